@@ -1,0 +1,38 @@
+# QUILLDOC — the two commands that matter are `make run` and `make test`.
+BUILD_RELEASE ?= build/release
+BUILD_TEST    ?= build/asan
+JOBS          ?= $(shell nproc)
+
+.PHONY: all setup build build-test run test bench fuzz demo clean
+
+all: build
+
+setup:
+	./scripts/setup
+
+build: setup
+	cmake -S . -B $(BUILD_RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQD_TESTS=OFF
+	cmake --build $(BUILD_RELEASE) -j $(JOBS)
+
+build-test: setup
+	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQD_SANITIZE=ON -DQD_BENCH=OFF
+	cmake --build $(BUILD_TEST) -j $(JOBS)
+
+demo: build
+	./scripts/make-demo $(BUILD_RELEASE)/quilldoc demo
+
+run: demo
+	cd demo && ../$(BUILD_RELEASE)/quilldoc CUSTOMER
+
+test: build-test
+	cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 600
+
+bench: build
+	./bench/run $(BUILD_RELEASE)
+
+fuzz: setup
+	./scripts/fuzz $(FUZZ_SECONDS)
+
+clean:
+	rm -rf build

@@ -1,0 +1,164 @@
+// The console: the screen buffer and the colour setting, the cursor, the
+// ON/OFF settings, the keyboard (type-ahead, INKEY/LASTKEY/NEXTKEY, stuffing,
+// lock states), hot keys bound to named procedures, the line output channels
+// (screen, printer echo, alternate file) and the run-time error policy.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/console/colors.h"
+#include "platform/console/screen_buffer.h"
+#include "platform/console/terminal.h"
+
+namespace qd {
+
+class Printer;
+class RuntimeError;
+
+// Numbers as the environment text and T_STAT use them (14 repeats 13).
+enum class Setting {
+  Alternate = 1, Bell, Century, Confirm, Console, Cursor, Deleted, Delimiters, Escape, Exact,
+  Exclusive, Fixed, Intensity, Intensity2, Printer, Scoreboard, Softseek, Unique, Wrap
+};
+
+// Ends the program: thrown by the error policy (and Quit), caught in main.
+struct ProgramExit {
+  int code = 0;
+};
+
+// Hot keys (SET KEY n TO proc): ordered; a new key is appended, reassigning
+// keeps its place, removing closes the gap.
+class HotKeys {
+ public:
+  void set(int key, std::string procName);  // "" removes
+  void remove(int key);
+  const std::string* find(int key) const noexcept;
+  const std::vector<std::pair<int, std::string>>& entries() const noexcept { return entries_; }
+ private:
+  std::vector<std::pair<int, std::string>> entries_;
+};
+
+class Console {
+ public:
+  Console(Terminal& term, Printer& printer);
+  ~Console();
+
+  ScreenBuffer& screen() noexcept { return screen_; }
+  const ScreenBuffer& screen() const noexcept { return screen_; }
+  Terminal& terminal() noexcept { return term_; }
+  Printer& printer() noexcept { return printer_; }
+
+  // Colour setting; setColor returns the previous text.
+  std::string color() const { return colors_.text(); }
+  std::string setColor(std::string_view spec) { return colors_.set(spec); }
+  std::uint8_t standardAttr() const noexcept { return colors_.attr(ColorSetting::Standard); }
+  std::uint8_t enhancedAttr() const noexcept { return colors_.attr(ColorSetting::Enhanced); }
+  std::uint8_t unselectedAttr() const noexcept { return colors_.attr(ColorSetting::Unselected); }
+  // True on a terminal with colours, false without them, with NO_COLOR set
+  // or when monochrome is forced.
+  bool colorDisplay() const noexcept;
+  void forceMonochrome(bool on) noexcept { mono_ = on; }
+
+  // Positioned output (@ r,c SAY) in the standard colour (or an attribute);
+  // moves the cursor after the text.
+  void say(int row, int col, std::string_view text);
+  void say(int row, int col, std::string_view text, std::uint8_t attr);
+  // CLEAR / @ t,l CLEAR TO b,r in the standard colour; the cursor goes to (t,l).
+  void clear(int top = 0, int left = 0, int bottom = kRows - 1, int right = kCols - 1);
+  // @ t,l TO b,r: single-line frame, or a horizontal line when t == b.
+  void box(int top, int left, int bottom, int right);
+
+  void setCursor(int row, int col) noexcept { row_ = row; col_ = col; }
+  int row() const noexcept { return row_; }
+  int col() const noexcept { return col_; }
+  void showCursor(bool on) noexcept { cursorOn_ = on; }
+  bool cursorVisible() const noexcept { return cursorOn_; }
+
+  bool setting(Setting s) const noexcept;
+  bool setting(int number) const noexcept;  // false outside 1-19
+  void set(Setting s, bool on);
+  bool readExit() const noexcept { return readExit_; }
+  void setReadExit(bool on) noexcept { readExit_ = on; }
+  // Insert mode of field and memo editing (READINSERT) is bit 7 of the lock flags.
+  bool insertMode() const noexcept { return lockFlags_ & 0x80; }
+  void setInsertMode(bool on) noexcept { lockFlags_ = on ? (lockFlags_ | 0x80) : (lockFlags_ & 0x7F); }
+  // The keyboard flag byte: 0x80 insert, 0x40 Caps Lock, 0x20 Num, 0x10 Scroll.
+  std::uint8_t lockFlags() const noexcept { return lockFlags_; }
+  void setLockFlags(std::uint8_t f) noexcept { lockFlags_ = f; }
+  int typeahead() const noexcept { return typeahead_; }
+  void setTypeahead(int n) noexcept { typeahead_ = n; }
+  // SET MESSAGE TO row (0 = none), used by menus.
+  int messageRow() const noexcept { return messageRow_; }
+  void setMessageRow(int r) noexcept { messageRow_ = r; }
+
+  // INKEY(seconds): seconds < 0 returns at once (0 when no key); 0 waits for
+  // a key; > 0 waits at most that long. Draws the screen before waiting.
+  // Sets LASTKEY when a key is taken. Never runs hot keys.
+  int inkey(double seconds = -1);
+  int waitKey() { return inkey(0); }
+  int lastKey() const noexcept { return lastKey_; }
+  void setLastKey(int k) noexcept { lastKey_ = k; }
+  int nextKey();  // peek without taking it; 0 when none
+  void clearTypeahead();
+  // KEYBOARD text: empties the buffer, then queues each byte (";" as 13).
+  void keyboard(std::string_view keys);
+  void pushKey(int code);  // appends one key code to the buffer
+
+  // Hot keys and the procedures they may name.
+  HotKeys& hotKeys() noexcept { return hotKeys_; }
+  void registerProcedure(std::string name, std::function<void()> fn);
+  bool hasProcedure(std::string_view name) const;
+  // Wait states call this with each key they read: runs the procedure bound
+  // to the key and returns true, or returns false when none is bound.
+  bool runHotKey(int key);
+
+  // Line output (? and ??) to every channel that is on: the screen (scrolling
+  // like a console, unless CONSOLE is off), the printer (PRINTER on), the
+  // alternate file (ALTERNATE on with a file open).
+  void qout(std::string_view text);   // CR LF, then text
+  void qqout(std::string_view text);  // text only
+  // SET ALTERNATE TO name: creates the file (".TXT" added to a name without an
+  // extension); "" closes it. Throws OpenError.
+  void setAlternate(const std::string& name);
+  void closeAlternate();
+  bool alternateOpen() const noexcept;
+  // EJECT: form feed to the printer.
+  void eject();
+  // TYPE file [TO PRINTER]: the file's text to the screen (and the printer).
+  void typeFile(const std::string& path, bool toPrinter);
+
+  // Draws the screen on the terminal: at most ~30 times a second unless
+  // forced; waits for keys force it.
+  void refresh(bool force = false);
+
+  // The run-time error policy: row 0 message; returns true when the user
+  // chose to retry (open and printer errors), false for a quiet sharing
+  // conflict; otherwise throws ProgramExit (non-zero code).
+  bool applyErrorPolicy(const RuntimeError& e);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  Terminal& term_;
+  Printer& printer_;
+  ScreenBuffer screen_;
+  ColorSetting colors_;
+  HotKeys hotKeys_;
+  int row_ = 0, col_ = 0;
+  bool cursorOn_ = true;
+  bool mono_ = false;
+  bool readExit_ = false;
+  std::uint8_t lockFlags_ = 0;
+  int typeahead_ = 50;
+  int messageRow_ = 0;
+  int lastKey_ = 0;
+};
+
+}  // namespace qd

@@ -1,0 +1,23 @@
+// The backend the console draws on and reads keys from: the real terminal
+// (ncursesw) or the headless one of the tests.
+#pragma once
+
+#include <optional>
+
+#include "platform/console/screen_buffer.h"
+
+namespace qd {
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  // Shows the buffer (the backend diffs against what it showed last).
+  virtual void present(const ScreenBuffer& screen, int cursorRow, int cursorCol, bool cursorVisible) = 0;
+  // The next key in the platform's key codes, waiting up to timeoutMs
+  // (-1: forever, 0: poll). std::nullopt when none arrived. Typed letters
+  // come as typed; the console applies Caps Lock.
+  virtual std::optional<int> readKey(int timeoutMs) = 0;
+  virtual bool hasColors() const = 0;
+};
+
+}  // namespace qd

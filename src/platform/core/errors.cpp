@@ -1,0 +1,31 @@
+#include "platform/core/errors.h"
+
+#include <cctype>
+
+namespace qd {
+namespace {
+// "int qd::Foo::bar(int)" -> "BAR": the bare routine name, upper case.
+std::string bareName(const char* fn) {
+  std::string s(fn);
+  auto paren = s.find('(');
+  if (paren != std::string::npos) s.resize(paren);
+  auto sep = s.find_last_of(": ");
+  if (sep != std::string::npos) s = s.substr(sep + 1);
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+}  // namespace
+
+RuntimeError::RuntimeError(ErrorClass cls, std::string description, std::string detail,
+                           std::source_location where)
+    : std::runtime_error(description), cls_(cls), description_(std::move(description)),
+      detail_(std::move(detail)), routine_(bareName(where.function_name())),
+      line_(static_cast<int>(where.line())) {}
+
+std::string RuntimeError::rest() const { return description_; }
+
+std::string RuntimeError::message() const {
+  return "Proc " + routine_ + " line " + std::to_string(line_) + ", " + rest();
+}
+
+}  // namespace qd

@@ -1,0 +1,78 @@
+// The platform's run-time errors. Every failure the platform raises is one of
+// these; the console's error policy (row 0 message, end or "Retry? (Y/N)")
+// is applied by one handler at the top of each modal loop. Each error carries
+// the routine name and line where it was raised.
+#pragma once
+
+#include <source_location>
+#include <stdexcept>
+#include <string>
+
+namespace qd {
+
+enum class ErrorClass { Expression, UndefinedName, Other, Open, Database, Printer };
+
+class RuntimeError : public std::runtime_error {
+ public:
+  RuntimeError(ErrorClass cls, std::string description, std::string detail = {},
+               std::source_location where = std::source_location::current());
+  ErrorClass errorClass() const noexcept { return cls_; }
+  // The platform's description ("Type mismatch", "Variable not found", ...).
+  const std::string& description() const noexcept { return description_; }
+  // Undefined name: the name; open error: the file name.
+  const std::string& detail() const noexcept { return detail_; }
+  // Routine name in upper case, as "Proc ROUTINE line N" shows it.
+  const std::string& routine() const noexcept { return routine_; }
+  int line() const noexcept { return line_; }
+  // The text after "Proc <routine> line <n>, " in the policy message.
+  virtual std::string rest() const;
+  // "Proc " + routine + " line " + line + ", " + rest()
+  std::string message() const;
+
+ private:
+  ErrorClass cls_;
+  std::string description_;
+  std::string detail_;
+  std::string routine_;
+  int line_;
+};
+
+struct ExpressionError : RuntimeError {
+  explicit ExpressionError(std::string description, std::source_location w = std::source_location::current())
+      : RuntimeError(ErrorClass::Expression, std::move(description), {}, w) {}
+};
+struct UndefinedNameError : RuntimeError {
+  UndefinedNameError(std::string name, std::source_location w = std::source_location::current())
+      : RuntimeError(ErrorClass::UndefinedName, "Variable not found", std::move(name), w) {}
+  std::string rest() const override { return description() + " " + detail(); }
+};
+struct OtherError : RuntimeError {
+  explicit OtherError(std::string description, std::source_location w = std::source_location::current())
+      : RuntimeError(ErrorClass::Other, std::move(description), {}, w) {}
+};
+struct OpenError : RuntimeError {
+  // osError is errno; sharing marks a lock conflict (the policy fails quietly).
+  OpenError(std::string description, std::string file, int osError, bool sharing = false,
+            std::source_location w = std::source_location::current())
+      : RuntimeError(ErrorClass::Open, std::move(description), std::move(file), w),
+        osError_(osError), sharing_(sharing) {}
+  int osError() const noexcept { return osError_; }
+  bool sharing() const noexcept { return sharing_; }
+  std::string rest() const override {
+    return description() + " " + detail() + " (" + std::to_string(osError_) + ")";
+  }
+ private:
+  int osError_;
+  bool sharing_;
+};
+struct DatabaseError : RuntimeError {
+  explicit DatabaseError(std::string description, std::source_location w = std::source_location::current())
+      : RuntimeError(ErrorClass::Database, std::move(description), {}, w) {}
+};
+struct PrinterError : RuntimeError {
+  explicit PrinterError(std::source_location w = std::source_location::current())
+      : RuntimeError(ErrorClass::Printer, "printer not ready", {}, w) {}
+  std::string rest() const override { return "printer not ready"; }
+};
+
+}  // namespace qd

@@ -1,0 +1,34 @@
+// The printer: a CUPS destination (the user's default, LPDEST/PRINTER and
+// lpoptions honoured, or the one named by QUILLDOC_PRINTER), or a device or
+// file path when QUILLDOC_PRINTER begins with "/". One job per print run:
+// started by the first write, finished by endJob().
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace qd {
+
+class Printer {
+ public:
+  Printer();  // reads QUILLDOC_PRINTER
+  explicit Printer(std::string destination);  // "" = CUPS default, "/..." = path
+  ~Printer();
+
+  // ISPRINTER: CUPS answers, the destination exists, idle or processing,
+  // accepting jobs, no reason ending in "-error"; a path can be opened for writing.
+  bool ready();
+  // CP437 bytes; sent to CUPS as UTF-8, to a path raw. Throws PrinterError.
+  void write(std::string_view cp437);
+  void formFeed();  // 0x0C
+  void endJob();    // finishes the job, if one is open
+  bool jobOpen() const noexcept;
+  const std::string& destination() const noexcept;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qd

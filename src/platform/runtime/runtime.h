@@ -1,0 +1,30 @@
+// The one runtime object: everything the xBase platform kept globally (work
+// areas, memory variables, expression engine, printer, console). Created once
+// in main with the terminal backend, in tests with the headless one, and
+// passed by reference.
+#pragma once
+
+#include "platform/console/console.h"
+#include "platform/expr/expr_engine.h"
+#include "platform/memvar/memvars.h"
+#include "platform/print/printer.h"
+#include "platform/table/work_areas.h"
+
+namespace qd {
+
+class Runtime {
+ public:
+  explicit Runtime(Terminal& term) : printer(), console(term, printer), expr(areas, vars) {}
+  Runtime(Terminal& term, std::string printerDestination)
+      : printer(std::move(printerDestination)), console(term, printer), expr(areas, vars) {}
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  WorkAreas areas;
+  MemVars vars;
+  Printer printer;
+  Console console;
+  ExprEngine expr;
+};
+
+}  // namespace qd

@@ -1,0 +1,109 @@
+// dBASE III tables (.DBF with .DBT memo files) and the numbered work areas
+// they are opened in. Records are read in chunks; a table is never loaded
+// whole. The user's data table is opened read-only and never written.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/value/value.h"
+
+namespace qd {
+
+struct FieldInfo {
+  std::string name;  // upper case, at most 10 characters
+  char type = 'C';   // C N D L M
+  int len = 0;
+  int dec = 0;
+  int offset = 0;    // byte offset in the record (the delete flag is byte 0)
+};
+
+enum class OpenMode { ReadOnly, ReadWrite };
+
+class Table {
+ public:
+  // Opens a .DBF (and its .DBT when the table has memo fields). Throws
+  // OpenError (missing/unreadable file) or DatabaseError (damaged file).
+  static std::unique_ptr<Table> open(const std::string& path, OpenMode mode);
+  // Creates an empty table, with its .DBT when a field is of type M.
+  static void create(const std::string& path, const std::vector<FieldInfo>& fields);
+  virtual ~Table() = default;
+
+  virtual const std::string& path() const noexcept = 0;
+  virtual bool readOnly() const noexcept = 0;
+  virtual const std::vector<FieldInfo>& fields() const noexcept = 0;
+  // Case-insensitive, first 10 characters significant; -1 when absent.
+  virtual int fieldIndex(std::string_view name) const noexcept = 0;
+
+  virtual std::uint32_t recCount() const noexcept = 0;
+  // Record number; recCount()+1 at end of table, 1 for an empty table.
+  virtual std::uint32_t recNo() const noexcept = 0;
+  virtual bool eof() const noexcept = 0;
+  virtual bool bof() const noexcept = 0;
+  virtual void goTop() = 0;
+  virtual void goBottom() = 0;
+  virtual void goTo(std::uint32_t recno) = 0;
+  virtual void skip(long n = 1) = 0;
+  virtual bool deleted() const noexcept = 0;
+
+  // Field value of the current record (blank at eof): C with trailing blanks,
+  // N with the field's width/decimals (blank is 0), D (blank is the empty
+  // date), L (T t Y y are true), M as the memo text read from the .DBT.
+  virtual Value value(int field) const = 0;
+  // The field's bytes in the current record buffer (no copy, valid until the
+  // record pointer moves).
+  virtual std::string_view raw(int field) const noexcept = 0;
+
+  // Appends one record holding the given field values: memo blocks first,
+  // then the record, then the header count, then fsync; done under an
+  // advisory lock after re-reading the header, so two processes appending to
+  // one table never overwrite each other. Leaves the table on the new record.
+  virtual void append(const std::vector<std::pair<int, Value>>& values) = 0;
+  void appendBlank() { append({}); }
+  // Replaces one field of the current record and writes it at once (a memo
+  // goes to new blocks at the end of the .DBT).
+  virtual void replace(int field, const Value& v) = 0;
+};
+
+class WorkAreas {
+ public:
+  static constexpr int kMaxAreas = 250;
+  WorkAreas();
+  ~WorkAreas();
+
+  int current() const noexcept { return current_; }  // 1-based
+  void select(int area);
+  // Selects the area whose alias matches (case-insensitive); false when none.
+  bool selectAlias(std::string_view alias);
+  int areaOf(std::string_view alias) const noexcept;  // 0 when none
+  int firstFree() const noexcept;                      // 0 when all are taken
+
+  // Opens the table in the current area, closing what was open there. The
+  // file is found whatever the case of its name; ".DBF" is added when the
+  // name has no extension. The alias defaults to the base name in capitals.
+  void use(const std::string& path, std::string alias = {}, OpenMode mode = OpenMode::ReadOnly);
+  void close(int area = 0);  // 0 means the current area
+  void closeAll();
+
+  Table* table(int area = 0) const noexcept;  // nullptr when the area is empty
+  std::string alias(int area = 0) const;      // "" when the area is empty
+
+  // LOCATE FOR cond: from the first record, the first one for which cond() is
+  // true (left at eof when none). CONTINUE goes on from the next record.
+  // Both work on the current area, which remembers its condition.
+  bool locate(std::function<bool()> cond);
+  bool continueLocate();
+  bool found() const noexcept;
+
+ private:
+  struct Area;
+  std::vector<std::unique_ptr<Area>> areas_;
+  int current_ = 1;
+};
+
+}  // namespace qd

@@ -1,0 +1,57 @@
+// Headless backend for tests: keys come from a script, and what the console
+// presents is kept as a copy of the cell buffer to read back.
+#pragma once
+
+#include <deque>
+#include <initializer_list>
+#include <string_view>
+
+#include "platform/console/terminal.h"
+
+namespace qd {
+
+class HeadlessTerminal : public Terminal {
+ public:
+  // Thrown when a wait for a key finds the script used up, so a test that
+  // forgot a key fails instead of hanging.
+  struct ScriptExhausted {};
+
+  void feed(std::initializer_list<int> keys) { keys_.insert(keys_.end(), keys); }
+  void feed(int key) { keys_.push_back(key); }
+  // Each byte of a CP437 text as one key.
+  void feedText(std::string_view text) {
+    for (unsigned char c : text) keys_.push_back(c);
+  }
+  std::size_t pending() const noexcept { return keys_.size(); }
+  void setColors(bool on) noexcept { colors_ = on; }
+
+  void present(const ScreenBuffer& screen, int cursorRow, int cursorCol, bool cursorVisible) override {
+    shown_ = screen; curRow_ = cursorRow; curCol_ = cursorCol; curOn_ = cursorVisible; ++presents_;
+  }
+  std::optional<int> readKey(int timeoutMs) override {
+    if (keys_.empty()) {
+      if (timeoutMs < 0) throw ScriptExhausted{};
+      return std::nullopt;
+    }
+    int k = keys_.front();
+    keys_.pop_front();
+    return k;
+  }
+  bool hasColors() const override { return colors_; }
+
+  const ScreenBuffer& shown() const noexcept { return shown_; }
+  int cursorRow() const noexcept { return curRow_; }
+  int cursorCol() const noexcept { return curCol_; }
+  bool cursorVisible() const noexcept { return curOn_; }
+  long presents() const noexcept { return presents_; }
+
+ private:
+  std::deque<int> keys_;
+  ScreenBuffer shown_;
+  int curRow_ = 0, curCol_ = 0;
+  bool curOn_ = true;
+  bool colors_ = true;
+  long presents_ = 0;
+};
+
+}  // namespace qd

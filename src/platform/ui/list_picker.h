@@ -1,0 +1,24 @@
+// List picker over an array of texts in a rectangle (ACHOICE).
+#pragma once
+
+#include <functional>
+
+#include "platform/value/value.h"
+
+namespace qd {
+
+class Runtime;
+
+// Key handler: (mode, current item 1-based, row in the window 0-based).
+// Modes: 0 idle, 1 tried to move past the top, 2 past the bottom, 3 a key the
+// picker does not handle itself, 4 nothing selectable. Answers: 0 abort
+// (result 0), 1 select the current item, 2 continue, 3 treat the last key as
+// a first-letter search.
+using PickerHandler = std::function<int(int mode, int current, int relRow)>;
+
+// The items end at the first empty or non-text element. Returns the chosen
+// item (1-based) or 0. The cursor is hidden while it runs.
+int listPick(Runtime& rt, int top, int left, int bottom, int right, const ArrayData& items,
+             const PickerHandler& handler = {}, int initial = 1, int windowRow = 0);
+
+}  // namespace qd

@@ -1,0 +1,31 @@
+// The memo editor (MEMOEDIT): a text edited in a window with word wrap at a
+// line length, an optional key handler, Ctrl-W to save and Esc to give back
+// the original text.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace qd {
+
+class Runtime;
+
+// Key handler: (mode, line 1-based, column 0-based). Modes: 3 start-up, 1 a
+// key the editor does not handle itself (text unchanged), 2 the same with the
+// text changed, 0 idle. Answers: 0 the editor's own action, 32 ignore the
+// key, 1-31 act as that control key.
+using MemoHandler = std::function<int(int mode, int line, int col)>;
+
+struct MemoOptions {
+  bool allowEdit = true;
+  MemoHandler handler;
+  int lineLength = -1;  // -1: the window width minus one
+  int tabSize = 4;
+};
+
+// Returns the edited text (soft returns 141 10 at its wrap points) after
+// Ctrl-W, the original text after Esc; LASTKEY tells which.
+std::string memoEdit(Runtime& rt, const std::string& text, int top, int left, int bottom, int right,
+                     const MemoOptions& options = {});
+
+}  // namespace qd

@@ -1,0 +1,29 @@
+// Table browser (DBEDIT): the current table from the current record, columns
+// given as expression texts with headings, a key handler.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qd {
+
+class Runtime;
+
+// Key handler: (mode, column 1-based). Modes: 0 idle, 1 tried to move past
+// the top, 2 past the bottom, 3 no records, 4 a key the browser does not
+// handle itself (read it with LASTKEY). Answers: 0 stop, 1 go on, 2 reread
+// the rows and go on.
+using BrowseHandler = std::function<int(int mode, int column)>;
+
+struct BrowseOptions {
+  std::vector<std::string> columns;   // expression texts
+  std::vector<std::string> headings;  // default: the expression texts
+  std::string headingSeparator;       // default "═╤═" (CP437)
+  std::string columnSeparator;        // default " │ " (CP437)
+  BrowseHandler handler;              // none: Enter or Esc ends the browse
+};
+
+void browseTable(Runtime& rt, int top, int left, int bottom, int right, const BrowseOptions& options);
+
+}  // namespace qd
