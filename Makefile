@@ -19,7 +19,7 @@ build-test: setup
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 
 demo: build
-	./scripts/make-demo $(BUILD_RELEASE)/quilldoc demo
+	./scripts/make-demo $(BUILD_RELEASE)/make_demo demo
 
 run: demo
 	cd demo && ../$(BUILD_RELEASE)/quilldoc CUSTOMER

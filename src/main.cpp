@@ -1,1 +1,37 @@
-int main() { return 0; }
+// quilldoc: the program's entry on a real terminal. Options are answered
+// before the full-screen display starts; the run itself is runQuilldoc. The
+// terminal is put back as it was on every way out, and what the program must
+// still say (the usage line, the error that ended it) is printed after that.
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/runtime.h"
+#include "platform/term/ncurses_terminal.h"
+#include "shell/quilldoc.h"
+
+int main(int argc, char** argv) {
+  const qd::CommandLine cl = qd::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (cl.action == qd::CommandLine::Action::Help) {
+    std::cout << qd::helpText();
+    return 0;
+  }
+  if (cl.action == qd::CommandLine::Action::Version) {
+    std::cout << qd::versionText();
+    return 0;
+  }
+
+  std::string farewell;
+  int code = 0;
+  try {
+    auto term = qd::openTerminal();
+    qd::Runtime rt(*term);
+    code = qd::runQuilldoc(rt, cl.args, &farewell);
+  } catch (const std::exception& e) {  // no usable terminal, out of memory
+    std::cerr << "quilldoc: " << e.what() << '\n';
+    return 1;
+  }
+  if (!farewell.empty()) (code == qd::kExitUsage ? std::cout : std::cerr) << farewell << '\n';
+  return code;
+}

@@ -31,6 +31,9 @@ enum class Setting {
 // Ends the program: thrown by the error policy (and Quit), caught in main.
 struct ProgramExit {
   int code = 0;
+  // The run-time error that ended the program, for main to repeat on the
+  // restored terminal (the screen that showed it is gone by then); "" otherwise.
+  std::string message = {};
 };
 
 // Hot keys (SET KEY n TO proc): ordered; a new key is appended, reassigning
@@ -64,7 +67,7 @@ class Console {
   // True on a terminal with colours, false without them, with NO_COLOR set
   // or when monochrome is forced.
   bool colorDisplay() const noexcept;
-  void forceMonochrome(bool on) noexcept { mono_ = on; }
+  void forceMonochrome(bool on) noexcept { mono_ = on; term_.setMonochrome(on); }
 
   // Positioned output (@ r,c SAY) in the standard colour (or an attribute);
   // moves the cursor after the text.
@@ -74,6 +77,9 @@ class Console {
   void clear(int top = 0, int left = 0, int bottom = kRows - 1, int right = kCols - 1);
   // @ t,l TO b,r: single-line frame, or a horizontal line when t == b.
   void box(int top, int left, int bottom, int right);
+
+  // Sounds the terminal's bell when BELL is on.
+  void beep();
 
   void setCursor(int row, int col) noexcept { row_ = row; col_ = col; }
   int row() const noexcept { return row_; }

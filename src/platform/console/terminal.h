@@ -18,6 +18,9 @@ class Terminal {
   // come as typed; the console applies Caps Lock.
   virtual std::optional<int> readKey(int timeoutMs) = 0;
   virtual bool hasColors() const = 0;
+  // Renders attributes as grey/white/bold/reverse instead of colours.
+  virtual void setMonochrome(bool) noexcept {}
+  virtual void beep() {}
 };
 
 }  // namespace qd

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/errors.h"
 #include "platform/value/value.h"
 
 namespace qd {
@@ -32,6 +33,14 @@ class Table {
   static std::unique_ptr<Table> open(const std::string& path, OpenMode mode);
   // Creates an empty table, with its .DBT when a field is of type M.
   static void create(const std::string& path, const std::vector<FieldInfo>& fields);
+  // The empty structure-extended table: FIELD_NAME C10, FIELD_TYPE C1,
+  // FIELD_LEN N3, FIELD_DEC N3.
+  static void createStructureExtended(const std::string& path);
+  // CREATE path FROM structurePath: one field per record of the structure
+  // table (with its .DBT when a field is of type M). Field names are
+  // upper-cased and cut to 10; D, L and M get their fixed widths. An invalid
+  // structure (no fields, unknown type, width 0, ...) is a DatabaseError.
+  static void createFromStructure(const std::string& path, const std::string& structurePath);
   virtual ~Table() = default;
 
   virtual const std::string& path() const noexcept = 0;
@@ -99,11 +108,24 @@ class WorkAreas {
   bool locate(std::function<bool()> cond);
   bool continueLocate();
   bool found() const noexcept;
+  // COUNT FOR cond: the records of the current area for which cond() is
+  // true, from the first; leaves the area at eof. 0 when no table is open.
+  std::uint32_t count(const std::function<bool()>& cond);
+  // INDEXORD(): no index files are used, so always natural order (0).
+  int indexOrder() const noexcept { return 0; }
 
  private:
   struct Area;
   std::vector<std::unique_ptr<Area>> areas_;
   int current_ = 1;
+  // The open tables by area number (index 0 unused), kept beside areas_ so
+  // table(), which expressions call for every field they read, is inline.
+  std::vector<Table*> open_ = std::vector<Table*>(kMaxAreas + 1, nullptr);
 };
+
+inline Table* WorkAreas::table(int area) const noexcept {
+  if (area == 0) area = current_;
+  return area >= 1 && area <= kMaxAreas ? open_[static_cast<std::size_t>(area)] : nullptr;
+}
 
 }  // namespace qd

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/value/value.h"
@@ -30,5 +31,13 @@ void readGets(Runtime& rt, std::vector<GetField>& fields);
 
 // Shows a field's value as its picture formats it (@ ... SAY ... PICTURE).
 std::string formatForGet(const Value& v, const std::string& picture);
+// The same with dates as mm/dd/yyyy when century is true.
+std::string formatForGet(const Value& v, const std::string& picture, bool century);
+
+// A VALID given as an expression text (for example "m->answer $ 'YN'"),
+// compiled once and evaluated against the variables each time the field is
+// left; READ assigns the field's variable before it runs. Throws
+// ExpressionError when the text does not parse.
+std::function<bool(const Value&)> validFromExpression(Runtime& rt, std::string_view text);
 
 }  // namespace qd

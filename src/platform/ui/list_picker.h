@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "platform/value/value.h"
 
@@ -20,5 +21,12 @@ using PickerHandler = std::function<int(int mode, int current, int relRow)>;
 // item (1-based) or 0. The cursor is hidden while it runs.
 int listPick(Runtime& rt, int top, int left, int bottom, int right, const ArrayData& items,
              const PickerHandler& handler = {}, int initial = 1, int windowRow = 0);
+
+// The same with a flag per item: unselectable items are shown in the
+// unselected colour and the highlight passes over them. Items without a flag
+// are selectable. With no selectable item it returns 0 at once.
+int listPickWith(Runtime& rt, int top, int left, int bottom, int right, const ArrayData& items,
+                 const std::vector<bool>& selectable, const PickerHandler& handler = {},
+                 int initial = 1, int windowRow = 0);
 
 }  // namespace qd

@@ -1,0 +1,14 @@
+// F_PROP_R: a name in proper case, the first letter of each word a capital
+// and the rest small letters.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qd {
+
+// Same length as the input. Only A-Z and a-z change; the apostrophe counts
+// as a letter (O'BRIEN gives O'brien); every other byte starts a new word.
+std::string f_prop_r(std::string_view instring);
+
+}  // namespace qd

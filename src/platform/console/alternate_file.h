@@ -1,0 +1,39 @@
+// The alternate output file (SET ALTERNATE TO): created on open, written in
+// chunks, every write failure (a full disk, say) raised as a run-time error so
+// that a short file never passes as a complete one.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qd {
+
+class AlternateFile {
+ public:
+  AlternateFile() = default;
+  AlternateFile(const AlternateFile&) = delete;
+  AlternateFile& operator=(const AlternateFile&) = delete;
+  ~AlternateFile();  // closes; an error at that point can only be reported on stderr
+
+  // Creates (or empties) the file; ".TXT" is added to a name without an
+  // extension. Throws OpenError.
+  void open(const std::string& name);
+  // Writes what is buffered and closes the file. Throws OtherError.
+  void close();
+  bool isOpen() const noexcept { return fd_ >= 0; }
+  const std::string& path() const noexcept { return path_; }
+
+  void write(std::string_view bytes);  // throws OtherError
+  void flush();                        // throws OtherError
+
+  // The name a file is created under: trailing blanks dropped, ".TXT" added
+  // when the last path component has no extension.
+  static std::string withDefaultExtension(std::string name);
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+  std::string buffer_;
+};
+
+}  // namespace qd

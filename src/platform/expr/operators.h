@@ -1,0 +1,30 @@
+// The operators of the expression language on Values: arithmetic with the
+// xBase width/decimals of the result, text concatenation and "-", date
+// arithmetic, and the relations with SET EXACT. Type errors throw
+// ExpressionError("Type mismatch").
+#pragma once
+
+#include <string_view>
+
+#include "platform/expr/syntax_tree.h"
+#include "platform/value/value.h"
+
+namespace qd::expr {
+
+// Longest text "+" and "-" may build.
+inline constexpr std::size_t kMaxConcat = std::size_t{1} << 20;
+
+// Add Sub Mul Div Mod Pow. Division and remainder by zero give 0.
+Value arithmetic(Op op, const Value& a, const Value& b, int decimals);
+// Neg / Pos of a number.
+Value unarySign(Op op, const Value& a);
+// Eq ExactEq Ne Lt Le Gt Ge Contains.
+bool relation(Op op, const Value& a, const Value& b, bool exact);
+bool textRelation(Op op, std::string_view a, std::string_view b, bool exact);
+// EMPTY(): blank text, 0, the empty date, .F., NIL, an empty array.
+bool isEmptyValue(const Value& v) noexcept;
+// ASCAN's match of an element: texts by "=" under EXACT, numbers, dates and
+// logicals by value, NIL finds NIL; arrays never match.
+bool scanMatches(const Value& element, const Value& x, bool exact) noexcept;
+
+}  // namespace qd::expr

@@ -1,0 +1,75 @@
+// The compiled form of an expression: a tree of nodes built once by the
+// parser and walked by the evaluator for every record. Names that may be
+// fields keep a small cache of their field index per table, so a condition
+// evaluated over a million records resolves each name once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/expr/expr_engine.h"
+#include "platform/value/value.h"
+
+namespace qd {
+class Table;
+}
+
+namespace qd::expr {
+
+struct Builtin;
+
+enum class Op : std::uint8_t {
+  Literal,
+  Name,       // unaliased: a field of the current area, else a variable
+  Memvar,     // M->x, MEMVAR->x: a variable only
+  Field,      // FIELD->x, alias->x, (n)->x: a field only
+  AliasExpr,  // alias->(expr), (n)->(expr): expr with that area selected
+  Index,      // a[i]
+  Neg, Pos, Not, And, Or,
+  Add, Sub, Mul, Div, Mod, Pow,
+  Eq, ExactEq, Ne, Lt, Le, Gt, Ge, Contains,
+  Call,         // a built-in function
+  ProgramCall,  // a function registered by the program (or unknown)
+  IIf,
+};
+
+// Field index of a name in the table it was last looked up in. Checked on
+// every use against the table's field list (a closed table's address may be
+// reused by the next one opened).
+struct FieldCache {
+  const Table* table = nullptr;
+  int index = -1;
+  char type = 0;
+  int len = 0, dec = 0;
+  int area = 0;  // alias nodes: the area the alias named last time
+};
+
+struct Node;
+using NodePtr = std::unique_ptr<Node>;
+
+struct Node {
+  Op op = Op::Literal;
+  std::uint16_t height = 1;  // longest path to a leaf, bounded by the parser
+  Value lit;                 // Literal
+  std::string name;          // Name/Memvar/Field: upper case, 10 chars; calls: the function name
+  std::string alias;         // Field/AliasExpr: the alias (upper case); Name: the name in full
+  bool areaByExpr = false;   // Field/AliasExpr: kids[0] gives the area (number or alias text)
+  const Builtin* fn = nullptr;                 // Call
+  const ProgramFunction* program = nullptr;    // ProgramCall, when registered at compile time
+  std::vector<NodePtr> kids;
+  mutable FieldCache cache;
+};
+
+}  // namespace qd::expr
+
+namespace qd {
+
+class CompiledExpr {
+ public:
+  std::string text;
+  expr::NodePtr root;
+};
+
+}  // namespace qd

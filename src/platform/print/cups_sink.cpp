@@ -1,0 +1,183 @@
+// A print run sent to a CUPS destination as one job: the job is created at
+// the run's first write, the text goes to the spooler as UTF-8 in chunks,
+// and endJob() closes the document. Every call opens its own connection to
+// the server (the unix socket or host that cupsServer() names), so a server
+// that is down shows as "not ready" instead of "no such destination".
+#include "platform/print/cups_sink.h"
+
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/errors.h"
+#include "platform/print/cp437_utf8.h"
+#include "platform/print/print_sink.h"
+
+namespace qd::print {
+namespace {
+
+constexpr int kConnectTimeoutMs = 5000;
+constexpr const char* kJobTitle = "QUILLDOC";
+constexpr const char* kDocumentName = "letters";
+
+// Nothing may ever stop and ask for a password: an answer of "none" makes
+// libcups give up on authentication instead.
+const char* noPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
+
+http_t* connectServer() {
+  return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
+                      /*blocking=*/1, kConnectTimeoutMs, nullptr);
+}
+
+struct Connection {
+  http_t* http = connectServer();
+  Connection() = default;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection() {
+    if (http) httpClose(http);
+  }
+};
+
+bool endsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+class CupsSink final : public PrintSink {
+ public:
+  explicit CupsSink(const std::string& destination) {
+    auto slash = destination.find('/');
+    name_ = destination.substr(0, slash);
+    if (slash != std::string::npos) instance_ = destination.substr(slash + 1);
+    cupsSetPasswordCB2(noPassword, nullptr);
+  }
+  ~CupsSink() override { dropJob(); }
+
+  bool ready() override {
+    Connection c;
+    if (!c.http) return false;
+    cups_dest_t* dest = lookUp(c.http);
+    if (!dest) return false;
+    auto option = [dest](const char* name) -> std::string_view {
+      const char* v = cupsGetOption(name, dest->num_options, dest->options);
+      return v ? v : "";
+    };
+    bool ok = cupsDestinationReady(option("printer-state"), option("printer-is-accepting-jobs"),
+                                   option("printer-state-reasons"));
+    cupsFreeDests(1, dest);
+    return ok;
+  }
+
+  void write(std::string_view cp437) override {
+    const std::size_t before = runText_.size();
+    appendCp437AsUtf8(runText_, cp437);
+    if ((jobId_ == 0 && !startJob()) || !send(/*all=*/false)) {
+      dropJob();
+      runText_.resize(before);
+      throw PrinterError();
+    }
+    runOpen_ = true;
+  }
+
+  void endJob() override {
+    if (!runOpen_) return;
+    if ((jobId_ == 0 && !startJob()) || !send(/*all=*/true) || !finishDocument()) {
+      dropJob();
+      throw PrinterError();
+    }
+    httpClose(http_);
+    http_ = nullptr;
+    jobId_ = 0;
+    sent_ = 0;
+    std::string().swap(runText_);
+    runOpen_ = false;
+  }
+
+  bool jobOpen() const noexcept override { return runOpen_; }
+
+ private:
+  cups_dest_t* lookUp(http_t* http) const {
+    return cupsGetNamedDest(http, name_.empty() ? nullptr : name_.c_str(),
+                            instance_.empty() ? nullptr : instance_.c_str());
+  }
+
+  // Connects, finds the destination and opens a job with one text document.
+  // The destination's options (lpoptions included) go with the job, as lp
+  // sends them. After a failed attempt the whole run is sent again.
+  bool startJob() {
+    http_ = connectServer();
+    if (!http_) return false;
+    cups_dest_t* dest = lookUp(http_);
+    if (!dest) return false;
+    queue_ = dest->name;
+    jobId_ = cupsCreateJob(http_, dest->name, kJobTitle, dest->num_options, dest->options);
+    cupsFreeDests(1, dest);
+    if (jobId_ <= 0) {
+      jobId_ = 0;
+      return false;
+    }
+    sent_ = 0;
+    return cupsStartDocument(http_, queue_.c_str(), jobId_, kDocumentName, CUPS_FORMAT_TEXT,
+                             /*last_document=*/1) == HTTP_STATUS_CONTINUE;
+  }
+
+  // Sends what is waiting: whole chunks only, or everything when all is set.
+  bool send(bool all) {
+    while (runText_.size() - sent_ >= kSendChunk || (all && sent_ < runText_.size())) {
+      std::size_t n = std::min(kSendChunk, runText_.size() - sent_);
+      if (cupsWriteRequestData(http_, runText_.data() + sent_, n) != HTTP_STATUS_CONTINUE)
+        return false;
+      sent_ += n;
+    }
+    return true;
+  }
+
+  bool finishDocument() {
+    ipp_status_t status = cupsFinishDocument(http_, queue_.c_str());
+    return status <= IPP_STATUS_OK_EVENTS_COMPLETE;
+  }
+
+  // Abandons the open job, if any: the spooler must not print half a run.
+  void dropJob() noexcept {
+    if (http_) {
+      httpClose(http_);
+      http_ = nullptr;
+    }
+    if (jobId_ > 0) {
+      Connection c;
+      if (c.http) cupsCancelJob2(c.http, queue_.c_str(), jobId_, 0);
+    }
+    jobId_ = 0;
+    sent_ = 0;
+  }
+
+  std::string name_, instance_;  // as configured; empty name = default
+  http_t* http_ = nullptr;       // the open job's connection
+  std::string queue_;            // the destination's real name
+  int jobId_ = 0;
+  std::string runText_;          // the run so far, UTF-8
+  std::size_t sent_ = 0;         // bytes of runText_ sent to the open job
+  bool runOpen_ = false;
+};
+
+}  // namespace
+
+bool cupsDestinationReady(std::string_view state, std::string_view accepting,
+                          std::string_view reasons) noexcept {
+  if (state != "3" && state != "4") return false;
+  if (accepting != "true") return false;
+  while (!reasons.empty()) {
+    auto comma = reasons.find(',');
+    std::string_view reason = reasons.substr(0, comma);
+    if (endsWith(reason, "-error")) return false;
+    reasons = comma == std::string_view::npos ? std::string_view{} : reasons.substr(comma + 1);
+  }
+  return true;
+}
+
+std::unique_ptr<PrintSink> makeCupsSink(const std::string& destination) {
+  return std::make_unique<CupsSink>(destination);
+}
+
+}  // namespace qd::print

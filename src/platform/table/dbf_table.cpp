@@ -1,0 +1,264 @@
+// DbfTable: record navigation through a window of records, field values,
+// and the locked, flushed append and replace (see dbf_table.h).
+#include "platform/table/dbf_table.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/files/files.h"
+#include "platform/table/field_codec.h"
+#include "platform/table/table_errors.h"
+
+namespace qd::dbf {
+namespace {
+
+char upper(char c) noexcept { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+// The .DBT beside a .DBF, found whatever its case; a missing one is an open
+// error naming the file the table needs.
+std::string memoPathFor(const std::string& dbfPath) {
+  const std::string_view ext = extension(dbfPath);
+  const bool lower = !ext.empty() && ext[1] >= 'a' && ext[1] <= 'z';
+  const std::string wanted = withExtension(dbfPath, lower ? ".dbt" : ".DBT");
+  auto found = findFile(wanted);
+  if (!found) throw OpenError("Open error", wanted, ENOENT);
+  return *found;
+}
+
+}  // namespace
+
+DbfTable::DbfTable(const std::string& path, OpenMode mode)
+    : path_(path), mode_(mode), file_(path, mode == OpenMode::ReadWrite) {
+  const std::uint64_t size = file_.size();
+  std::string fixed(kFixedHeaderLen, '\0');
+  if (file_.readAt(fixed.data(), fixed.size(), 0) < kFixedHeaderLen) damaged(path_, "truncated header");
+  const std::size_t headerLen =
+      std::min<std::uint64_t>(std::max<std::size_t>(storedHeaderLen(fixed), kFixedHeaderLen), size);
+  std::string bytes(headerLen, '\0');
+  bytes.resize(file_.readAt(bytes.data(), bytes.size(), 0));
+  header_ = parseHeader(bytes, size, path_);
+  recCount_ = header_.recCount;
+
+  const bool hasMemo = std::any_of(header_.fields.begin(), header_.fields.end(),
+                                   [](const FieldInfo& f) { return f.type == 'M'; });
+  if (hasMemo) memo_ = std::make_unique<MemoFile>(memoPathFor(path_), mode == OpenMode::ReadWrite);
+
+  perWindow_ = static_cast<std::uint32_t>(std::max<std::size_t>(1, kChunkBytes / header_.recordLen));
+  window_.resize(static_cast<std::size_t>(perWindow_) * header_.recordLen);
+  for (const auto& f : header_.fields)
+    spans_.push_back({static_cast<std::uint32_t>(f.offset), static_cast<std::uint32_t>(f.len)});
+  blank_.assign(header_.recordLen, ' ');
+  goTop();
+}
+
+int DbfTable::fieldIndex(std::string_view name) const noexcept {
+  const std::size_t n = std::min<std::size_t>(name.size(), 10);
+  for (std::size_t i = 0; i < header_.fields.size(); ++i) {
+    const std::string& f = header_.fields[i].name;
+    if (f.size() != n) continue;
+    bool same = true;
+    for (std::size_t k = 0; k < n && same; ++k) same = upper(name[k]) == f[k];
+    if (same) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void DbfTable::position(std::uint32_t recno, bool backward) {
+  if (windowCount_ == 0 || recno < windowFirst_ || recno >= windowFirst_ + windowCount_) {
+    const std::uint32_t first = backward ? (recno > perWindow_ ? recno - perWindow_ + 1 : 1) : recno;
+    const std::uint32_t count = std::min(perWindow_, recCount_ - first + 1);
+    const std::size_t want = static_cast<std::size_t>(count) * header_.recordLen;
+    windowCount_ = 0;
+    // A file cut short since it was opened: keep the whole records read and
+    // refuse only when the wanted one is not among them.
+    const auto whole = static_cast<std::uint32_t>(
+        file_.readAt(window_.data(), want, recordOffset(first)) / header_.recordLen);
+    if (recno - first >= whole) {
+      toPhantom();  // never left pointing at a half-filled window
+      damaged(path_, "record " + std::to_string(recno) + " is cut short");
+    }
+    windowFirst_ = first;
+    windowCount_ = whole;
+  }
+  cur_ = window_.data() + static_cast<std::size_t>(recno - windowFirst_) * header_.recordLen;
+  recNo_ = recno;
+  eof_ = false;
+}
+
+void DbfTable::toPhantom() {
+  cur_ = blank_.data();
+  recNo_ = recCount_ + 1;
+  eof_ = true;
+}
+
+void DbfTable::refreshCount() {
+  if (mode_ != OpenMode::ReadWrite) return;
+  unsigned char fixed[kFixedHeaderLen];
+  if (file_.readAt(fixed, sizeof fixed, 0) < sizeof fixed) return;
+  const std::uint32_t count = readLE32(fixed + kCountOffset);
+  if (count == recCount_ || recordOffset(count + 1) > file_.size()) return;
+  recCount_ = count;
+  windowCount_ = 0;
+}
+
+void DbfTable::goTop() {
+  refreshCount();
+  bof_ = recCount_ == 0;
+  if (recCount_ == 0)
+    toPhantom();
+  else
+    position(1, false);
+}
+
+void DbfTable::goBottom() {
+  refreshCount();
+  bof_ = recCount_ == 0;
+  if (recCount_ == 0)
+    toPhantom();
+  else
+    position(recCount_, true);
+}
+
+void DbfTable::goTo(std::uint32_t recno) {
+  bof_ = recCount_ == 0;
+  if (recno >= 1 && recno <= recCount_)
+    position(recno, recno < recNo_);
+  else
+    toPhantom();
+}
+
+void DbfTable::skip(long n) {
+  // The common step, to the next record inside the window held.
+  if (n == 1 && !eof_ && recNo_ + 1 < windowFirst_ + windowCount_) {
+    cur_ += header_.recordLen;
+    ++recNo_;
+    bof_ = false;
+    return;
+  }
+  if (n == 0) {
+    if (!eof_) {
+      windowCount_ = 0;  // SKIP 0 rereads the record from the file
+      position(recNo_, false);
+    }
+    return;
+  }
+  if (recCount_ == 0) {  // an empty table is at both ends at once
+    bof_ = true;
+    toPhantom();
+    return;
+  }
+  const long long from = eof_ ? static_cast<long long>(recCount_) + 1 : recNo_;
+  const long long target = from + n;
+  if (n > 0) {
+    bof_ = false;
+    if (eof_ || target > static_cast<long long>(recCount_))
+      toPhantom();
+    else
+      position(static_cast<std::uint32_t>(target), false);
+  } else if (target < 1) {
+    position(1, true);
+    bof_ = true;
+  } else {
+    position(static_cast<std::uint32_t>(target), true);
+    bof_ = false;
+  }
+}
+
+const FieldInfo& DbfTable::fieldAt(int field) const {
+  if (field < 0 || static_cast<std::size_t>(field) >= header_.fields.size())
+    throw DatabaseError("No field " + std::to_string(field + 1) + " in " + path_);
+  return header_.fields[static_cast<std::size_t>(field)];
+}
+
+Value DbfTable::value(int field) const {
+  const FieldInfo& f = fieldAt(field);
+  const std::string_view bytes(cur_ + f.offset, static_cast<std::size_t>(f.len));
+  if (f.type != 'M') return decodeField(f, bytes);
+  const auto block = parseMemoPointer(bytes);
+  if (!block)
+    damaged(path_, "record " + std::to_string(recNo_) + " field " + f.name + " holds no memo block number");
+  if (*block == 0) return Value::memo({});
+  return Value::memo(memo_->read(*block));
+}
+
+void DbfTable::requireWritable(const char* what) const {
+  if (mode_ == OpenMode::ReadOnly)
+    throw DatabaseError(std::string(what) + " refused: " + path_ + " is open read-only");
+}
+
+void DbfTable::checkFits(const FieldInfo& f, const Value& v) const {
+  const bool fits = v.isUndef() || (f.type == 'C' || f.type == 'M' ? v.isText()
+                                    : f.type == 'N'                ? v.isNum()
+                                    : f.type == 'D'                ? v.isDate()
+                                                                   : v.isLogic());
+  if (!fits) throw DatabaseError("Data type mismatch for field " + f.name + " of " + path_);
+}
+
+void DbfTable::encodeInto(const FieldInfo& f, const Value& v, char* out) {
+  if (f.type == 'M') {
+    // The memo text is on disk before any record points at it.
+    formatMemoPointer(v.isText() ? memo_->append(v.str()) : 0, out);
+    return;
+  }
+  encodeField(f, v, out);
+}
+
+std::uint32_t DbfTable::reReadCount() {
+  unsigned char fixed[kFixedHeaderLen];
+  if (file_.readAt(fixed, sizeof fixed, 0) < sizeof fixed) damaged(path_, "truncated header");
+  if (readLE16(fixed + 8) != header_.headerLen || readLE16(fixed + 10) != header_.recordLen)
+    damaged(path_, "the header changed while the table was open");
+  const std::uint32_t count = readLE32(fixed + kCountOffset);
+  if (recordOffset(count + 1) > file_.size())
+    damaged(path_, "record count " + std::to_string(count) + " larger than the file holds");
+  return count;
+}
+
+void DbfTable::append(const std::vector<std::pair<int, Value>>& values) {
+  requireWritable("Append");
+  for (const auto& [field, v] : values) checkFits(fieldAt(field), v);
+
+  PosixFile::Lock lock(file_);
+  // Another process may have appended since this one last looked.
+  const std::uint32_t count = reReadCount();
+  if (count == 0xFFFFFFFFu) throw DatabaseError("Table " + path_ + " is full");
+  std::string record(blank_);
+  for (const auto& [field, v] : values) {
+    const FieldInfo& f = header_.fields[static_cast<std::size_t>(field)];
+    encodeInto(f, v, record.data() + f.offset);
+  }
+  record += kEndOfData;
+  file_.writeAt(record.data(), record.size(), recordOffset(count + 1));
+  file_.sync();  // the record is on disk before the count that includes it
+
+  unsigned char update[7];
+  todayStamp(update);
+  writeLE32(update + 3, count + 1);
+  file_.writeAt(update, sizeof update, 1);  // bytes 1-7 only: byte 29 stays
+  file_.sync();
+
+  recCount_ = count + 1;
+  windowCount_ = 0;
+  bof_ = false;
+  position(recCount_, true);
+}
+
+void DbfTable::replace(int field, const Value& v) {
+  requireWritable("Replace");
+  const FieldInfo& f = fieldAt(field);
+  checkFits(f, v);
+  if (eof_) return;  // the blank record after the last one is not stored
+
+  PosixFile::Lock lock(file_);
+  std::string bytes(static_cast<std::size_t>(f.len), ' ');
+  encodeInto(f, v, bytes.data());
+  file_.writeAt(bytes.data(), bytes.size(), recordOffset(recNo_) + static_cast<std::uint64_t>(f.offset));
+  unsigned char stamp[3];
+  todayStamp(stamp);
+  file_.writeAt(stamp, sizeof stamp, 1);
+  file_.sync();
+  std::memcpy(cur_ + f.offset, bytes.data(), bytes.size());
+}
+
+}  // namespace qd::dbf

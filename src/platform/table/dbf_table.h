@@ -1,0 +1,96 @@
+// DbfTable: the Table of a dBASE III .DBF file (and its .DBT). Records are
+// read through a 64 KB window of consecutive records, filled with one
+// positioned read; moving inside the window reads nothing, so walking a
+// table costs one read per chunk, never one per record, and a table of any
+// size opens at once with the same small memory.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/table/dbf_header.h"
+#include "platform/table/memo_file.h"
+#include "platform/table/posix_file.h"
+#include "platform/table/work_areas.h"
+
+namespace qd::dbf {
+
+class DbfTable final : public Table {
+ public:
+  // `path` names an existing file exactly. Throws OpenError / DatabaseError.
+  DbfTable(const std::string& path, OpenMode mode);
+
+  const std::string& path() const noexcept override { return path_; }
+  bool readOnly() const noexcept override { return mode_ == OpenMode::ReadOnly; }
+  const std::vector<FieldInfo>& fields() const noexcept override { return header_.fields; }
+  int fieldIndex(std::string_view name) const noexcept override;
+
+  std::uint32_t recCount() const noexcept override { return recCount_; }
+  std::uint32_t recNo() const noexcept override { return recNo_; }
+  bool eof() const noexcept override { return eof_; }
+  bool bof() const noexcept override { return bof_; }
+  void goTop() override;
+  void goBottom() override;
+  void goTo(std::uint32_t recno) override;
+  void skip(long n = 1) override;
+  bool deleted() const noexcept override { return !eof_ && cur_[0] == '*'; }
+
+  Value value(int field) const override;
+  std::string_view raw(int field) const noexcept override {
+    if (static_cast<std::size_t>(field) >= spans_.size()) return {};  // also field < 0
+    const Span s = spans_[static_cast<std::size_t>(field)];
+    return {cur_ + s.offset, s.len};
+  }
+
+  void append(const std::vector<std::pair<int, Value>>& values) override;
+  void replace(int field, const Value& v) override;
+
+  std::uint8_t codePage() const noexcept { return header_.codePage; }
+
+ private:
+  static constexpr std::size_t kChunkBytes = 64 * 1024;
+
+  std::uint64_t recordOffset(std::uint32_t recno) const noexcept {
+    return header_.headerLen + static_cast<std::uint64_t>(recno - 1) * header_.recordLen;
+  }
+  // Makes `recno` (1..recCount) current, reading a new window when it lies
+  // outside the one held; `backward` places it at the window's end.
+  void position(std::uint32_t recno, bool backward);
+  void toPhantom();  // the blank record after the last one (eof)
+  // A table open read-write may have grown by another process's appends:
+  // goTop and goBottom take up its current count (read-only tables, the
+  // user's data, keep the count they were opened with).
+  void refreshCount();
+  void requireWritable(const char* what) const;
+  const FieldInfo& fieldAt(int field) const;
+  // The bytes a field gets for v (memo text goes to the .DBT first).
+  void checkFits(const FieldInfo& f, const Value& v) const;
+  void encodeInto(const FieldInfo& f, const Value& v, char* out);
+  std::uint32_t reReadCount();
+
+  std::string path_;
+  OpenMode mode_;
+  PosixFile file_;
+  DbfHeader header_;
+  std::unique_ptr<MemoFile> memo_;
+  std::uint32_t recCount_ = 0;
+
+  std::vector<char> window_;
+  std::uint32_t windowFirst_ = 0;  // record number of window_[0]
+  std::uint32_t windowCount_ = 0;
+  std::uint32_t perWindow_ = 1;
+  // Offset and width of each field, compact for raw(), which expressions
+  // call for every character field they compare.
+  struct Span {
+    std::uint32_t offset, len;
+  };
+  std::vector<Span> spans_;
+  std::string blank_;
+  char* cur_ = nullptr;
+  std::uint32_t recNo_ = 1;
+  bool eof_ = true;
+  bool bof_ = true;
+};
+
+}  // namespace qd::dbf

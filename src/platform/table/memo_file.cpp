@@ -1,0 +1,64 @@
+// Reading and appending memo texts in a .DBT (see memo_file.h).
+#include "platform/table/memo_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/table/dbf_header.h"
+#include "platform/table/table_errors.h"
+
+namespace qd::dbf {
+
+void MemoFile::createEmpty(const std::string& path) {
+  unsigned char block0[kMemoBlockLen] = {};
+  writeLE32(block0, 1);
+  PosixFile f = PosixFile::create(path);
+  f.writeAt(block0, sizeof block0, 0);
+  f.sync();
+}
+
+std::string MemoFile::read(std::uint32_t block) const {
+  const std::uint64_t size = file_.size();
+  const std::uint64_t start = static_cast<std::uint64_t>(block) * kMemoBlockLen;
+  if (block == 0 || start >= size)
+    damaged(path(), "memo block " + std::to_string(block) + " lies past the end of the file");
+  std::string text;
+  char buf[8 * kMemoBlockLen];
+  for (std::uint64_t off = start; off < size;) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buf, size - off));
+    const std::size_t got = file_.readAt(buf, want, off);
+    if (got == 0) break;
+    if (const void* end = std::memchr(buf, kEndOfData, got)) {
+      text.append(buf, static_cast<std::size_t>(static_cast<const char*>(end) - buf));
+      return text;
+    }
+    text.append(buf, got);
+    off += got;
+  }
+  damaged(path(), "memo at block " + std::to_string(block) + " has no end mark");
+}
+
+std::uint32_t MemoFile::append(std::string_view text) {
+  if (text.empty()) return 0;
+  unsigned char head[4] = {};
+  const std::uint64_t size = file_.size();
+  std::uint64_t next = file_.readAt(head, sizeof head, 0) == sizeof head ? readLE32(head) : 1;
+  // Never below the blocks the file already holds, whatever block 0 says,
+  // so a stale pointer cannot make a new memo overwrite an old one.
+  next = std::max<std::uint64_t>({next, 1, (size + kMemoBlockLen - 1) / kMemoBlockLen});
+  const std::size_t blocks = (text.size() + 2 + kMemoBlockLen - 1) / kMemoBlockLen;
+  if (next + blocks > 0xFFFFFFFFull) throw DatabaseError("Memo file " + path() + " is full");
+
+  std::vector<char> data(blocks * kMemoBlockLen, '\0');
+  std::memcpy(data.data(), text.data(), text.size());
+  data[text.size()] = kEndOfData;
+  data[text.size() + 1] = kEndOfData;
+  file_.writeAt(data.data(), data.size(), next * kMemoBlockLen);
+  writeLE32(head, static_cast<std::uint32_t>(next + blocks));
+  file_.writeAt(head, sizeof head, 0);
+  file_.sync();
+  return static_cast<std::uint32_t>(next);
+}
+
+}  // namespace qd::dbf

@@ -1,0 +1,17 @@
+// The DatabaseError a damaged .DBF or .DBT gives: the description names the
+// file and says what does not add up.
+#pragma once
+
+#include <source_location>
+#include <string>
+
+#include "platform/core/errors.h"
+
+namespace qd::dbf {
+
+[[noreturn]] inline void damaged(const std::string& file, const std::string& what,
+                                 std::source_location w = std::source_location::current()) {
+  throw DatabaseError("Damaged file " + file + ": " + what, w);
+}
+
+}  // namespace qd::dbf

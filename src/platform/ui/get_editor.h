@@ -1,0 +1,82 @@
+// One GET field's edit buffer: the value laid out by its picture, the cursor
+// over the template's input positions, the editing operations of READ and
+// the value read back from the buffer.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/ui/picture.h"
+#include "platform/value/value.h"
+
+namespace qd {
+
+class GetEditor {
+ public:
+  // century: dates as mm/dd/yyyy.
+  GetEditor(const Value& v, std::string_view picture, bool century);
+
+  // False for a field that cannot be edited (no width, or an array/NIL).
+  bool editable() const noexcept { return !buf_.empty() && kind_ != Kind::Undef; }
+  // Columns the field takes on screen (@S<n> or the whole buffer).
+  int width() const noexcept;
+  // What the field shows now, and the cursor's column within it.
+  std::string shown() const;
+  int cursorColumn() const noexcept { return pos_ - scroll_; }
+  const std::string& buffer() const noexcept { return buf_; }
+  int position() const noexcept { return pos_; }
+
+  enum class Typed { Accepted, Refused, Filled };
+  // A character key (32-255). Filled: it went into the last position.
+  Typed type(int ch, bool insert);
+
+  void left();
+  void right();
+  void home();
+  void end();
+  void wordLeft();
+  void wordRight();
+  void backspace();
+  void del();
+  void deleteToEnd();      // Ctrl-Y
+  void deleteWordRight();  // Ctrl-T
+  void undo();             // Ctrl-U: the value the field had on entry
+
+  // The buffer differs from what the field was loaded with.
+  bool changed() const noexcept { return buf_ != orig_; }
+  // A date buffer holding digits that make no valid date.
+  bool badDate() const;
+  // The value the buffer stands for; the loaded value itself when unchanged.
+  Value value() const;
+  // Takes the variable's value again (after a hot-key procedure), keeping
+  // the cursor where it was and the entry value for undo.
+  void reload(const Value& v);
+
+ private:
+  void load(const Value& v);
+  bool input(int i) const noexcept;
+  int acceptAt(int ch, int i) const noexcept;  // the stored byte, or -1
+  int nextInput(int from) const noexcept;      // first input >= from, or -1
+  int prevInput(int from) const noexcept;      // last input <= from, or -1
+  int firstInput() const noexcept { return nextInput(0); }
+  int lastInput() const noexcept { return prevInput(static_cast<int>(buf_.size()) - 1); }
+  void deleteAt(int p);
+  void toDecimals();
+  void follow();  // keeps the cursor inside the @S window
+
+  Kind kind_;
+  Picture pic_;
+  bool century_;
+  std::string tmpl_;  // one template character per buffer position
+  std::string buf_;
+  std::string orig_;
+  std::string tail_;  // text beyond the template, kept as it was
+  Value original_;
+  int point_ = -1;    // numeric: index of the decimal point
+  bool ownShape_ = false;  // numeric: the picture gave the template
+  int pos_ = 0;
+  int scroll_ = 0;
+  bool fresh_ = true;  // no key yet in this field (for @K)
+};
+
+}  // namespace qd

@@ -1,0 +1,179 @@
+// READ over GET fields: moving between the fields, ending the read, VALID,
+// the invalid-date check, hot keys inside the read; and SAY ... PICTURE.
+#include "platform/ui/get_read.h"
+
+#include "platform/console/keys.h"
+#include "platform/runtime/runtime.h"
+#include "platform/ui/get_editor.h"
+#include "platform/ui/picture.h"
+#include "platform/ui/value_format.h"
+#include "platform/ui/wait_state.h"
+#include "platform/value/dates.h"
+#include "platform/value/transform.h"
+
+namespace qd {
+
+namespace {
+
+// How the cursor left a field.
+enum class Leave { Next, Down, Up, Top, Write, Escape };
+
+constexpr int kMessageRow = 0;
+constexpr int kMessageCol = 60;
+
+void paintField(Console& con, const GetField& f, bool century, std::uint8_t attr) {
+  GetEditor shown(*f.var, f.picture, century);
+  con.screen().write(f.row, f.col, shown.shown(), attr);
+}
+
+bool usable(const GetField& f, bool century) {
+  return f.var != nullptr && GetEditor(*f.var, f.picture, century).editable();
+}
+
+Leave editField(Runtime& rt, GetField& f, bool century, InsertIndicator& insertShown) {
+  Console& con = rt.console;
+  ScreenBuffer& screen = con.screen();
+  GetEditor ed(*f.var, f.picture, century);
+  const Value entry = *f.var;
+  const std::uint8_t hi = highlightAttr(con);
+  std::string savedMessage;  // the cells under "Invalid Date" while it shows
+
+  // The variable follows the buffer (the entry value itself when the buffer
+  // is as loaded, so Ctrl-U brings that back too).
+  auto assign = [&] { *f.var = ed.value(); };
+  for (;;) {
+    screen.write(f.row, f.col, ed.shown(), hi);
+    con.setCursor(f.row, f.col + ed.cursorColumn());
+    int k = waitStateKey(rt, assign, [&] { ed.reload(*f.var); });
+    if (!savedMessage.empty()) {
+      screen.restore(kMessageRow, kMessageCol, kMessageRow, kMessageCol + 11, savedMessage);
+      savedMessage.clear();
+    }
+    bool leaving = true;
+    Leave how = Leave::Next;
+    switch (k) {
+      case key::Enter: how = Leave::Next; break;
+      case key::Down: case key::Tab: how = Leave::Down; break;
+      case key::Up: case key::ShiftTab: how = Leave::Up; break;
+      case key::CtrlHome: how = Leave::Top; break;
+      case key::PgUp: case key::PgDn: case key::CtrlW: how = Leave::Write; break;
+      case key::Esc:
+        if (!con.setting(Setting::Escape)) { leaving = false; break; }
+        *f.var = entry;
+        paintField(con, f, century, con.standardAttr());
+        return Leave::Escape;
+      case key::Ins:
+        con.setInsertMode(!con.insertMode());
+        insertShown.show();
+        leaving = false;
+        break;
+      case key::Left: ed.left(); leaving = false; break;
+      case key::Right: ed.right(); leaving = false; break;
+      case key::Home: ed.home(); leaving = false; break;
+      case key::End: ed.end(); leaving = false; break;
+      case key::CtrlLeft: ed.wordLeft(); leaving = false; break;
+      case key::CtrlRight: ed.wordRight(); leaving = false; break;
+      case key::Backspace: ed.backspace(); leaving = false; break;
+      case key::Del: ed.del(); leaving = false; break;
+      case key::CtrlY: ed.deleteToEnd(); leaving = false; break;
+      case key::CtrlT: ed.deleteWordRight(); leaving = false; break;
+      case key::CtrlU: ed.undo(); leaving = false; break;
+      default:
+        leaving = false;
+        if (k >= 32 && k <= 255) {
+          // CONFIRM OFF: filling the last position leaves the field.
+          if (ed.type(k, con.insertMode()) == GetEditor::Typed::Filled && !con.setting(Setting::Confirm)) {
+            con.beep();
+            leaving = true;
+            how = Leave::Next;
+          }
+        }
+        break;
+    }
+    if (!leaving) continue;
+    if (ed.badDate()) {
+      savedMessage = screen.save(kMessageRow, kMessageCol, kMessageRow, kMessageCol + 11);
+      screen.write(kMessageRow, kMessageCol, "Invalid Date", con.standardAttr());
+      ed.home();
+      continue;
+    }
+    assign();
+    if (f.valid && !f.valid(*f.var)) continue;
+    paintField(con, f, century, con.standardAttr());
+    return how;
+  }
+}
+
+}  // namespace
+
+void readGets(Runtime& rt, std::vector<GetField>& fields) {
+  Console& con = rt.console;
+  const bool century = con.setting(Setting::Century);
+  const int n = static_cast<int>(fields.size());
+  for (const GetField& f : fields)
+    if (f.var) paintField(con, f, century, con.standardAttr());
+  InsertIndicator insertShown(con, "Ins");
+  if (con.insertMode()) insertShown.show();
+
+  auto next = [&](int i) {
+    for (int j = i + 1; j < n; ++j)
+      if (usable(fields[static_cast<std::size_t>(j)], century)) return j;
+    return -1;
+  };
+  auto prev = [&](int i) {
+    for (int j = i - 1; j >= 0; --j)
+      if (usable(fields[static_cast<std::size_t>(j)], century)) return j;
+    return -1;
+  };
+  const int first = next(-1);
+  if (first < 0) return;
+  int i = first;
+  for (;;) {
+    Leave how = editField(rt, fields[static_cast<std::size_t>(i)], century, insertShown);
+    int j = i;
+    switch (how) {
+      case Leave::Escape:
+      case Leave::Write: return;
+      case Leave::Top: j = first; break;
+      case Leave::Next:
+        j = next(i);
+        if (j < 0) return;  // Enter (or typing past the end) on the last field
+        break;
+      case Leave::Down:
+        j = next(i);
+        if (j < 0) {
+          if (con.readExit()) return;
+          j = i;
+        }
+        break;
+      case Leave::Up:
+        j = prev(i);
+        if (j < 0) {
+          if (con.readExit()) return;
+          j = i;
+        }
+        break;
+    }
+    i = j;
+  }
+}
+
+std::string formatForGet(const Value& v, const std::string& picture) { return formatForGet(v, picture, false); }
+
+std::string formatForGet(const Value& v, const std::string& picture, bool century) {
+  if (v.isDate() && century) {
+    std::string out = dtoc(v.day(), true);
+    Picture pic = Picture::parse(picture);
+    if (pic.scrollWidth > 0 && out.size() > static_cast<std::size_t>(pic.scrollWidth))
+      out.resize(static_cast<std::size_t>(pic.scrollWidth));
+    return out;
+  }
+  return transform(v, picture);
+}
+
+std::function<bool(const Value&)> validFromExpression(Runtime& rt, std::string_view text) {
+  CompiledRef compiled = rt.expr.compile(text);
+  return [&rt, compiled](const Value&) { return rt.expr.test(compiled); };
+}
+
+}  // namespace qd

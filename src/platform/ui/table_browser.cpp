@@ -1,0 +1,314 @@
+// The table browser: the current table in a window from the current record,
+// one row per record and one column per expression (compiled once), a
+// highlight bar, and the key-handler protocol (modes 0-4; answers 0 stop,
+// 1 go on, 2 reread). Only the visible rows are ever read.
+#include "platform/ui/table_browser.h"
+
+#include <algorithm>
+
+#include "platform/console/keys.h"
+#include "platform/runtime/runtime.h"
+#include "platform/ui/value_format.h"
+#include "platform/ui/wait_state.h"
+
+namespace qd {
+
+namespace {
+
+enum Mode { Idle = 0, HitTop = 1, HitBottom = 2, Empty = 3, Exception = 4 };
+enum Answer { Stop = 0, GoOn = 1, Refresh = 2 };
+
+const std::string kDefaultHeadingSeparator = "\xCD\xD1\xCD";  // ═╤═
+const std::string kDefaultColumnSeparator = " \xB3 ";         // " │ "
+
+struct Column {
+  std::string text;
+  CompiledRef expr;  // null for a memo field (shown as "<Memo>")
+  std::vector<std::string> heading;
+  int width = 1;
+};
+
+std::vector<std::string> headingLines(const std::string& heading, bool isDefault) {
+  std::vector<std::string> lines;
+  if (isDefault) {
+    if (std::size_t arrow = heading.find("->"); arrow != std::string::npos) {
+      lines.push_back(heading.substr(0, arrow));
+      lines.push_back(heading.substr(arrow + 2));
+      return lines;
+    }
+  }
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t semi = heading.find(';', start);
+    lines.push_back(heading.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
+    if (semi == std::string::npos) break;
+    start = semi + 1;
+  }
+  return lines;
+}
+
+std::string fit(std::string_view s, int width) {
+  std::string out(s.substr(0, static_cast<std::size_t>(std::max(0, width))));
+  out.resize(static_cast<std::size_t>(std::max(0, width)), ' ');
+  return out;
+}
+
+class Browser {
+ public:
+  Browser(Runtime& rt, Table& table, int top, int left, int bottom, int right, const BrowseOptions& opt)
+      : rt_(rt), con_(rt.console), table_(table), top_(top), left_(left), right_(right), opt_(opt),
+        headSep_(opt.headingSeparator.empty() ? kDefaultHeadingSeparator : opt.headingSeparator),
+        colSep_(opt.columnSeparator.empty() ? kDefaultColumnSeparator : opt.columnSeparator) {
+    std::vector<std::string> texts;
+    for (const std::string& c : opt.columns) {
+      if (c.empty()) break;
+      texts.push_back(c);
+    }
+    if (texts.empty())
+      for (const FieldInfo& f : table.fields()) texts.push_back(f.name);
+    if (table_.eof() && table_.recCount() > 0) table_.goBottom();
+    const bool century = con_.setting(Setting::Century);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      Column col;
+      col.text = texts[i];
+      int field = table.fieldIndex(col.text);
+      bool memo = field >= 0 && table.fields()[static_cast<std::size_t>(field)].type == 'M';
+      if (!memo) col.expr = rt.expr.compile(col.text);
+      bool given = i < opt.headings.size() && !opt.headings[i].empty();
+      col.heading = headingLines(given ? opt.headings[i] : col.text, !given);
+      int w = memo ? 6 : static_cast<int>(displayText(rt.expr.eval(col.expr), century).size());
+      for (const std::string& h : col.heading) w = std::max(w, static_cast<int>(h.size()));
+      col.width = std::max(1, w);
+      headRows_ = std::max(headRows_, static_cast<int>(col.heading.size()));
+      cols_.push_back(std::move(col));
+    }
+    rows_ = std::max(1, bottom - (top_ + headRows_ + 1) + 1);
+  }
+
+  void run();
+
+ private:
+  int dataTop() const noexcept { return top_ + headRows_ + 1; }
+  int windowWidth() const noexcept { return right_ - left_ + 1; }
+  bool empty() const noexcept { return table_.recCount() == 0; }
+  // Record moves that stay on a record: false (pointer unchanged) at an end.
+  bool stepBack();
+  bool stepForward();
+  int lastVisibleColumn() const;
+  void showColumn();
+  void draw();
+  std::string cell(const Column& c, bool century);
+  bool handleMove(int k);  // false when k is not a movement key
+
+  Runtime& rt_;
+  Console& con_;
+  Table& table_;
+  int top_, left_, right_;
+  const BrowseOptions& opt_;
+  std::string headSep_, colSep_;
+  std::vector<Column> cols_;
+  int headRows_ = 1;
+  int rows_ = 1;
+  int rowPos_ = 0;   // window row of the current record
+  int col_ = 0;      // current column (0-based)
+  int leftCol_ = 0;  // first visible column
+  bool hitTop_ = false, hitBottom_ = false;
+};
+
+bool Browser::stepBack() {
+  if (empty()) return false;
+  std::uint32_t rec = table_.recNo();
+  table_.skip(-1);
+  if (table_.bof() || table_.recNo() == rec) {
+    table_.goTo(rec);
+    return false;
+  }
+  return true;
+}
+
+bool Browser::stepForward() {
+  if (empty()) return false;
+  std::uint32_t rec = table_.recNo();
+  table_.skip(1);
+  if (table_.eof()) {
+    table_.goTo(rec);
+    return false;
+  }
+  return true;
+}
+
+int Browser::lastVisibleColumn() const {
+  int x = 0, last = leftCol_;
+  const int sep = static_cast<int>(colSep_.size());
+  for (int i = leftCol_; i < static_cast<int>(cols_.size()); ++i) {
+    int w = cols_[static_cast<std::size_t>(i)].width + (i > leftCol_ ? sep : 0);
+    if (i > leftCol_ && x + w > windowWidth()) break;
+    x += w;
+    last = i;
+  }
+  return last;
+}
+
+void Browser::showColumn() {
+  col_ = std::clamp(col_, 0, std::max(0, static_cast<int>(cols_.size()) - 1));
+  if (col_ < leftCol_) leftCol_ = col_;
+  while (col_ > lastVisibleColumn() && leftCol_ < col_) ++leftCol_;
+}
+
+std::string Browser::cell(const Column& c, bool century) {
+  if (!c.expr) return fit("<Memo>", c.width);
+  return fit(displayText(rt_.expr.eval(c.expr), century), c.width);
+}
+
+void Browser::draw() {
+  ScreenBuffer& screen = con_.screen();
+  const bool century = con_.setting(Setting::Century);
+  const std::uint8_t normal = con_.standardAttr();
+  const int width = windowWidth();
+  const int lastCol = lastVisibleColumn();
+  const std::string blanks(colSep_.size(), ' ');
+
+  auto compose = [&](auto&& part, const std::string& sep, char fill) {
+    std::string line;
+    for (int i = leftCol_; i <= lastCol && i < static_cast<int>(cols_.size()); ++i) {
+      if (i > leftCol_) line += sep;
+      line += part(cols_[static_cast<std::size_t>(i)]);
+    }
+    std::string out = line.substr(0, static_cast<std::size_t>(width));
+    out.resize(static_cast<std::size_t>(width), fill);
+    return out;
+  };
+  for (int h = 0; h < headRows_; ++h) {
+    std::string line = compose(
+        [&](const Column& c) {
+          return fit(h < static_cast<int>(c.heading.size()) ? c.heading[static_cast<std::size_t>(h)] : "", c.width);
+        },
+        blanks, ' ');
+    screen.write(top_ + h, left_, line, normal);
+  }
+  const char rule = headSep_.empty() ? ' ' : headSep_[0];
+  std::string junction = fit(headSep_, static_cast<int>(colSep_.size()));
+  for (char& c : junction)
+    if (c == ' ') c = rule;
+  screen.write(top_ + headRows_, left_,
+               compose([&](const Column& c) { return std::string(static_cast<std::size_t>(c.width), rule); },
+                       junction, rule),
+               normal);
+
+  // Rows: back from the current record to the window's first, then forward.
+  if (!empty()) {
+    if (table_.eof()) table_.goBottom();
+    rowPos_ = std::clamp(rowPos_, 0, rows_ - 1);
+    const std::uint32_t current = table_.recNo();
+    int back = 0;
+    while (back < rowPos_ && stepBack()) ++back;
+    rowPos_ = back;
+    int r = 0;
+    for (; r < rows_; ++r) {
+      if (r > 0 && !stepForward()) break;
+      std::string line = compose([&](const Column& c) { return cell(c, century); }, colSep_, ' ');
+      screen.write(dataTop() + r, left_, line, r == rowPos_ ? highlightAttr(con_) : normal);
+    }
+    for (; r < rows_; ++r) screen.write(dataTop() + r, left_, std::string(static_cast<std::size_t>(width), ' '), normal);
+    table_.goTo(current);
+  } else {
+    for (int r = 0; r < rows_; ++r)
+      screen.write(dataTop() + r, left_, std::string(static_cast<std::size_t>(width), ' '), normal);
+  }
+  con_.setCursor(dataTop() + rowPos_, left_);
+}
+
+bool Browser::handleMove(int k) {
+  switch (k) {
+    case key::Up:
+      if (stepBack()) rowPos_ = std::max(0, rowPos_ - 1);
+      else hitTop_ = true;
+      return true;
+    case key::Down:
+      if (stepForward()) rowPos_ = std::min(rows_ - 1, rowPos_ + 1);
+      else hitBottom_ = true;
+      return true;
+    case key::PgUp: {
+      int moved = 0;
+      while (moved < rows_ && stepBack()) ++moved;
+      if (moved == 0) hitTop_ = true;
+      else if (moved < rows_) rowPos_ = 0;
+      return true;
+    }
+    case key::PgDn: {
+      int moved = 0;
+      while (moved < rows_ && stepForward()) ++moved;
+      if (moved == 0) hitBottom_ = true;
+      else if (moved < rows_) rowPos_ = rows_ - 1;
+      return true;
+    }
+    case key::CtrlPgUp:
+      if (!empty()) table_.goTop();
+      rowPos_ = 0;
+      return true;
+    case key::CtrlPgDn:
+      if (!empty()) table_.goBottom();
+      rowPos_ = rows_ - 1;
+      return true;
+    case key::Left: --col_; showColumn(); return true;
+    case key::Right: ++col_; showColumn(); return true;
+    case key::Home: col_ = leftCol_; return true;
+    case key::End: col_ = lastVisibleColumn(); return true;
+    case key::CtrlLeft:
+      if (leftCol_ > 0) --leftCol_;
+      col_ = std::clamp(col_, leftCol_, lastVisibleColumn());
+      return true;
+    case key::CtrlRight:
+      if (lastVisibleColumn() < static_cast<int>(cols_.size()) - 1) ++leftCol_;
+      col_ = std::clamp(col_, leftCol_, lastVisibleColumn());
+      return true;
+    case key::CtrlHome: col_ = 0; showColumn(); return true;
+    case key::CtrlEnd: col_ = static_cast<int>(cols_.size()) - 1; showColumn(); return true;
+    default: return false;
+  }
+}
+
+void Browser::run() {
+  HiddenCursor hidden(con_);
+  const BrowseHandler& handler = opt_.handler;
+  bool idleDue = true;
+  draw();
+  for (;;) {
+    // The rows are read again only when no key is waiting.
+    if (con_.nextKey() == 0) {
+      draw();
+      if (handler && idleDue) {
+        int mode = empty() ? Empty : hitBottom_ ? HitBottom : hitTop_ ? HitTop : Idle;
+        hitTop_ = hitBottom_ = false;
+        std::uint32_t before = table_.recNo();
+        int a = handler(mode, col_ + 1);
+        if (a == Stop) break;
+        if (table_.recNo() != before || a == Refresh) draw();
+      }
+    }
+    idleDue = true;
+    int k = waitStateKey(rt_, {}, [&] { draw(); });
+    if (handleMove(k)) continue;
+    if (!handler) {
+      if (k == key::Enter || k == key::Esc) break;
+      idleDue = false;
+      continue;
+    }
+    draw();
+    int a = handler(Exception, col_ + 1);
+    if (a == Stop) break;
+    if (!empty() && table_.eof()) table_.goBottom();
+  }
+  draw();  // the screen shows where the browse ended
+}
+
+}  // namespace
+
+void browseTable(Runtime& rt, int top, int left, int bottom, int right, const BrowseOptions& options) {
+  Table* table = rt.areas.table();
+  if (table == nullptr) return;
+  Browser browser(rt, *table, top, left, bottom, right, options);
+  browser.run();
+}
+
+}  // namespace qd

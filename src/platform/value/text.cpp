@@ -1,0 +1,117 @@
+// Texts the xBase way: comparisons, trims, case, SOUNDEX, AT, STRTRAN.
+#include "platform/value/text.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace qd {
+
+int compareText(std::string_view a, std::string_view b, bool exact) noexcept {
+  std::size_t la = a.size(), lb = b.size();
+  if (exact) {
+    while (la > lb && a[la - 1] == ' ') --la;
+    while (lb > la && b[lb - 1] == ' ') --lb;
+  }
+  std::size_t n = la < lb ? la : lb;
+  if (n > 0) {
+    int c = std::memcmp(a.data(), b.data(), n);  // memcmp compares unsigned bytes
+    if (c != 0) return c < 0 ? -1 : 1;
+  }
+  if (la == lb) return 0;
+  if (la > lb) return exact ? 1 : 0;
+  return -1;
+}
+
+bool containsText(std::string_view a, std::string_view b) noexcept {
+  return !a.empty() && b.find(a) != std::string_view::npos;
+}
+
+std::size_t atPosition(std::string_view a, std::string_view b) noexcept {
+  if (a.empty()) return 0;
+  std::size_t p = b.find(a);
+  return p == std::string_view::npos ? 0 : p + 1;
+}
+
+bool isBlankText(std::string_view s) noexcept {
+  for (char c : s)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  return true;
+}
+
+std::string_view rtrimView(std::string_view s) noexcept {
+  std::size_t n = s.size();
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return s.substr(0, n);
+}
+
+std::string_view ltrimView(std::string_view s) noexcept {
+  std::size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n')) ++i;
+  return s.substr(i);
+}
+
+std::string upperText(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = upperChar(c);
+  return r;
+}
+
+std::string lowerText(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return r;
+}
+
+std::string soundex(std::string_view s) {
+  //                            ABCDEFGHIJKLMNOPQRSTUVWXYZ
+  static constexpr char kCode[] = "01230120022455012623010202";
+  std::string r;
+  char prev = 0;
+  for (char ch : s) {
+    char c = upperChar(ch);
+    if (c < 'A' || c > 'Z') continue;  // not a letter: skipped, the run goes on
+    char code = kCode[c - 'A'];
+    if (r.empty()) {
+      r.push_back(c);
+      prev = code;
+      continue;
+    }
+    if (code != '0' && code != prev) {
+      r.push_back(code);
+      if (r.size() == 4) break;
+    }
+    prev = code;
+  }
+  if (r.empty()) return "0000";
+  r.resize(4, '0');
+  return r;
+}
+
+std::string strtran(std::string_view s, std::string_view find, std::string_view repl, long start,
+                    long count, std::size_t limit) {
+  if (find.empty() || count == 0) return std::string(s);
+  if (start < 1) start = 1;
+  std::string r;
+  r.reserve(s.size());
+  long seen = 0, done = 0;
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    std::size_t hit = s.find(find, pos);
+    if (hit == std::string_view::npos) break;
+    ++seen;
+    r.append(s.substr(pos, hit - pos));
+    if (seen >= start && (count < 0 || done < count)) {
+      if (r.size() + repl.size() > limit) throw std::length_error("strtran");
+      r.append(repl);
+      ++done;
+    } else {
+      r.append(find);
+    }
+    pos = hit + find.size();
+  }
+  r.append(s.substr(pos));
+  return r;
+}
+
+}  // namespace qd

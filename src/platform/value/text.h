@@ -1,0 +1,50 @@
+// Texts the xBase way: the comparisons with SET EXACT off and on, the
+// substring test, EMPTY for texts, the trims, case changes of ASCII letters
+// only, SOUNDEX, AT and STRTRAN. Texts are CP437 byte strings compared by
+// unsigned byte code, case-sensitively.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace qd {
+
+// The relational comparison behind = <> < <= > >=: negative, 0 or positive.
+// EXACT off: bytes compared over the shorter length; on a tie a longer LEFT
+// text counts as equal (so "12345" = "123" and "123" = ""), a longer right
+// one makes left smaller. EXACT on: trailing blanks of the longer text are
+// dropped down to the other's length first, then a longer text is greater.
+int compareText(std::string_view a, std::string_view b, bool exact) noexcept;
+// ==: the same length and the same bytes, trailing blanks included.
+inline bool identicalText(std::string_view a, std::string_view b) noexcept { return a == b; }
+// a $ b: a occurs in b; an empty a never does.
+bool containsText(std::string_view a, std::string_view b) noexcept;
+// AT(a, b): 1-based position of a in b, 0 when absent or a is empty.
+std::size_t atPosition(std::string_view a, std::string_view b) noexcept;
+
+// EMPTY() of a text: only blanks, TABs, CRs and LFs (or nothing).
+bool isBlankText(std::string_view s) noexcept;
+
+// RTRIM/TRIM: trailing blanks only. LTRIM: leading blank/TAB/CR/LF.
+// ALLTRIM: both.
+std::string_view rtrimView(std::string_view s) noexcept;
+std::string_view ltrimView(std::string_view s) noexcept;
+inline std::string_view alltrimView(std::string_view s) noexcept { return ltrimView(rtrimView(s)); }
+
+// UPPER/LOWER change a-z / A-Z only; bytes of 128 and above pass unchanged.
+std::string upperText(std::string_view s);
+std::string lowerText(std::string_view s);
+inline char upperChar(char c) noexcept { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+// SOUNDEX(): a letter and 3 digits ("0000" without letters); only ASCII
+// letters count, H W Y and vowels code 0 and separate equal codes.
+std::string soundex(std::string_view s);
+
+// STRTRAN(s, find, repl, start, count): replaces the occurrences of `find`
+// from the start-th (1-based) on, `count` of them (negative: all). Throws
+// std::length_error when the result would grow past `limit`.
+std::string strtran(std::string_view s, std::string_view find, std::string_view repl,
+                    long start = 1, long count = -1, std::size_t limit = std::string::npos);
+
+}  // namespace qd

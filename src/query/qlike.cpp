@@ -1,0 +1,26 @@
+// QLIKE, the equality of two Soundex codes, registered into the expression
+// engine so that query texts can call QLIKE(field, "text").
+#include <vector>
+
+#include "platform/runtime/runtime.h"
+#include "platform/value/text.h"
+#include "query/query_builder.h"
+
+namespace qd {
+
+bool qlike(std::string_view first, std::string_view second) {
+  return soundex(first) == soundex(second);
+}
+
+void registerQueryFunctions(Runtime& rt) {
+  rt.expr.registerFunction("QLIKE", [](std::vector<Value>& args) {
+    // Anything but two texts is simply not alike (a missing argument counts
+    // as an empty text).
+    auto text = [&](std::size_t i) -> std::string {
+      return i < args.size() && args[i].isText() ? args[i].str() : std::string();
+    };
+    return Value::logic(qlike(text(0), text(1)));
+  });
+}
+
+}  // namespace qd

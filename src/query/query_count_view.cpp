@@ -1,0 +1,133 @@
+// Trying the current query: counting the matching records with a progress
+// line per record, and viewing the matches one at a time, field by field.
+// The query text is compiled once and evaluated per record.
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/console/keys.h"
+#include "platform/runtime/runtime.h"
+#include "query/condition_text.h"
+#include "query/query_session.h"
+#include "toolkit/toolkit.h"
+
+namespace qd {
+
+namespace {
+
+// A number right-aligned in 10 characters, as STR(n, 10) shows it.
+std::string str10(long n) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%10ld", n);
+  return buf;
+}
+
+}  // namespace
+
+// Tables of this platform carry no index: record-number order is the only
+// order, so there is no index order to put aside and back for either item.
+
+void QuerySession::countMatches() {
+  Table* table = rt.areas.table();
+  if (!table) return;
+  const CompiledRef cond = rt.expr.compile(queryExp());
+  table->goTop();
+  makewind(rt, "countq", 5, 20, 9, 70, normColor());
+  Console& con = rt.console;
+  con.say(5, 22, "[Count matches for Query:]");
+  con.say(6, 22, "Counting  ");
+  kount_hold = 0;
+  while (!table->eof()) {
+    const bool match = rt.expr.test(cond);
+    q_ctl_();
+    if (match) ++kount_hold;
+    table->skip(1);
+  }
+  con.say(7, 35, str10(kount_hold) + " matches found  ");
+  con.say(8, 22, "Press a key");
+  con.waitKey();
+  killwind(rt, "countq", 5, 20, 9, 70);
+}
+
+bool QuerySession::q_ctl_() {
+  // Written straight into the cells: the console draws them at its own pace,
+  // so the terminal never holds the count back.
+  ScreenBuffer& screen = rt.console.screen();
+  const std::uint8_t attr = rt.console.standardAttr();
+  const long recno = static_cast<long>(rt.areas.table()->recNo());
+  screen.write(6, 35, str10(recno) + " records counted", attr);
+  screen.write(7, 35, str10(kount_hold) + " matches found  ", attr);
+  rt.console.refresh(false);
+  return true;
+}
+
+void QuerySession::viewMatches() { qview_r(); }
+
+void QuerySession::showViewPage(int startFld, int& maxInBox) {
+  Console& con = rt.console;
+  Table* table = rt.areas.table();
+  con.say(3, 12, "RECORD " + str10(static_cast<long>(table->recNo())) + " ]");
+  con.clear(4, 11, 19, 69);
+  maxInBox = std::min(startFld + 14, fld_count);
+  int row = 4;
+  for (int k = startFld; k <= maxInBox; ++k, ++row) {
+    std::string line = field_desc[k - 1].isText() ? field_desc[k - 1].str() : std::string();
+    if (line.size() < 20) line.resize(20, ' ');
+    const std::string& name = fields[k - 1].str();
+    if (rt.expr.type(name) == "M") {
+      line += " (MEMO FIELD)";
+    } else {
+      line += " " + var2char(rt, name).substr(0, 35);
+    }
+    con.say(row, 12, line);
+  }
+}
+
+std::string QuerySession::qview_r() {
+  Table* table = rt.areas.table();
+  if (!table) return "";
+  Console& con = rt.console;
+  const CompiledRef cond = rt.expr.compile(queryExp());
+  auto matches = [&] { return rt.expr.test(cond); };
+
+  plswait(rt, true);
+  const bool found = rt.areas.locate(matches);
+  plswait(rt, false);
+  if (!found) {
+    msg(rt, {"No matches"});
+    return "";
+  }
+
+  makewind(rt, "show_quer", 3, 10, 20, 70, con.color());
+  con.say(20, 12, "[  ( N ) Next match    ( Q ) Quit    (\x18\x19)  More Fields  ]");
+  int start_fld = 1;
+  int max_in_box = 0;
+  showViewPage(start_fld, max_in_box);
+  for (;;) {
+    const int k = con.waitKey();
+    if (k == 'N' || k == 'n') {
+      const std::string color = con.color();
+      con.setColor("*" + color);
+      con.say(3, 50, "[ Searching... ]");
+      const bool more = rt.areas.continueLocate();
+      con.setColor(color);
+      con.say(3, 50, std::string(16, '\xC4'));
+      if (!more) {
+        msg(rt, {"No more matches"});
+        break;
+      }
+    } else if (k == 'Q' || k == 'q') {
+      break;
+    } else if (k == key::Up) {
+      start_fld = start_fld == 1 ? 1 : std::max(start_fld - 20, 1);
+    } else if (k == key::Down) {
+      start_fld = max_in_box + 1 > fld_count ? 1 : max_in_box + 1;
+    }
+    showViewPage(start_fld, max_in_box);
+  }
+
+  table->goTop();
+  killwind(rt, "show_quer", 3, 10, 20, 70);
+  return "";
+}
+
+}  // namespace qd

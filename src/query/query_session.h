@@ -1,0 +1,100 @@
+// The state of one QUERY call and the routines that share it: the builder's
+// menu and condition loop, the picks and the value entry, the query store
+// (save, restore, edit) and the count and the view. Everything here lives for
+// one call; only QUERY_EXP (a public memory variable) outlives it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/value/value.h"
+
+namespace qd {
+
+class Runtime;
+
+class QuerySession {
+ public:
+  QuerySession(Runtime& rt, int fldCount, const ArrayData* fields, const ArrayData* fieldDesc);
+  ~QuerySession();
+  QuerySession(const QuerySession&) = delete;
+  QuerySession& operator=(const QuerySession&) = delete;
+
+  // The whole call: start, the main menu until Quit, Quit. Returns QUERY_EXP.
+  std::string run();
+
+  // --- QUERY_EXP, the one value that outlives the call ---
+  std::string queryExp() const;
+  void setQueryExp(std::string text);
+
+  // --- Builder (query_builder.cpp, condition_loop.cpp) ---
+  void q_alt_bld();
+  void q_say_con();
+  void conditionLoop();
+  std::string q_fld_get();
+  std::string q_ops_get();
+  std::string q_op_d();
+  // fromEntry: called as the F2 key of the value entry, which it then ends.
+  std::string q_alt_get(bool fromEntry);
+  std::string q_curr_get();
+  std::string qu_andor();
+  // The value entry: fills compare_to, temp_val and condition.
+  void valueEntry();
+  // The colour of the builder's windows (C_NORMCOL).
+  std::string normColor() const;
+
+  // --- Query store (query_store.cpp) ---
+  void saveQuery();
+  void restoreQuery();
+  void editQuery();
+  // The validity probe: the text may become the current query.
+  bool probeAccepts(std::string_view text);
+
+  // --- Count and view (query_count_view.cpp) ---
+  void countMatches();
+  bool q_ctl_();
+  void viewMatches();
+  std::string qview_r();
+
+ private:
+  void showViewPage(int startFld, int& maxInBox);
+
+ public:
+  Runtime& rt;
+
+  // The field list, 1-based as the user sees it.
+  int fld_count = 0;
+  ArrayData fields;
+  ArrayData field_desc;
+  // Per-type lists: fld_count entries declared, the first *_knt set.
+  ArrayData char_flds, char_desc;
+  ArrayData num_flds, num_desc;
+  ArrayData date_flds, date_desc;
+  ArrayData log_flds, log_desc;
+  int char_knt = 0, num_knt = 0, date_knt = 0, logic_knt = 0;
+  // Operator tokens and their pick-list rows for the current field type.
+  ArrayData operate, op_desc;
+
+  std::string fieldname;   // left-hand side: a field or an arithmetic chain
+  std::string fieldtype;   // its type letter
+  std::string operator_;   // the operator token ("" for logical fields)
+  Value compare_to;        // the value entry
+  std::string condition;   // the condition text the value entry completed
+  std::string temp_val;    // field picked with F2, else ""
+  std::string and_or;      // connector in front of the next condition
+  std::string oldquery;    // QUERY_EXP when the main menu was last shown
+  std::string hold_query;  // QUERY_EXP before the condition being appended
+
+  int oldarea = 0;
+  std::string dbf_alias;
+  long pre_q_rec = 0;
+  std::string q_environ;
+  int menuchoice = 1;
+  long kount_hold = 0;
+
+ private:
+  bool inHotKey_ = false;         // F2/F3 never run inside themselves
+  bool fieldsFromTable_ = true;   // no field list was passed
+};
+
+}  // namespace qd

@@ -1,0 +1,164 @@
+// The query store: saving the current query with a description in
+// QUERIES.DBF, restoring one saved for the table in use, and editing the
+// query text directly. Every text that is to become the query passes the
+// expression engine's type probe on the builder's table first.
+#include <filesystem>
+
+#include "platform/memvar/memvars.h"
+#include "platform/runtime/runtime.h"
+#include "platform/ui/get_read.h"
+#include "query/condition_text.h"
+#include "query/query_builder.h"
+#include "query/query_session.h"
+#include "toolkit/toolkit.h"
+
+namespace qd {
+
+namespace {
+
+// One name for the test, the creation and the opening of the store.
+constexpr const char* kStoreFile = "QUERIES.DBF";
+constexpr const char* kStoreAlias = "QUERIES";
+constexpr const char* kStoreSpec = "DBF,C,12:DES,C,30:FQUERY,C,220";
+
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// True when the store exists in the current directory, whatever the case of
+// its name (the table layer opens it the same way).
+bool storeExists() {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(kStoreFile, ec)) return true;
+  for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
+    const std::string name = entry.path().filename().string();
+    const std::string want = kStoreFile;
+    if (name.size() != want.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < name.size() && same; ++i) same = upperAscii(name[i]) == want[i];
+    if (same && entry.is_regular_file(ec)) return true;
+  }
+  return false;
+}
+
+std::string fieldText(const Table& t, const char* name) {
+  const int i = t.fieldIndex(name);
+  if (i < 0) return "";
+  Value v = t.value(i);
+  return v.isText() ? v.str() : std::string();
+}
+
+}  // namespace
+
+bool QuerySession::probeAccepts(std::string_view text) {
+  if (isBlank(text)) return false;  // no expression at all
+  const std::string type = rt.expr.type(text);
+  return type != "U" && type != "UE";
+}
+
+void QuerySession::saveQuery() {
+  const std::string alias = rt.areas.alias(oldarea);
+  const int area = rt.areas.firstFree();
+  if (area == 0) return;  // no room for the store: nothing to do
+  rt.areas.select(area);
+  if (!storeExists()) blddbf(rt, kStoreFile, kStoreSpec);
+  rt.areas.use(kStoreFile, kStoreAlias, OpenMode::ReadWrite);
+
+  Value query_desc = Value::chr(std::string(30, ' '));
+  one_read(rt, "Enter a description for this query    ", query_desc, "@!", "QUERY_DESC");
+  if (query_desc.isText() && !isBlank(query_desc.str())) {
+    Table* store = rt.areas.table();
+    std::vector<std::pair<int, Value>> row;
+    auto put = [&](const char* name, std::string value) {
+      const int i = store->fieldIndex(name);
+      if (i >= 0) row.emplace_back(i, Value::chr(std::move(value)));
+    };
+    put("DBF", alias);
+    put("DES", query_desc.str());
+    put("FQUERY", queryExp());
+    store->append(row);
+  }
+  rt.areas.close(area);
+  rt.areas.select(oldarea);
+}
+
+void QuerySession::restoreQuery() {
+  if (!storeExists()) {
+    msg(rt, {"No saved queries found - (file QUERIES.DBF)"});
+    return;
+  }
+  const int area = rt.areas.firstFree();
+  if (area == 0) return;
+  rt.areas.select(area);
+  rt.areas.use(kStoreFile, kStoreAlias, OpenMode::ReadOnly);
+  Table* store = rt.areas.table();
+
+  // The stored alias, trimmed and in capitals, must begin with the current
+  // one (the non-exact comparison); the text reads the alias by name.
+  std::string query_desc;
+  {
+    MemVars::Scope scope(rt.vars);
+    rt.vars.declarePrivate("DBF_ALIAS") = Value::chr(dbf_alias);
+    const CompiledRef match = rt.expr.compile("UPPER(Alltrim(queries->dbf))=TRIM(m->dbf_alias)");
+    bool found = rt.areas.locate([&] { return rt.expr.test(match); });
+    ArrayData stor_desc, stor_nbr;
+    if (found) {
+      stor_desc.assign(store->recCount(), Value());
+      stor_nbr.assign(store->recCount(), Value());
+    } else {
+      msg(rt, {"No stored queries match this database"});
+    }
+    std::size_t counter = 0;
+    while (found && counter < stor_desc.size()) {
+      stor_desc[counter] = Value::chr(fieldText(*store, "DES"));
+      stor_nbr[counter] = Value::integer(store->recNo());
+      ++counter;
+      found = rt.areas.continueLocate();
+    }
+    int pick_query = 0;
+    if (counter > 0)
+      pick_query = mchoice(rt, stor_desc, 7, 20, 17, 70, std::string_view("[Select Query]"));
+    if (pick_query > 0 && static_cast<std::size_t>(pick_query) <= counter) {
+      store->goTo(static_cast<std::uint32_t>(stor_nbr[pick_query - 1].num()));
+      query_desc = fieldText(*store, "FQUERY");
+    } else {
+      pick_query = 0;
+    }
+    rt.areas.close(area);
+    rt.areas.select(oldarea);
+    if (pick_query == 0) return;
+  }
+
+  if (probeAccepts(query_desc)) {
+    setQueryExp(trimBlanks(query_desc));
+  } else {
+    msg(rt, {"That query doesn't seem to match this database"});
+  }
+}
+
+void QuerySession::editQuery() {
+  Console& con = rt.console;
+  makewind(rt, "e_q", 13, 1, 16, 78);
+  con.say(13, 2, "[Edit Query]");
+  std::string text = queryExp();
+  text.resize(std::max<std::size_t>(text.size(), kQueryMaxLen), ' ');
+  Value query_desc = Value::chr(std::move(text));
+  con.say(15, 2, "Query:");
+  std::vector<GetField> gets(1);
+  gets[0].row = 15;
+  gets[0].col = 9;
+  gets[0].var = &query_desc;
+  gets[0].picture = "@S65";
+  gets[0].name = "QUERY_DESC";
+  readGets(rt, gets);
+  if (messyn(rt, "Save ?")) {
+    const std::string edited = query_desc.isText() ? query_desc.str() : std::string();
+    if (probeAccepts(edited)) {
+      setQueryExp(trimBlanks(edited));
+    } else {
+      msg(rt, {"That query doesn't seem to match this database",
+               "Or an invalid expression has been used"});
+    }
+  }
+  killwind(rt, "e_q", 13, 1, 16, 78);
+}
+
+}  // namespace qd

@@ -1,0 +1,152 @@
+// EDITFORM and its key handler F_L_U: the framed full-screen memo editor, the
+// Line/Col display on the bottom frame, the help window (F1), the field pick
+// window with its proper-format question (F2) and the date placeholder (F3).
+#include "shell/form_editor.h"
+
+#include "platform/console/console.h"
+#include "platform/console/keys.h"
+#include "platform/runtime/runtime.h"
+#include "platform/ui/get_read.h"
+#include "platform/ui/list_picker.h"
+#include "platform/ui/memo_editor.h"
+#include "shell/run_state.h"
+#include "toolkit/windows.h"
+#include "video/video.h"
+
+namespace qd {
+
+namespace {
+
+// The memo editor's answer that makes it ignore the key it reported.
+constexpr int kIgnoreKey = 32;
+
+// A number left-aligned in four positions; more than four digits show as
+// four asterisks.
+std::string fourLeft(int n) {
+  std::string s = std::to_string(n);
+  if (s.size() > 4) return "****";
+  s.resize(4, ' ');
+  return s;
+}
+
+void helpWindow(Runtime& rt) {
+  static constexpr struct {
+    int row;
+    const char* text;
+  } kLines[] = {
+      {3, "Help with Creating a Form Letter"},
+      {5, "Type in the text of the letter as you would like it to appear."},
+      {6, "Press F2 to insert fields from the database (i.e NAME,ADDRESS)"},
+      {7, "where you would like these to appear. At print time, the fields"},
+      {8, "will be replaced by the actual database contents. Press F3"},
+      {9, "to insert the DATE. (inserted values are surrounded by \xAE \xAF )   "},
+      {11, "Keys which may be used for editing:"},
+      {12, "     Ctrl-Y          Delete to end of line"},
+      {13, "     Ctrl-T          Delete one word to the right"},
+      {14, "     Ctrl-B          Reformat current paragraph"},
+      {15, "     F10             Save work and exit"},
+      {16, "     Escape          Exit - do not save work"},
+      {17, "     F2              Insert a field from a list"},
+      {18, "     F3              Insert the current date"},
+      {19, "     As well as the normal cursor movement keys."},
+      {22, "  ........press a key"},
+  };
+  makewind(rt, "help_w", 2, 5, 23, 75);
+  const int attr = standard(rt);
+  for (const auto& line : kLines) prnt(rt, line.row, 12, line.text, attr);
+  rt.console.waitKey();
+  killwind(rt, "help_w", 2, 5, 23, 75);
+}
+
+// The convert question: "Y" or "N"; Esc keeps "Y".
+bool askProperFormat(Runtime& rt) {
+  Console& con = rt.console;
+  Value answer = Value::chr("Y");
+  con.say(8, 47, "Convert this field to ");
+  con.say(9, 47, "proper format ? ");
+  std::vector<GetField> gets(1);
+  gets[0].row = 9;
+  gets[0].col = 64;
+  gets[0].var = &answer;
+  gets[0].picture = "!";
+  gets[0].valid = [](const Value& v) { return v.str() == "Y" || v.str() == "N"; };
+  gets[0].name = "ANSWER";
+  readGets(rt, gets);
+  return answer.str() != "N";
+}
+
+void fieldPickWindow(Runtime& rt, const FormlState& st) {
+  Console& con = rt.console;
+  makewind(rt, "sel_f", 3, 45, 22, 75);
+  con.box(7, 46, 7, 74);
+  con.say(7, 45, "\xC3");
+  con.say(7, 75, "\xB4");
+  con.say(4, 46, "Use \x19\x18 to point to field");
+  con.say(5, 46, "Press ENTER to accept ");
+  con.say(6, 46, "Press ESCAPE to abandon");
+  const ArrayData none;
+  const ArrayData& descriptions = st.f_fdescr.arr() ? *st.f_fdescr.arr() : none;
+  const int n = listPick(rt, 8, 46, 21, 74, descriptions);
+  bxx(rt, 3, 45, 22, 75);  // clears the legend and the list
+  if (n > 0) {
+    const bool proper = askProperFormat(rt);
+    const Value* name = st.f_field.at(static_cast<std::size_t>(n));
+    if (name && name->isText()) con.keyboard(fieldPlaceholder(name->str(), proper));
+  }
+  killwind(rt, "sel_f", 3, 45, 22, 75);
+}
+
+}  // namespace
+
+std::string datePlaceholder() { return std::string(1, kOpenMark) + "DTOC(date())" + kCloseMark; }
+
+std::string fieldPlaceholder(std::string_view fieldName, bool properFormat) {
+  const auto end = fieldName.find_last_not_of(' ');
+  std::string p(1, kOpenMark);
+  if (properFormat) p += kProperMark;
+  p += fieldName.substr(0, end == std::string_view::npos ? 0 : end + 1);
+  p += kCloseMark;
+  return p;
+}
+
+int f_l_u(Runtime& rt, const FormlState& st, int mode, int line, int col) {
+  const int attr = standard(rt);
+  prnt(rt, 24, 6, "Line: " + fourLeft(line), attr);
+  prnt(rt, 24, 16, "Col: " + fourLeft(col), attr);
+  // Keys are acted on only when the editor reports one; the idle call still
+  // sees the key that closed the help window and must not act on it again.
+  if (mode != 1 && mode != 2) return 0;
+  switch (rt.console.lastKey()) {
+    case key::F1:
+      helpWindow(rt);
+      return 0;
+    case key::F3:
+      rt.console.keyboard(datePlaceholder());  // inserted at the cursor as if typed
+      return 0;
+    case key::F2:
+      fieldPickWindow(rt, st);
+      return kIgnoreKey;
+    default:
+      return 0;
+  }
+}
+
+bool editform(Runtime& rt, FormlState& st) {
+  Console& con = rt.console;
+  con.setInsertMode(true);
+  const std::string screen = con.screen().save(0, 0, 24, 79);
+  con.set(Setting::Scoreboard, false);  // Esc leaves at once, without asking
+  bxx(rt, 0, 0, 24, 79);
+  prnt(rt, 0, 6, " F1:HELP     F2:Field picklist     F10:SAVE       ESC:CANCEL  ", enhanced(rt));
+  capsloff(rt);
+  MemoOptions options;
+  options.allowEdit = true;
+  options.handler = [&rt, &st](int mode, int line, int col) { return f_l_u(rt, st, mode, line, col); };
+  if (st.widthValue() > 0) options.lineLength = st.widthValue();
+  st.tempform = memoEdit(rt, st.tempform, 1, 1, 23, 78, options);
+  capslock(rt);
+  con.screen().restore(0, 0, 24, 79, screen);
+  return con.lastKey() != key::Esc;
+}
+
+}  // namespace qd

@@ -1,0 +1,33 @@
+// EDITFORM, the form letter editor: the memo editor over the working text
+// TEMPFORM at the form width, with the key handler F_L_U that keeps the
+// Line/Col display up to date and adds F1 (help window), F2 (a field
+// placeholder picked from the table's fields, optionally in proper format)
+// and F3 (the date placeholder).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qd {
+
+class Runtime;
+struct FormlState;
+
+// Placeholder marks (code page 437): « ▌ ».
+inline constexpr char kOpenMark = '\xAE';
+inline constexpr char kProperMark = '\xDD';
+inline constexpr char kCloseMark = '\xAF';
+
+// «DTOC(date())»
+std::string datePlaceholder();
+// «NAME» or «▌NAME»; trailing blanks of the field name are removed.
+std::string fieldPlaceholder(std::string_view fieldName, bool properFormat);
+
+// Edits st.tempform in place; true when saved (F10 / Ctrl-W), false after Esc
+// (the text is then as it was).
+bool editform(Runtime& rt, FormlState& st);
+
+// F_L_U(MODE, LINE, COL): the editor's key handler.
+int f_l_u(Runtime& rt, const FormlState& st, int mode, int line, int col);
+
+}  // namespace qd

@@ -1,0 +1,164 @@
+// The form library: FORM.DBF opened beside the data table, the pick list of
+// form descriptions, and the Select / Create / Edit flows of the main menu.
+#include "shell/form_library.h"
+
+#include <algorithm>
+
+#include "platform/console/keys.h"
+#include "platform/files/files.h"
+#include "platform/runtime/runtime.h"
+#include "shell/error_guard.h"
+#include "shell/form_editor.h"
+#include "shell/run_state.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/pick_lists.h"
+#include "toolkit/table_builder.h"
+
+namespace qd {
+
+namespace {
+
+constexpr std::size_t kImportLimit = 4000;  // a text file gives at most this much
+
+int fieldOf(Table& t, std::string_view name) { return t.fieldIndex(name); }
+
+std::string trimBoth(std::string_view s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(' ');
+  return std::string(s.substr(first, last - first + 1));
+}
+
+void reselectData(Runtime& rt, const FormlState& st) { rt.areas.selectAlias(st.dbf_alias); }
+
+// The text file import of Create new Form: the file name prompt, the file
+// pick list for a blank name or a wildcard pattern, the first 4000
+// characters of the file. "" when nothing is imported.
+std::string importTextFile(Runtime& rt) {
+  Value getf = Value::chr(std::string(12, ' '));
+  one_read(rt, "File to import (ENTER or *Wildcards for picklist - ESC to exit)", getf, "", "GETF");
+  if (rt.console.lastKey() == key::Esc) return {};
+  std::string name = trimBoth(getf.str());
+  if (name.empty() || name.find('*') != std::string::npos) {
+    if (name.empty()) name = "*.*";
+    name = popex(rt, name);
+  }
+  if (rt.console.lastKey() == key::Esc || name.empty() || !fileExists(name)) return {};
+  std::string text;
+  underErrorPolicy(rt, [&] { text = readTextFile(name); });
+  if (text.size() > kImportLimit) text.resize(kImportLimit);
+  return text;
+}
+
+}  // namespace
+
+void openFormLibrary(Runtime& rt, const FormlState& st) {
+  const int area = rt.areas.firstFree();
+  if (area == 0) return;
+  rt.areas.select(area);
+  if (!fileExists(kFormFile)) underErrorPolicy(rt, [&] { blddbf(rt, kFormFile, kFormSpec); });
+  underErrorPolicy(rt, [&] {
+    rt.areas.select(area);
+    rt.areas.use(std::string(kFormFile), std::string(kFormAlias), OpenMode::ReadWrite);
+  });
+  reselectData(rt, st);
+}
+
+Table* formLibrary(Runtime& rt) {
+  const int area = rt.areas.areaOf(kFormAlias);
+  return area ? rt.areas.table(area) : nullptr;
+}
+
+bool selectFormLibrary(Runtime& rt) {
+  const int area = rt.areas.areaOf(kFormAlias);
+  if (area == 0 || !rt.areas.table(area)) return false;
+  rt.areas.select(area);
+  return true;
+}
+
+std::string formDescription(Runtime& rt) {
+  Table* t = formLibrary(rt);
+  if (!t) return std::string(kDescriptLen, ' ');
+  std::string d = t->value(fieldOf(*t, "DESCRIPT")).str();
+  d.resize(kDescriptLen, ' ');
+  return d;
+}
+
+std::string formText(Runtime& rt) {
+  Table* t = formLibrary(rt);
+  return t ? t->value(fieldOf(*t, "MEMO_ORIG")).str() : std::string();
+}
+
+int pick_forml(Runtime& rt) {
+  Table* t = rt.areas.table();
+  if (!t) return 0;
+  const std::uint32_t count = t->recCount();
+  // At least one entry: with an empty library it stays unassigned and the
+  // list offers nothing.
+  Value forms = Value::array(std::max<std::uint32_t>(count, 1));
+  const int descript = fieldOf(*t, "DESCRIPT");
+  for (std::uint32_t r = 1; r <= count; ++r) {
+    t->goTo(r);
+    *forms.at(r) = Value::chr(t->value(descript).str());
+  }
+  return mchoice(rt, forms, 6, 10, 16, 65);
+}
+
+void selectForm(Runtime& rt, FormlState& st) {
+  if (!selectFormLibrary(rt)) return;
+  const int n = pick_forml(rt);
+  if (n > 0) rt.areas.table()->goTo(static_cast<std::uint32_t>(n));
+  // After Esc the library stands on its last form, which becomes current.
+  st.curr_form = formDescription(rt);
+  reselectData(rt, st);
+}
+
+void createForm(Runtime& rt, FormlState& st) {
+  Table* lib = formLibrary(rt);
+  if (!lib) return;
+  const std::uint32_t previous = lib->recNo();
+
+  Value descript = Value::chr(std::string(kDescriptLen, ' '));
+  one_read(rt, "Enter a description for the form letter", descript, "@!", "DESCRIPT");
+  st.tempform.clear();
+
+  // The first choice is "No": a false answer ("Yes" or Esc) takes a shell.
+  if (!messyn(rt, "Use another form letter as a shell ?", "No", "Yes")) {
+    selectFormLibrary(rt);
+    const int n = pick_forml(rt);
+    if (n > 0) lib->goTo(static_cast<std::uint32_t>(n));
+    st.tempform = formText(rt);
+    reselectData(rt, st);
+  } else if (!messyn(rt, "Import a text file as a shell ?", "No", "Yes")) {
+    st.tempform = importTextFile(rt);
+  }
+
+  if (editform(rt, st)) {
+    selectFormLibrary(rt);
+    std::string description = descript.str();
+    description.resize(kDescriptLen, ' ');
+    underErrorPolicy(rt, [&] {
+      lib->append({{fieldOf(*lib, "DESCRIPT"), Value::chr(description)},
+                   {fieldOf(*lib, "MEMO_ORIG"), Value::memo(st.tempform)}});
+    });
+    st.curr_form = formDescription(rt);
+  } else if (st.formIsCurrent()) {
+    // Cancelled: the shell pick list may have moved the library; the form
+    // shown as current stays the one that is edited and printed.
+    lib->goTo(previous);
+  }
+  reselectData(rt, st);
+}
+
+void editCurrentForm(Runtime& rt, FormlState& st) {
+  Table* lib = formLibrary(rt);
+  if (!lib || !selectFormLibrary(rt)) return;
+  st.tempform = formText(rt);
+  if (editform(rt, st)) {
+    selectFormLibrary(rt);
+    underErrorPolicy(rt, [&] { lib->replace(fieldOf(*lib, "MEMO_ORIG"), Value::memo(st.tempform)); });
+  }
+  reselectData(rt, st);
+}
+
+}  // namespace qd

@@ -1,0 +1,172 @@
+// FORML: the run state, the main screen, the main menu loop and its items.
+#include "shell/main_menu.h"
+
+#include <cstdio>
+
+#include "platform/console/console.h"
+#include "platform/console/keys.h"
+#include "platform/runtime/runtime.h"
+#include "platform/ui/menu.h"
+#include "query/query_builder.h"
+#include "shell/error_guard.h"
+#include "shell/form_library.h"
+#include "shell/print_run.h"
+#include "shell/run_state.h"
+#include "tagging/tag_browser.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/environment.h"
+#include "toolkit/windows.h"
+#include "video/video.h"
+
+namespace qd {
+
+namespace {
+
+std::string colourVar(const Runtime& rt, std::string_view name) {
+  const Value* v = rt.vars.find(name);
+  return v && v->isChar() ? v->str() : rt.console.color();
+}
+
+// Both lists hold the field names of the current table, in field order.
+void fieldListsFromTable(Runtime& rt, FormlState& st) {
+  const auto& fields = rt.areas.table()->fields();
+  st.f_field = Value::array(fields.size());
+  st.f_fdescr = Value::array(fields.size());
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    *st.f_field.at(i + 1) = Value::chr(fields[i].name);
+    *st.f_fdescr.at(i + 1) = Value::chr(fields[i].name);
+  }
+}
+
+bool queryActive(const Runtime& rt) {
+  const Value* q = rt.vars.find(kQueryVar);
+  return q && q->isText() && q->str().find_first_not_of(' ') != std::string::npos;
+}
+
+void bindKeys(Runtime& rt) {
+  registerToolkitProcedures(rt);
+  HotKeys& keys = rt.console.hotKeys();
+  // F1 and F2 reach the screen that is active (the editor's key handler).
+  keys.remove(key::F2);
+  keys.remove(key::F1);
+  keys.set(key::F10, "CTRLW");  // save-and-leave throughout the program
+}
+
+void paintMainScreen(Runtime& rt) {
+  cls(rt, 8, "\xB0");
+  makewind(rt, "f_ltr", 1, 4, 12, 30, colourVar(rt, "C_NORMCOL"));  // never closed
+  bxx(rt, 20, 1, 23, 78);
+  rt.console.say(1, 5, "[Form Letters Utility]");
+}
+
+void paintStatus(Runtime& rt, const FormlState& st) {
+  prnt(rt, 1, 65, queryActive(rt) ? "[Query Active]" : "[No Query    ]", st.standard);
+  prnt(rt, 21, 4, "CURRENT FORM ->" + st.curr_form, st.standard);
+  prnt(rt, 22, 4, "DATAFILE     ->" + rt.areas.alias(rt.areas.areaOf(st.dbf_alias)), st.standard);
+}
+
+std::vector<MenuPrompt> menuItems(const Runtime& rt, const FormlState& st) {
+  char width[8];
+  std::snprintf(width, sizeof width, "%3d", st.widthValue());
+  return {
+      {2, 8, "Select form", ""},
+      {3, 8, "Create new Form", ""},
+      {4, 8, "Edit current form", ""},
+      {5, 8, "Print form letters", ""},
+      {6, 8, queryActive(rt) ? "Modify Query " : "Build Query  ", ""},
+      {7, 8, std::string("Form width :") + width, ""},
+      {8, 8, "Output to :" + st.output, ""},
+      {9, 8, "Tag records to print", ""},
+      {10, 8, "Quit", ""},
+  };
+}
+
+[[noreturn]] void quit(Runtime& rt) {
+  cls(rt);
+  showQuitPanel(rt);
+  rt.console.setCursor(0, 0);
+  rt.console.clear(0, 0, 0, 79);
+  rt.console.waitKey();
+  throw ProgramExit{0};
+}
+
+void tagRecords(Runtime& rt, FormlState& st) {
+  // A fresh list every time: tags from an earlier visit are discarded.
+  Value& tag = rt.vars.declarePublic("TAG");
+  tag = Value::array(100);
+  tagit(rt, tag, &st.f_field, &st.f_fdescr);
+}
+
+void runItem(Runtime& rt, FormlState& st, int item) {
+  switch (item) {
+    case 1: selectForm(rt, st); break;
+    case 2: createForm(rt, st); break;
+    case 3:
+      if (st.formIsCurrent()) editCurrentForm(rt, st);
+      break;
+    case 4:
+      if (st.formIsCurrent()) printRun(rt, st);
+      break;
+    case 5: query(rt); break;
+    case 6: one_read(rt, "Form width ", st.width, "999", "WIDTH"); break;
+    case 7: st.output = st.toPrinter() ? std::string(kOutputFile) : std::string(kOutputPrinter); break;
+    case 8: tagRecords(rt, st); break;
+    default: break;
+  }
+}
+
+std::string runForml(Runtime& rt, const Value* fields, const Value* descriptions) {
+  if (!rt.areas.table()) return "";
+  FormlState st;
+  st.dbf_alias = rt.areas.alias();
+
+  inittes(rt);
+  bindKeys(rt);
+  openFormLibrary(rt, st);
+  capslock(rt);
+  rt.console.showCursor(true);
+
+  const std::string normal = colourVar(rt, "C_NORMCOL");
+  makewind(rt, "fMINUTE", 9, 30, 11, 50, normal);
+  rt.console.say(10, 31, "Initializing...");
+  if (fields && descriptions && fields->isArray() && descriptions->isArray()) {
+    st.f_field = *fields;
+    st.f_fdescr = *descriptions;
+  } else {
+    fieldListsFromTable(rt, st);
+  }
+  Value& queryExp = rt.vars.declarePublic(kQueryVar);
+  if (!queryExp.isChar()) queryExp = Value::chr("");  // a query already in force stays
+  killwind(rt, "fMINUTE", 9, 30, 11, 50);
+
+  paintMainScreen(rt);
+  st.standard = standard(rt);
+
+  for (;;) {
+    paintStatus(rt, st);
+    if (Table* data = rt.areas.table(rt.areas.areaOf(st.dbf_alias))) data->goTop();
+    st.menu_sele = menuTo(rt, menuItems(rt, st), st.menu_sele);
+    if (st.menu_sele == 0 || st.menu_sele == 9) quit(rt);
+    const int item = st.menu_sele;
+    // A failed open or printing that the user retries runs the item again.
+    for (;;) {
+      try {
+        runItem(rt, st, item);
+        break;
+      } catch (const RuntimeError& e) {
+        if (!rt.console.applyErrorPolicy(e)) break;
+      }
+    }
+    rt.areas.selectAlias(st.dbf_alias);
+  }
+}
+
+}  // namespace
+
+std::string forml(Runtime& rt) { return runForml(rt, nullptr, nullptr); }
+
+std::string forml(Runtime& rt, const Value& fields, const Value& descriptions) {
+  return runForml(rt, &fields, &descriptions);
+}
+
+}  // namespace qd

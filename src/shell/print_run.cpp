@@ -1,0 +1,239 @@
+// The print run: count prompt, output set-up (printer through P_READY, or a
+// file), the tagged / query / view questions, the search of the selected
+// records with a condition compiled once, one merged letter per record, and
+// the tidy-up (echo off, file closed, ERASEME.DOC deleted, screen restored).
+#include "shell/print_run.h"
+
+#include <algorithm>
+
+#include "merge/letter_formatter.h"
+#include "platform/console/console.h"
+#include "platform/console/keys.h"
+#include "platform/files/files.h"
+#include "platform/runtime/runtime.h"
+#include "platform/ui/memo_editor.h"
+#include "query/query_builder.h"
+#include "shell/error_guard.h"
+#include "shell/form_library.h"
+#include "shell/output_names.h"
+#include "shell/run_state.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/windows.h"
+#include "video/video.h"
+
+namespace qd {
+
+namespace {
+
+constexpr std::string_view kViewFile = "ERASEME.DOC";
+constexpr std::string_view kTagCondition = "(ascan(m->tag,recno())>0)";
+constexpr char kSoftReturn = '\x8D';  // the memo editor's soft line-break mark
+
+std::string trimBoth(std::string_view s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(' ');
+  return std::string(s.substr(first, last - first + 1));
+}
+
+std::string colourVar(const Runtime& rt, std::string_view name) {
+  const Value* v = rt.vars.find(name);
+  return v && v->isChar() ? v->str() : rt.console.color();
+}
+
+// One run of "Print form letters"; members keep the names of the run's
+// variables.
+class PrintRun {
+ public:
+  PrintRun(Runtime& rt, FormlState& st, Table& data) : rt_(rt), con_(rt.console), st_(st), data_(data), fmt_(rt) {}
+
+  void run() {
+    if (!askCount()) return;
+    if (!startOutput()) return;
+    cls(rt_);
+    askSelection();
+    findFirst();
+    letterLoop();
+    finishOutput();
+    underErrorPolicy(rt_, [] { deleteFile(kViewFile); });
+  }
+
+ private:
+  bool selective() const { return use_tag || use_query; }
+
+  bool askCount() {
+    how_many = Value::integer(1);
+    one_read(rt_, "Print how many (current datafile size is " + std::to_string(data_.recCount()) + ") ?",
+             how_many, "9999", "HOW_MANY");
+    return how_many.num() > 0;
+  }
+
+  // Printer: ready it, echo on. File: ask for the name until it is not one of
+  // the program's own files, then create it; a blank name opens no file.
+  bool startOutput() {
+    if (st_.toPrinter()) {
+      if (!p_ready(rt_)) return false;
+      con_.set(Setting::Printer, true);
+      return true;
+    }
+    outfile = Value::chr("QUILLDOC.PRN");
+    bool refused = false;
+    for (;;) {
+      one_read(rt_, "Output to file:", outfile, "@K", "OUTFILE");
+      // After a refusal Esc gives up the run instead of keeping the name.
+      if (refused && con_.lastKey() == key::Esc) return false;
+      const std::string name = trimBoth(outfile.str());
+      if (name.empty()) return true;  // the letters only pass over the screen
+      if (const auto owned = ownedFileFor(rt_, name)) {
+        msg(rt_, {"QUILLDOC keeps its own data in " + *owned + ".",
+                  "Letters written there would destroy it.",
+                  "Please give another name for the output file."});
+        refused = true;
+        continue;
+      }
+      if (underErrorPolicy(rt_, [&] { con_.setAlternate(name); })) con_.set(Setting::Alternate, true);
+      return true;
+    }
+  }
+
+  void askSelection() {
+    use_tag = false;
+    use_query = false;
+    const Value* tag = rt_.vars.find("TAG");
+    if (tag && tag->isArray()) use_tag = messyn(rt_, "Print only tagged records ?");
+    const Value* q = rt_.vars.find(kQueryVar);
+    query_ = q && q->isText() ? q->str() : std::string();
+    if (!use_tag && query_.find_first_not_of(' ') != std::string::npos) {
+      use_query = messyn(rt_, "Use query condition in selecting records ?");
+    }
+    editfirst = st_.toPrinter() ? messyn(rt_, "View/Edit each form letter before printing ?") : false;
+  }
+
+  void findFirst() {
+    plswait(rt_, true, "Looking...");
+    if (selective()) {
+      underErrorPolicy(rt_, [&] {
+        condition_ = rt_.expr.compile(use_tag ? kTagCondition : std::string_view(query_));
+        rt_.areas.locate([this] { return rt_.expr.test(condition_); });
+      });
+    }
+    plswait(rt_, false);
+  }
+
+  void findNext() {
+    plswait(rt_, true, "Looking...");
+    underErrorPolicy(rt_, [&] { rt_.areas.continueLocate(); });
+    plswait(rt_, false);
+  }
+
+  void letterLoop() {
+    const long count = static_cast<long>(how_many.num());
+    for (kounter = 1; kounter <= count; ++kounter) {
+      if (selective()) {
+        if (!rt_.areas.found()) break;
+        produceLetter();
+        if (kounter < count) findNext();  // none after the last letter asked for
+      } else {
+        if (data_.eof()) break;  // an empty table has no record to merge
+        produceLetter();
+        data_.skip(1);
+        if (data_.eof()) break;
+        if (con_.nextKey() == key::Esc) {
+          con_.clearTypeahead();
+          if (messyn(rt_, "Abort ?")) break;
+        }
+      }
+    }
+  }
+
+  void produceLetter() {
+    if (editfirst) {
+      viewAndPrint();
+      return;
+    }
+    underErrorPolicy(rt_, [&] { fmt_.print(st_.tempform, st_.widthValue()); });
+    if (st_.toPrinter()) {
+      underErrorPolicy(rt_, [&] { con_.eject(); });
+    } else {
+      underErrorPolicy(rt_, [&] {
+        for (int i = 0; i < 5; ++i) con_.qout("");
+      });
+    }
+  }
+
+  // The letter goes to ERASEME.DOC, is shown in the memo editor (F10 keeps
+  // the changes, Esc the letter as merged) and is printed from there on YES.
+  void viewAndPrint() {
+    con_.set(Setting::Printer, false);
+    const bool created = underErrorPolicy(rt_, [&] { con_.setAlternate(std::string(kViewFile)); });
+    if (created) {
+      con_.set(Setting::Alternate, true);
+      underErrorPolicy(rt_, [&] { fmt_.print(st_.tempform, st_.widthValue()); });
+      con_.set(Setting::Alternate, false);
+      underErrorPolicy(rt_, [&] { con_.closeAlternate(); });
+    }
+
+    const std::string colour = colourVar(rt_, selective() ? "C_NORMCOL" : "C_POPCOL");
+    makewind(rt_, "mm", 1, 1, 23, 79, colour);
+    con_.say(1, 4, "[ F10 to save changes - ESC to restore original ]");
+    this_letr.clear();
+    underErrorPolicy(rt_, [&] { this_letr = readTextFile(kViewFile); });
+    capsloff(rt_);
+    this_letr = memoEdit(rt_, this_letr, 2, 2, 22, 78, MemoOptions{});
+    capslock(rt_);
+    this_letr.erase(std::remove(this_letr.begin(), this_letr.end(), kSoftReturn), this_letr.end());
+    underErrorPolicy(rt_, [&] { writeTextFile(kViewFile, this_letr); });
+    killwind(rt_, "mm", 1, 1, 23, 79);
+
+    con_.set(Setting::Printer, true);
+    if (messyn(rt_, "Print this form ?")) {
+      underErrorPolicy(rt_, [&] {
+        const auto path = findFile(kViewFile);
+        con_.typeFile(path ? *path : std::string(kViewFile), true);
+      });
+      underErrorPolicy(rt_, [&] { con_.eject(); });
+    }
+  }
+
+  void finishOutput() {
+    if (st_.toPrinter()) {
+      con_.set(Setting::Printer, false);
+      underErrorPolicy(rt_, [&] { rt_.printer.endJob(); });
+    } else {
+      con_.set(Setting::Alternate, false);
+      underErrorPolicy(rt_, [&] { con_.closeAlternate(); });
+    }
+  }
+
+  Runtime& rt_;
+  Console& con_;
+  FormlState& st_;
+  Table& data_;
+  LetterFormatter fmt_;  // placeholders compiled once for the whole run
+  std::string query_;
+  CompiledRef condition_;
+
+  Value how_many;
+  Value outfile;
+  bool use_tag = false;
+  bool use_query = false;
+  bool editfirst = false;
+  long kounter = 0;
+  std::string this_letr;
+};
+
+}  // namespace
+
+void printRun(Runtime& rt, FormlState& st) {
+  if (!selectFormLibrary(rt)) return;
+  const std::string screen2 = rt.console.screen().save(0, 0, 24, 79);
+  st.tempform = formText(rt);
+  rt.areas.selectAlias(st.dbf_alias);
+  if (Table* data = rt.areas.table()) {
+    PrintRun run(rt, st, *data);
+    run.run();
+  }
+  rt.console.screen().restore(0, 0, 24, 79, screen2);
+}
+
+}  // namespace qd

@@ -1,0 +1,167 @@
+// QUILLDOC, the program's entry: fixes the console settings and the colour
+// scheme, paints the background, finds the data table (from the command line
+// or from a pick list of the tables here), opens it and hands over to the
+// main menu.
+#include "shell/quilldoc.h"
+
+#include "platform/console/console.h"
+#include "platform/files/files.h"
+#include "platform/runtime/runtime.h"
+#include "shell/error_guard.h"
+#include "shell/main_menu.h"
+#include "toolkit/pick_lists.h"
+#include "video/video.h"
+
+#ifndef QUILLDOC_VERSION
+#define QUILLDOC_VERSION "1.0.0"
+#endif
+
+namespace qd {
+
+namespace {
+
+struct ColourScheme {
+  const char* name;
+  const char* colour;
+  const char* mono;
+};
+// Set before the toolkit starts, so that it keeps them and never reads or
+// writes a colour scheme file of its own.
+constexpr ColourScheme kColours[] = {
+    {"C_NORMCOL", "W/B,GR+/R,,,W/N", "w/n,n/w,,,+w/n"},
+    {"C_NORMMENU", "W/B,N/R,,,W/N", "w/n,n/w"},
+    {"C_POPCOL", "N/W,W+/B,,,N/BG", "n/w,+w/n,,,w/n"},
+    {"C_POPMENU", "N/W,W+/RB,,,N/BG", "n/w,w/n"},
+};
+
+void setPublic(Runtime& rt, std::string_view name, Value v) {
+  rt.vars.declarePublic(name) = std::move(v);
+}
+
+void fixConsoleSettings(Runtime& rt) {
+  Console& con = rt.console;
+  con.set(Setting::Confirm, false);
+  con.set(Setting::Bell, false);
+  con.set(Setting::Scoreboard, false);
+  con.setTypeahead(50);
+  capslock(rt);
+  setPublic(rt, "XPLODE", Value::logic(true));
+  const bool colour = con.colorDisplay();
+  for (const ColourScheme& c : kColours) setPublic(rt, c.name, Value::chr(colour ? c.colour : c.mono));
+}
+
+void paintBackground(Runtime& rt) {
+  rt.console.clear();
+  att(rt, 0, 0, 24, 79, 8, "\xB1");
+}
+
+int showUsage(Runtime& rt) {
+  rt.console.clear();
+  rt.console.qout(kUsageLine);
+  return kExitUsage;
+}
+
+// The "Select DBF" pick list of the tables in the current directory; the
+// chosen name, or "" after Esc. `none` is set when there is no table at all.
+std::string pickTable(Runtime& rt, bool& none) {
+  const std::vector<std::string> names = directorySearch("*.dbf");
+  none = names.empty();
+  if (none) return {};
+  Value dbfers = Value::array(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) *dbfers.at(i + 1) = Value::chr(names[i]);
+  const int n = mchoice(rt, dbfers, 6, 25, 18, 45, "Select DBF");
+  return n > 0 ? names[static_cast<std::size_t>(n) - 1] : std::string();
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& argv) {
+  CommandLine cl;
+  for (const std::string& a : argv) {
+    if (a == "--help" || a == "-h") {
+      cl.action = CommandLine::Action::Help;
+      return cl;
+    }
+    if (a == "--version") {
+      cl.action = CommandLine::Action::Version;
+      return cl;
+    }
+  }
+  cl.args = argv;
+  return cl;
+}
+
+std::string helpText() {
+  return "Usage: quilldoc [TABLE]\n"
+         "QUILLDOC writes form letters and merges them with the records of a dBASE III table.\n"
+         "\n"
+         "TABLE is the data table (a .DBF file), with or without \".dbf\", in any case.\n"
+         "Without TABLE, QUILLDOC offers the tables of the current directory in a list.\n"
+         "The data table is only read, never changed. The form letters are kept in\n"
+         "FORM.DBF and FORM.DBT in the current directory.\n"
+         "\n"
+         "Options:\n"
+         "  --help     show this help and exit\n"
+         "  --version  show the version and exit\n"
+         "\n"
+         "Environment:\n"
+         "  QUILLDOC_PRINTER  the CUPS destination to print to (default: your CUPS default),\n"
+         "                    or, when it begins with \"/\", a device or file that receives\n"
+         "                    the letters raw in code page 437\n";
+}
+
+std::string versionText() { return "quilldoc " QUILLDOC_VERSION "\n"; }
+
+int quilldoc(Runtime& rt, const std::vector<std::string>& args) {
+  fixConsoleSettings(rt);
+  paintBackground(rt);
+
+  std::string dbfname;
+  if (args.empty()) {
+    bool none = false;
+    dbfname = pickTable(rt, none);
+    if (none) return showUsage(rt);
+    if (dbfname.empty()) {
+      rt.console.clear();
+      return 0;
+    }
+  } else {
+    dbfname = args.front();
+  }
+
+  // The exact name first, then the name with the extension added.
+  std::string path;
+  if (fileExists(dbfname)) {
+    path = dbfname;
+  } else if (fileExists(dbfname + ".dbf")) {
+    path = dbfname + ".dbf";
+  } else {
+    return showUsage(rt);
+  }
+  underErrorPolicy(rt, [&] { rt.areas.use(path); });
+  if (rt.areas.alias().empty()) return showUsage(rt);
+
+  forml(rt);
+  rt.console.clear();
+  return 0;
+}
+
+int runQuilldoc(Runtime& rt, const std::vector<std::string>& args, std::string* farewell) {
+  try {
+    try {
+      const int code = quilldoc(rt, args);
+      if (code == kExitUsage && farewell) *farewell = std::string(kUsageLine);
+      return code;
+    } catch (const RuntimeError& e) {
+      // An error outside every guarded operation: the policy decides; a
+      // retry cannot resume here, so the program ends either way.
+      rt.console.applyErrorPolicy(e);
+      throw ProgramExit{1, e.message()};
+    }
+  } catch (const ProgramExit& e) {
+    if (farewell) *farewell = e.message;
+    return e.code;
+  }
+}
+
+}  // namespace qd

@@ -1,0 +1,34 @@
+// The state of one run of the form-letter workbench (FORML): what the main
+// menu sets up and the editor, the form library flows and the print run read
+// and change. One object, created by the main menu and handed on by
+// reference. Values that expressions must see by name are not kept here but
+// in the runtime's memory variables (QUERY_EXP, TAG): one owner per value.
+#pragma once
+
+#include <string>
+
+#include "platform/value/value.h"
+
+namespace qd {
+
+inline constexpr int kDescriptLen = 50;           // FORM.DBF DESCRIPT
+inline constexpr std::string_view kOutputPrinter = "PRINTER";
+inline constexpr std::string_view kOutputFile = "FILE   ";  // padded to 7
+
+struct FormlState {
+  Value f_field;          // array of field names offered for insertion
+  Value f_fdescr;         // array of texts shown for them (same order)
+  std::string dbf_alias;  // alias of the data table, to reselect it
+  std::string curr_form = std::string(kDescriptLen, ' ');  // blank: no form
+  std::string tempform;   // working copy of a form's text
+  Value width = Value::integer(80);  // numeric, edited by ONE_READ
+  std::string output = std::string(kOutputPrinter);
+  int menu_sele = 1;      // last main-menu choice
+  int standard = 7;       // attribute of the status texts
+
+  bool formIsCurrent() const { return curr_form.find_first_not_of(' ') != std::string::npos; }
+  bool toPrinter() const { return output == kOutputPrinter; }
+  int widthValue() const { return static_cast<int>(width.num()); }
+};
+
+}  // namespace qd

@@ -1,0 +1,33 @@
+// POPEX: a pick list of the ordinary files in the current directory that
+// match a wildcard pattern.
+#include <algorithm>
+
+#include "platform/runtime/runtime.h"
+#include "platform/ui/list_picker.h"
+#include "platform/files/files.h"
+#include "toolkit/pick_lists.h"
+#include "toolkit/windows.h"
+
+namespace qd {
+
+std::string popex(Runtime& rt, std::string_view skeleton) {
+  if (skeleton.find_first_not_of(' ') == std::string_view::npos) return "";
+  const std::vector<std::string> names = directorySearch(skeleton);
+  const int m = static_cast<int>(names.size());
+  if (m == 0) return "";
+
+  ArrayData items;
+  items.reserve(names.size());
+  for (const std::string& name : names) items.push_back(Value::chr(name));
+
+  const int h = (m + 1) / 2;  // m / 2 rounded, halves up
+  const int top = std::max(2, 12 - h);
+  const int bottom = std::min(22, 12 + h + 1);
+  makewind(rt, "skePICK", top, 30, bottom, 50);
+  const int chosen = listPick(rt, top + 1, 31, bottom - 1, 49, items);
+  std::string result = chosen >= 1 && chosen <= m ? names[static_cast<std::size_t>(chosen - 1)] : "";
+  killwind(rt, "skePICK", top, 30, bottom, 50);
+  return result;
+}
+
+}  // namespace qd

@@ -1,0 +1,66 @@
+// ATT and PRNT: recolouring (and refilling) a rectangle and writing a text
+// with one attribute, straight into the screen buffer.
+#include <algorithm>
+
+#include "platform/runtime/runtime.h"
+#include "video/video.h"
+#include "video/xbase_number.h"
+
+namespace qd {
+
+namespace {
+
+// Paints attributes (and, when fill is given, characters) over the
+// rectangle; rows and columns off the screen are skipped.
+void paint(Runtime& rt, double top, double left, double bottom, double right, double attr,
+           const std::string_view* fill) {
+  ScreenBuffer& screen = rt.console.screen();
+  const auto a = static_cast<std::uint8_t>(xbaseInt(attr) & 0xFF);
+  const auto ch = static_cast<std::uint8_t>(fill && !fill->empty() ? (*fill)[0] : 0);
+  const int t = std::max(xbaseInt(top), 0), b = std::min(xbaseInt(bottom), kRows - 1);
+  const int l = std::max(xbaseInt(left), 0), r = std::min(xbaseInt(right), kCols - 1);
+  for (int row = t; row <= b; ++row) {
+    for (int col = l; col <= r; ++col) {
+      if (fill) {
+        screen.set(row, col, ch, a);
+      } else {
+        screen.setAttr(row, col, a);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void att(Runtime& rt, double top, double left, double bottom, double right, double attr) {
+  paint(rt, top, left, bottom, right, attr, nullptr);
+}
+
+void att(Runtime& rt, double top, double left, double bottom, double right, double attr,
+         std::string_view fill) {
+  paint(rt, top, left, bottom, right, attr, &fill);
+}
+
+void att(Runtime& rt, double top, double left, double bottom, double right, double attr,
+         std::string_view /*fill*/, const Value& /*seventh*/) {
+  paint(rt, top, left, bottom, right, attr, nullptr);
+}
+
+void prnt(Runtime& rt, double row, double col, std::string_view text, double attr) {
+  // The cells are consecutive in the buffer, so a text past column 79 goes on
+  // at the start of the next row; bytes before the first or after the last
+  // cell are dropped.
+  std::uint8_t* cells = rt.console.screen().bytes();
+  const auto a = static_cast<std::uint8_t>(xbaseInt(attr) & 0xFF);
+  long offset = static_cast<long>(xbaseInt(row)) * kCols * 2 + static_cast<long>(xbaseInt(col)) * 2;
+  for (unsigned char c : text) {
+    if (offset >= kScreenBytes) break;
+    if (offset >= 0) {
+      cells[offset] = c;
+      cells[offset + 1] = a;
+    }
+    offset += 2;
+  }
+}
+
+}  // namespace qd

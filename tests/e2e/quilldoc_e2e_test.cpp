@@ -1,0 +1,153 @@
+// The real quilldoc binary in tmux: the first run in a directory (main menu,
+// form library created, Quit's panel, the terminal given back), creating a
+// form with a field placeholder and the date, and the command-line texts.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/table/work_areas.h"
+#include "support/screen_script.h"
+#include "support/tmux_driver.h"
+
+namespace qd {
+namespace {
+
+using test::TmuxOptions;
+using test::TmuxSession;
+
+#define REQUIRE_TMUX() \
+  if (!TmuxSession::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
+
+const std::string kBinary = QD_BINARY_DIR "/quilldoc";
+
+// A directory with a small customer table, removed afterwards.
+class QuilldocE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/qd-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    test::createTable(dir_ + "/CUSTOMER.DBF",
+                      {test::charField("NAME", 20), test::charField("CITY", 15), test::memoField("NOTES")},
+                      {{Value::chr("ANNA ADAMS"), Value::chr("DAYTON"), Value::memo("first")},
+                       {Value::chr("BOB BAKER"), Value::chr("AKRON"), Value::memo("")}});
+    table_ = readAll(dir_ + "/CUSTOMER.DBF");
+    struct stat st {};
+    ::stat((dir_ + "/CUSTOMER.DBF").c_str(), &st);
+    mtime_ = st.st_mtim;
+  }
+  void TearDown() override {
+    EXPECT_EQ(readAll(dir_ + "/CUSTOMER.DBF"), table_) << "the data table was changed";
+    struct stat st {};
+    ::stat((dir_ + "/CUSTOMER.DBF").c_str(), &st);
+    EXPECT_EQ(st.st_mtim.tv_sec, mtime_.tv_sec);
+    EXPECT_EQ(st.st_mtim.tv_nsec, mtime_.tv_nsec);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  static std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  TmuxOptions options() const {
+    TmuxOptions o;
+    o.cwd = dir_;
+    o.env = {"QUILLDOC_PRINTER=" + dir_ + "/printer.out"};
+    return o;
+  }
+  // Quits from the main menu: the panel, then any key ends the program.
+  void quit(TmuxSession& s) {
+    s.key("q");
+    ASSERT_TRUE(s.waitForText("FORM.DBF and FORM.DBT"));
+    s.key("Space");
+    ASSERT_TRUE(s.waitForExit());
+    EXPECT_EQ(s.exitStatus(), 0);
+    EXPECT_EQ(s.format("#{alternate_on}"), "0") << "the terminal is given back";
+  }
+
+  std::string dir_;
+
+ private:
+  std::string table_;
+  timespec mtime_{};
+};
+
+TEST_F(QuilldocE2E, FirstRunShowsTheMainMenuAndCreatesTheFormLibrary) {
+  REQUIRE_TMUX();
+  TmuxSession s({kBinary, "customer"}, options());
+  ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
+  ASSERT_TRUE(s.waitForText("DATAFILE     ->CUSTOMER"));
+  const auto screen = s.screen();
+  EXPECT_EQ(screen[2].substr(8, 11), "Select form") << s.dump();
+  EXPECT_NE(screen[1].find("[No Query    ]"), std::string::npos) << s.dump();
+  EXPECT_NE(screen[7].find("Form width : 80"), std::string::npos) << s.dump();
+  EXPECT_NE(screen[8].find("Output to :PRINTER"), std::string::npos) << s.dump();
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/FORM.DBF"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/FORM.DBT"));
+  quit(s);
+}
+
+TEST_F(QuilldocE2E, CreateAFormWithAFieldPlaceholderAndTheDate) {
+  REQUIRE_TMUX();
+  TmuxSession s({kBinary, "CUSTOMER"}, options());
+  ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
+  s.key("c");
+  ASSERT_TRUE(s.waitForText("Enter a description for the form letter"));
+  s.type("thank you");
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("Use another form letter as a shell ?"));
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("Import a text file as a shell ?"));
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("F1:HELP"));
+  s.type("Dear ");
+  s.key("F2");
+  ASSERT_TRUE(s.waitForText("Press ESCAPE to abandon"));
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("proper format ?"));
+  s.key("y");
+  ASSERT_TRUE(s.waitForText("Dear «▌NAME»"));
+  s.type(",");
+  s.key("Enter");
+  s.type("Date: ");
+  s.key("F3");
+  ASSERT_TRUE(s.waitForText("Date: «DTOC(date())»"));
+  s.key("F10");
+  ASSERT_TRUE(s.waitForText("CURRENT FORM ->THANK YOU"));
+  quit(s);
+
+  auto forms = Table::open(dir_ + "/FORM.DBF", OpenMode::ReadOnly);
+  ASSERT_EQ(forms->recCount(), 1u);
+  forms->goTo(1);
+  EXPECT_EQ(forms->value(1).str(), "Dear \xAE\xDDNAME\xAF,\r\nDate: \xAE" "DTOC(date())\xAF");
+}
+
+TEST_F(QuilldocE2E, NoTableHereGivesTheUsageLineOnTheRestoredTerminal) {
+  REQUIRE_TMUX();
+  std::filesystem::create_directory(dir_ + "/empty");
+  TmuxOptions o = options();
+  o.cwd = dir_ + "/empty";
+  TmuxSession s({kBinary}, o);
+  ASSERT_TRUE(s.waitForExit());
+  EXPECT_EQ(s.exitStatus(), 2);
+  EXPECT_TRUE(s.waitForText(" Usage : QUILLDOC  <dbf>"));
+  EXPECT_EQ(s.format("#{alternate_on}"), "0");
+}
+
+TEST_F(QuilldocE2E, HelpAndVersionPrintAndExitZero) {
+  REQUIRE_TMUX();
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    TmuxSession s({kBinary, option}, options());
+    ASSERT_TRUE(s.waitForExit());
+    EXPECT_EQ(s.exitStatus(), 0);
+    EXPECT_TRUE(s.waitForText(std::string(option) == "--help" ? "Usage: quilldoc [TABLE]" : "quilldoc 1."));
+  }
+}
+
+}  // namespace
+}  // namespace qd

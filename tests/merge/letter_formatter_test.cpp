@@ -1,0 +1,194 @@
+// PRNTFRML on a small fixture table: placeholders by value type, lines left
+// out, lines written at the width, and the per-run formatter's cache.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "merge/letter_formatter.h"
+#include "platform/runtime/runtime.h"
+#include "platform/value/dates.h"
+#include "platform/table/work_areas.h"
+#include "platform/term/headless_terminal.h"
+#include "platform/value/numbers.h"
+
+namespace qd {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCrLf = "\r\n";
+
+std::string blanks(std::size_t n) { return std::string(n, ' '); }
+// A line as PRNTFRML writes it: a line end, then the text.
+std::string line(const std::string& text, std::size_t trailingBlanks = 0) {
+  return kCrLf + text + blanks(trailingBlanks);
+}
+
+class LetterFormatterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/qd-merge-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    dir_ = tmpl;
+    makeCustomers();
+    rt_ = std::make_unique<Runtime>(term_, (dir_ / "printer-out").string());
+    rt_->areas.use((dir_ / "CUSTOMER.DBF").string());
+    rt_->areas.table()->goTop();
+  }
+  void TearDown() override {
+    rt_.reset();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  void makeCustomers() {
+    const std::string path = (dir_ / "CUSTOMER.DBF").string();
+    Table::create(path, {{"NAME", 'C', 12, 0},   {"FIRST", 'C', 10, 0}, {"ADDR2", 'C', 20, 0},
+                         {"CITY", 'C', 15, 0},   {"STATE", 'C', 2, 0},  {"AMOUNT", 'N', 8, 2},
+                         {"BORN", 'D', 8, 0},    {"NODATE", 'D', 8, 0}, {"ACTIVE", 'L', 1, 0},
+                         {"NOTES", 'M', 10, 0},  {"LONGNAME", 'C', 40, 0}, {"MARKS", 'C', 20, 0}});
+    auto t = Table::open(path, OpenMode::ReadWrite);
+    t->append({{0, Value::chr("JOHN SMITH  ")},
+               {5, fieldNumber(12.5, 8, 2)},
+               {6, Value::date(julianDay(1990, 3, 15))},
+               {8, Value::logic(true)},
+               {9, Value::memo("a memo text")},
+               {10, Value::chr("Bartholomew Fitzgerald-Worthington III")},
+               {11, Value::chr("\xAENAME\xAF and \xAE")}});
+    t->append({{0, Value::chr("ANN LEE")}, {1, Value::chr("ANN")}, {3, Value::chr("BOSTON")},
+               {4, Value::chr("MA")}, {5, fieldNumber(7, 8, 2)}});
+  }
+
+  // Everything PRNTFRML wrote to the line output, read back from the
+  // alternate file.
+  std::string merged(std::string_view letter, int width = 80) {
+    return capture([&] { EXPECT_EQ("", prntfrml(*rt_, letter, width)); });
+  }
+  template <class F>
+  std::string capture(F&& write) {
+    const std::string path = (dir_ / ("out" + std::to_string(++captures_) + ".txt")).string();
+    rt_->console.setAlternate(path);
+    rt_->console.set(Setting::Alternate, true);
+    write();
+    rt_->console.set(Setting::Alternate, false);
+    rt_->console.closeAlternate();
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    std::string out = s.str();
+    if (!out.empty() && out.back() == '\x1A') out.pop_back();  // end-of-file mark
+    return out;
+  }
+
+  std::string eval(const char* expr) { return rt_->expr.eval(std::string_view(expr)).str(); }
+
+  fs::path dir_;
+  HeadlessTerminal term_;
+  std::unique_ptr<Runtime> rt_;
+  int captures_ = 0;
+};
+
+TEST_F(LetterFormatterTest, EmptyLetterWritesNothing) { EXPECT_EQ("", merged("")); }
+
+TEST_F(LetterFormatterTest, CharacterFieldTrimmedAndCutToWidth) {
+  // "Dear JOHN SMITH," plus the line's own blanks is 84 long; past 80 only blanks.
+  EXPECT_EQ(line("Dear JOHN SMITH,", 64), merged("Dear \xAENAME\xAF,"));
+  EXPECT_EQ(line("Dear John Smith,", 64), merged("Dear \xAE\xDDNAME\xAF,"));
+}
+
+TEST_F(LetterFormatterTest, EmptiedLinesAreLeftOut) {
+  const std::string letter =
+      "\xAENAME\xAF\r\n"
+      "\xAE" "ADDR2\xAF\r\n"
+      "\xAE" "CITY\xAF, \xAESTATE\xAF\r\n"
+      "Dear \xAE" "FIRST\xAF,";
+  EXPECT_EQ(line("JOHN SMITH", 70) + line("Dear ,", 67), merged(letter));
+}
+
+TEST_F(LetterFormatterTest, LineWithoutPlaceholderIsAlwaysWritten) {
+  EXPECT_EQ(line("Hello", 75) + line("", 80) + line("Bye", 77), merged("Hello\r\n\r\nBye"));
+  EXPECT_EQ(line(",", 79), merged(","));
+}
+
+TEST_F(LetterFormatterTest, LogicalMemoAndUnknownNamesVanish) {
+  // "A«ACTIVE»B «NOTES» «NOSUCH»" is 27 long, 53 blanks follow it.
+  EXPECT_EQ(line("AB  ", 53), merged("A\xAE" "ACTIVE\xAF" "B \xAENOTES\xAF \xAENOSUCH\xAF"));
+  EXPECT_EQ("", merged("\xAE" "ACTIVE\xAF, \xAENOTES\xAF \xAENOSUCH\xAF"));
+  EXPECT_EQ("", merged("\xAE" "1 +\xAF"));                 // syntax error
+  EXPECT_EQ("", merged("\xAE" "NAME + 1\xAF"));            // type mismatch
+  EXPECT_EQ("", merged("\xAEOTHER->NAME\xAF"));            // an alias not in use
+}
+
+TEST_F(LetterFormatterTest, NumbersAndDates) {
+  // «AMOUNT» is 8 long, 72 blanks follow it.
+  EXPECT_EQ(line("12.50", 72), merged("\xAE" "AMOUNT\xAF"));
+  EXPECT_EQ(line("12.50", 71), merged("\xAE\xDD" "AMOUNT\xAF")) << "proper case is for text only";
+  const std::string born = eval("DTOC(BORN)");
+  ASSERT_NE(std::string::npos, born.find("15"));
+  // "Born «BORN»" is 11 long: the date's text and the line's blanks, cut at 80.
+  EXPECT_EQ(line("Born " + born, 80 - 5 - born.size()), merged("Born \xAE" "BORN\xAF"));
+  const std::string empty = eval("DTOC(NODATE)");
+  ASSERT_EQ(std::string::npos, empty.find_first_not_of(" /.-")) << "blanks and separators";
+  EXPECT_EQ(line(empty, 80 - empty.size()), merged("\xAENODATE\xAF")) << "an empty date keeps its line";
+  const std::string today = eval("DTOC(DATE())");
+  // "On «DTOC(date())»" is 17 long, 63 blanks follow it.
+  EXPECT_EQ(line("On " + today, 63), merged("On \xAE" "DTOC(date())\xAF"));
+}
+
+TEST_F(LetterFormatterTest, PlaceholderSplitByTheWrapDropsItsFirstLine) {
+  // At width 20 the wrap splits the placeholder after "8,": the first line is
+  // broken and left out, the second is written as it stands.
+  EXPECT_EQ(line("2)\xAF ok", 14), merged("Sum \xAESTR(AMOUNT, 8, 2)\xAF ok", 20));
+  EXPECT_EQ("", merged("Hello \xAENAME"));
+}
+
+TEST_F(LetterFormatterTest, OverlongMergedLineKeepsAllItsText) {
+  // Width 30: the value makes the line 52 characters of text plus blanks.
+  EXPECT_EQ(line("Dear Bartholomew Fitzgerald-Worthington III, welcome"),
+            merged("Dear \xAELONGNAME\xAF, welcome", 30));
+  // Only blanks past the width: cut at the width exactly.
+  EXPECT_EQ(line("Dear Bartholomew Fitzgerald-Worthington III", 4),
+            merged("Dear \xAELONGNAME\xAF" + blanks(30), 47));
+}
+
+TEST_F(LetterFormatterTest, TabsAndWidthLimits) {
+  EXPECT_EQ(line("    Indented", 8), merged("\tIndented", 20));
+  EXPECT_EQ(line("    JOHN SMITH", 6), merged("\t\xAENAME\xAF", 20));
+  EXPECT_EQ("", merged("Dear \xAENAME\xAF", 4));
+  EXPECT_EQ("", merged("Dear \xAENAME\xAF", 255));
+  EXPECT_EQ(line("Dear JOHN SMITH", 0), merged("Dear \xAENAME\xAF", 5 + 10));
+}
+
+TEST_F(LetterFormatterTest, MarksInsideValuesArePrintedNotExpanded) {
+  // "[«MARKS»]" is 9 long and 71 blanks follow; the value is 12 long.
+  EXPECT_EQ(line("[\xAENAME\xAF and \xAE]", 66),
+            merged("[\xAEMARKS\xAF]"));
+}
+
+TEST_F(LetterFormatterTest, OneFormatterPerRunFollowsTheRecordAndTheTable) {
+  LetterFormatter formatter(*rt_);
+  Table* customers = rt_->areas.table();
+  std::string out = capture([&] {
+    formatter.print("\xAE\xDDNAME\xAF \xAE" "AMOUNT\xAF", 30);
+    customers->skip();
+    formatter.print("\xAE\xDDNAME\xAF \xAE" "AMOUNT\xAF", 30);
+  });
+  EXPECT_EQ(line("John Smith 12.50", 14) + line("Ann Lee 7.00", 14), out);
+  EXPECT_EQ(2u, customers->recNo()) << "the record pointer is not moved";
+
+  // Another table where NAME is a number: the cache must not carry over.
+  const std::string other = (dir_ / "OTHER.DBF").string();
+  Table::create(other, {{"NAME", 'N', 5, 0}});
+  Table::open(other, OpenMode::ReadWrite)->append({{0, fieldNumber(42, 5, 0)}});
+  rt_->areas.select(2);
+  rt_->areas.use(other);
+  rt_->areas.table()->goTop();
+  EXPECT_EQ(line("42", 24), capture([&] { formatter.print("\xAENAME\xAF", 30); }));
+}
+
+}  // namespace
+}  // namespace qd

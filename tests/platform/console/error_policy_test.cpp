@@ -1,0 +1,95 @@
+// The run-time error policy: the row 0 message, the end of the program, and
+// "Retry? (Y/N)" for open and printer errors.
+#include <gtest/gtest.h>
+
+#include "console_fixture.h"
+#include "platform/core/errors.h"
+
+namespace qd {
+namespace {
+
+TEST_F(ConsoleTest, ErrorsThatEndTheProgramShowTheirMessageOnRowZero) {
+  const ExpressionError expr("Type mismatch");
+  const UndefinedNameError name("WIDTH");
+  const OtherError other("Out of memory");
+  const DatabaseError db("Corruption detected");
+  for (const RuntimeError* e : std::initializer_list<const RuntimeError*>{&expr, &name, &other, &db}) {
+    con.say(0, 0, std::string(80, '#'));
+    try {
+      con.applyErrorPolicy(*e);
+      FAIL() << "the program goes on after " << e->message();
+    } catch (const ProgramExit& x) {
+      EXPECT_NE(x.code, 0);
+      EXPECT_EQ(x.message, e->message());
+    }
+    EXPECT_EQ(rtrim(shownRow(0)), e->message());  // drawn before the end
+  }
+  EXPECT_EQ(name.message(), "Proc " + name.routine() + " line " + std::to_string(name.line()) +
+                                ", Variable not found WIDTH");
+}
+
+TEST_F(ConsoleTest, OpenErrorAsksRetryUntilYesOrNo) {
+  const OpenError e("Open error", "FORM.DBF", 2);
+  term.feed({'x', 13, 'q', 'y'});
+  con.say(0, 0, std::string(80, '#'));
+  con.say(5, 5, "kept");
+  con.keyboard("n");  // type-ahead does not answer the question
+  EXPECT_TRUE(con.applyErrorPolicy(e));
+  EXPECT_EQ(term.pending(), 0u);
+  // While asking: the message at column 0, the question at column 65.
+  std::string asked = shownRow(0);
+  EXPECT_EQ(asked.substr(0, e.message().size()), e.message());
+  EXPECT_EQ(rtrim(asked.substr(65)), "Retry? (Y/N)");
+  EXPECT_EQ(e.message().substr(e.message().find(", ")), ", Open error FORM.DBF (2)");
+  // Yes: row 0 is blanked for the retry.
+  EXPECT_EQ(rtrim(row(0)), "");
+  EXPECT_EQ(rtrim(row(5)), "     kept");
+
+  term.feed({'Y'});
+  EXPECT_TRUE(con.applyErrorPolicy(e));
+  term.feed({'n'});
+  EXPECT_THROW(con.applyErrorPolicy(e), ProgramExit);
+  term.feed({'z', 'N'});
+  try {
+    con.applyErrorPolicy(e);
+    FAIL();
+  } catch (const ProgramExit& x) {
+    EXPECT_NE(x.code, 0);
+  }
+}
+
+TEST_F(ConsoleTest, SharingConflictFailsQuietly) {
+  const OpenError e("Open error", "DATA.DBF", 11, /*sharing=*/true);
+  con.say(0, 0, "unchanged");
+  long presents = term.presents();
+  EXPECT_FALSE(con.applyErrorPolicy(e));
+  EXPECT_EQ(rtrim(row(0)), "unchanged");
+  EXPECT_EQ(term.presents(), presents);
+}
+
+TEST_F(ConsoleTest, PrinterErrorSwitchesOutputToTheScreenWhileAsking) {
+  con.set(Setting::Printer, true);
+  con.setAlternate(path("out.txt"));
+  con.set(Setting::Alternate, true);
+  con.qout("letter");
+  const PrinterError e;
+  term.feed('y');
+  EXPECT_TRUE(con.applyErrorPolicy(e));
+  EXPECT_EQ(shownRow(0).substr(0, e.message().size()), e.message());
+  EXPECT_NE(e.message().find(", printer not ready"), std::string::npos);
+  // The retry finds the echo as it was.
+  EXPECT_TRUE(con.setting(Setting::Printer));
+  EXPECT_TRUE(con.setting(Setting::Alternate));
+  con.qout("again");
+  con.closeAlternate();
+  EXPECT_EQ(printed(), "\r\nletter\r\nagain");
+  EXPECT_EQ(slurp(path("out.txt")), "\r\nletter\r\nagain");
+
+  con.set(Setting::Printer, true);
+  term.feed('n');
+  EXPECT_THROW(con.applyErrorPolicy(e), ProgramExit);
+  EXPECT_FALSE(con.setting(Setting::Printer));
+}
+
+}  // namespace
+}  // namespace qd

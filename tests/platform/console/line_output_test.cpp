@@ -1,0 +1,135 @@
+// Line output to the screen (scrolling), the printer echo and the alternate
+// file; EJECT and TYPE.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "console_fixture.h"
+#include "platform/core/errors.h"
+
+namespace qd {
+namespace {
+
+TEST_F(ConsoleTest, QoutStartsANewLineAndScrollsAtTheBottom) {
+  con.setCursor(0, 0);
+  con.qout("first");
+  EXPECT_EQ(rtrim(row(1)), "first");
+  EXPECT_EQ(con.row(), 1);
+  EXPECT_EQ(con.col(), 5);
+  con.qqout(" more");
+  EXPECT_EQ(rtrim(row(1)), "first more");
+  for (int i = 2; i <= 30; ++i) con.qout("line " + std::to_string(i));
+  // 30 lines from row 1: the screen has scrolled by 6 rows.
+  EXPECT_EQ(con.row(), 24);
+  EXPECT_EQ(rtrim(row(24)), "line 30");
+  EXPECT_EQ(rtrim(row(0)), "line 6");
+  EXPECT_EQ(con.col(), 7);
+}
+
+TEST_F(ConsoleTest, LineOutputWrapsAndHandlesControlBytes) {
+  con.setColor("W/B");
+  con.setCursor(3, 75);
+  con.qqout("abcdefgh");
+  EXPECT_EQ(row(3).substr(75), "abcde");
+  EXPECT_EQ(rtrim(row(4)), "fgh");
+  EXPECT_EQ(con.screen().attr(4, 0), 23);
+  con.setCursor(6, 0);
+  con.qqout("a\tb\rX\nline\bE");
+  EXPECT_EQ(rtrim(row(6)), "X       b");
+  EXPECT_EQ(rtrim(row(7)), "linE");
+  con.qqout("\x0c\x01");  // other control bytes show as their glyph
+  EXPECT_EQ(rtrim(row(7)), "linE♀☺");
+}
+
+TEST_F(ConsoleTest, ConsoleOffKeepsLineOutputOffTheScreen) {
+  con.set(Setting::Console, false);
+  con.setCursor(2, 0);
+  con.qout("hidden");
+  EXPECT_EQ(rtrim(row(3)), "");
+  EXPECT_EQ(con.row(), 2);
+  con.say(5, 0, "say ignores CONSOLE");
+  EXPECT_EQ(rtrim(row(5)), "say ignores CONSOLE");
+}
+
+TEST_F(ConsoleTest, PrinterEchoGetsTheLinesAndEject) {
+  con.qout("not printed");
+  con.set(Setting::Printer, true);
+  con.qout("Dear \x81ser");
+  con.qout("");
+  con.eject();
+  con.set(Setting::Printer, false);
+  con.qout("screen only");
+  EXPECT_EQ(printed(), "\r\nDear \x81ser\r\n\f");
+  EXPECT_EQ(rtrim(row(3)), "");  // the blank line
+  EXPECT_EQ(rtrim(row(4)), "screen only");
+}
+
+TEST_F(ConsoleTest, AlternateFileGetsTheLinesWhileOn) {
+  con.setAlternate(path("letters"));  // no extension: .TXT is added
+  EXPECT_TRUE(con.alternateOpen());
+  con.qout("before ALTERNATE ON");
+  con.set(Setting::Alternate, true);
+  con.qout("one");
+  con.qqout(" two \xAE");
+  con.set(Setting::Alternate, false);
+  con.qout("after");
+  con.set(Setting::Alternate, true);
+  con.qout("three");
+  con.closeAlternate();
+  EXPECT_FALSE(con.alternateOpen());
+  con.qout("closed");
+  EXPECT_EQ(slurp(path("letters.TXT")), "\r\none two \xAE\r\nthree");
+
+  // An existing file is replaced; a name with an extension is kept.
+  con.setAlternate(path("letters.TXT"));
+  con.qout("x");
+  con.setAlternate("");  // closes
+  EXPECT_EQ(slurp(path("letters.TXT")), "\r\nx");
+  con.setAlternate(path("out.prn"));
+  con.closeAlternate();
+  EXPECT_TRUE(std::filesystem::exists(path("out.prn")));
+}
+
+TEST_F(ConsoleTest, AlternateFileThatCannotBeCreatedIsAnOpenError) {
+  try {
+    con.setAlternate(path("no/such/dir/x.txt"));
+    FAIL() << "no error";
+  } catch (const OpenError& e) {
+    EXPECT_EQ(e.detail(), path("no/such/dir/x.txt"));
+    EXPECT_EQ(e.osError(), ENOENT);
+  }
+  EXPECT_FALSE(con.alternateOpen());
+}
+
+TEST_F(ConsoleTest, AFullDiskIsAnErrorNotAShortFile) {
+  ASSERT_EQ(symlink("/dev/full", path("full.txt").c_str()), 0);
+  con.setAlternate(path("full.txt"));
+  con.set(Setting::Alternate, true);
+  bool raised = false;
+  try {
+    for (int i = 0; i < 100000; ++i) con.qout("a line of a letter that does not fit");
+    con.closeAlternate();
+  } catch (const OtherError& e) {
+    raised = true;
+    EXPECT_NE(e.description().find("Write error"), std::string::npos);
+    EXPECT_NE(e.description().find("(" + std::to_string(ENOSPC) + ")"), std::string::npos);
+  }
+  EXPECT_TRUE(raised);
+}
+
+TEST_F(ConsoleTest, TypeShowsAFileAndPrintsItWhenAsked) {
+  {
+    std::ofstream f(path("eraseme.doc"), std::ios::binary);
+    f << "Dear Sir,\r\nline two\nend";
+  }
+  con.setCursor(0, 0);
+  con.typeFile(path("eraseme.doc"), false);
+  EXPECT_EQ(rtrim(row(1)), "Dear Sir,");
+  EXPECT_EQ(rtrim(row(2)), "line two");
+  EXPECT_EQ(rtrim(row(3)), "end");
+  con.typeFile(path("eraseme.doc"), true);
+  EXPECT_EQ(printed(), "\r\nDear Sir,\r\nline two\nend");
+  EXPECT_THROW(con.typeFile(path("missing.doc"), false), OpenError);
+}
+
+}  // namespace
+}  // namespace qd

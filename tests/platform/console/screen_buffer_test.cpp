@@ -1,0 +1,132 @@
+// The cell buffer: layout, clipping, save/restore clamping and the CP437 glyphs.
+#include "platform/console/screen_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace qd {
+namespace {
+
+TEST(ScreenBuffer, CellsLieRowByRowCharacterThenAttribute) {
+  ScreenBuffer s;
+  EXPECT_EQ(s.ch(0, 0), ' ');
+  EXPECT_EQ(s.attr(24, 79), 7);
+  s.set(3, 5, 'X', 0x1E);
+  EXPECT_EQ(s.bytes()[3 * 160 + 5 * 2], 'X');
+  EXPECT_EQ(s.bytes()[3 * 160 + 5 * 2 + 1], 0x1E);
+  // Outside the screen: reads give 0, writes do nothing.
+  s.set(25, 0, 'Y', 1);
+  s.set(-1, 3, 'Y', 1);
+  s.setChar(0, 80, 'Y');
+  EXPECT_EQ(s.ch(25, 0), 0);
+  EXPECT_EQ(s.attr(0, -1), 0);
+  for (int i = 0; i < kScreenBytes; i += 2) EXPECT_NE(s.bytes()[i], 'Y');
+}
+
+TEST(ScreenBuffer, WriteAndClearAreClipped) {
+  ScreenBuffer s;
+  s.write(1, 76, "ABCDEFG", 0x17);  // runs off the row: clipped, not wrapped
+  EXPECT_EQ(s.rowText(1).substr(76), "ABCD");
+  EXPECT_EQ(s.ch(2, 0), ' ');
+  s.write(2, -2, "xyz", 0x17);
+  EXPECT_EQ(s.ch(2, 0), 'z');
+  s.write(-1, 0, "no", 7);
+  s.write(25, 0, "no", 7);
+  s.clear(-5, 78, 30, 200, 0x70);
+  EXPECT_EQ(s.attr(0, 78), 0x70);
+  EXPECT_EQ(s.attr(24, 79), 0x70);
+  EXPECT_EQ(s.attr(24, 77), 7);
+  EXPECT_EQ(s.ch(1, 78), ' ');
+}
+
+TEST(ScreenBuffer, SaveRestoreClampTheirCoordinates) {
+  struct Case {
+    int t, l, b, r;
+    int rows, cols, top, left;
+  };
+  const Case cases[] = {
+      {0, 0, 24, 79, 25, 80, 0, 0},
+      {-3, -1, 1, 1, 2, 2, 0, 0},     // negative as 0
+      {23, 78, 30, 90, 2, 2, 23, 78},  // past the screen as row 24 / column 79
+      {5, 10, 2, 4, 1, 1, 5, 10},      // bottom above top, right left of left
+      {11, 41, 13, 39, 3, 1, 11, 41},  // a shrinking window's last step: one column
+  };
+  for (const Case& c : cases) {
+    ScreenBuffer s;
+    for (int r = 0; r < kRows; ++r)
+      for (int k = 0; k < kCols; ++k) s.set(r, k, static_cast<std::uint8_t>('A' + (r + k) % 26), static_cast<std::uint8_t>(r));
+    std::string saved = s.save(c.t, c.l, c.b, c.r);
+    ASSERT_EQ(saved.size(), static_cast<std::size_t>(c.rows * c.cols * 2)) << c.t << "," << c.l;
+    EXPECT_EQ(static_cast<std::uint8_t>(saved[0]), s.ch(c.top, c.left));
+    EXPECT_EQ(static_cast<std::uint8_t>(saved[1]), s.attr(c.top, c.left));
+    ScreenBuffer blank;
+    blank.restore(c.t, c.l, c.b, c.r, saved);
+    EXPECT_EQ(blank.save(c.t, c.l, c.b, c.r), saved);
+    EXPECT_EQ(blank.ch(c.top, c.left), s.ch(c.top, c.left));
+  }
+}
+
+TEST(ScreenBuffer, RestoreOfAShortTextStopsWhereItEnds) {
+  ScreenBuffer s;
+  s.restore(0, 0, 0, 79, std::string("a\x01" "b\x02" "c", 5));  // the odd byte is dropped
+  EXPECT_EQ(s.ch(0, 0), 'a');
+  EXPECT_EQ(s.attr(0, 1), 2);
+  EXPECT_EQ(s.ch(0, 2), ' ');
+  EXPECT_EQ(s.attr(0, 2), 7);
+}
+
+TEST(Cp437, GlyphsOfTheScreen) {
+  struct Case {
+    int byte;
+    const char* utf8;
+  };
+  const Case cases[] = {
+      {0, " "},    {1, "☺"},   {3, "♥"},  {7, "•"},   {10, "◙"},  {24, "↑"},  {25, "↓"},
+      {26, "→"},  {27, "←"},  {31, "▼"}, {127, "⌂"}, {174, "«"}, {175, "»"}, {176, "░"},
+      {177, "▒"}, {178, "▓"}, {179, "│"}, {196, "─"}, {201, "╔"}, {218, "┌"}, {221, "▌"},
+      {219, "█"}, {251, "√"}, {130, "é"}, {225, "ß"}, {255, "\u00A0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cp437ToUtf8(std::string(1, static_cast<char>(c.byte))), c.utf8) << c.byte;
+  }
+}
+
+TEST(Cp437, EveryByteHasItsOwnCharacterAndConvertsBack) {
+  std::set<char32_t> seen;
+  for (int b = 1; b < 256; ++b) {
+    char32_t cp = cp437ToUnicode(static_cast<std::uint8_t>(b));
+    EXPECT_TRUE(seen.insert(cp).second) << "duplicate glyph for byte " << b;
+    if (b >= 32) {
+      EXPECT_EQ(unicodeToCp437(cp), b) << b;
+      EXPECT_GE(cp, 0x20u) << "byte " << b << " shown as a control character";
+    } else {
+      EXPECT_GE(cp, 0x80u) << "byte " << b << " shown as a control character";
+      EXPECT_EQ(unicodeToCp437(cp), b) << b;
+    }
+  }
+  // Control codes in text keep their byte.
+  EXPECT_EQ(unicodeToCp437(U'\r'), 13);
+  EXPECT_EQ(unicodeToCp437(U'\u20AC'), -1);  // € has no byte
+}
+
+TEST(Cp437, Utf8TextToCp437DropsWhatHasNoByte) {
+  EXPECT_EQ(utf8ToCp437("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC" "5\r\n"), "Gr\x81\xE1" "e 5\r\n");
+  EXPECT_EQ(utf8ToCp437("\xC2\xAB" "NAME\xC2\xBB"), "\xAE" "NAME\xAF");
+  EXPECT_EQ(utf8ToCp437("a\x80" "b\xC3"), "ab");  // malformed sequences are skipped
+  std::string all;
+  for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
+  EXPECT_EQ(utf8ToCp437(cp437ToUtf8(all)), all);
+}
+
+TEST(ScreenBuffer, RowTextIsUtf8OfEveryCell) {
+  ScreenBuffer s;
+  s.write(4, 0, "\xDA\xC4\xBF" "ab", 7);
+  std::string row = s.rowText(4);
+  EXPECT_EQ(row.substr(0, 11), "┌─┐ab");
+  EXPECT_EQ(row.size(), 9u + 2u + 75u);
+  EXPECT_EQ(s.rowText(25), "");
+}
+
+}  // namespace
+}  // namespace qd

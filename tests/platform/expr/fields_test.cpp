@@ -1,0 +1,199 @@
+// Names against open tables: a field wins over a variable, m-> and FIELD->,
+// alias->field and alias->(expr), the fast comparison of character fields,
+// field widths in STR(), the probe on fields, and tables that change under
+// a compiled expression.
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine_fixture.h"
+#include "platform/value/text.h"
+
+namespace qd {
+namespace {
+
+class FieldsTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/qd-expr-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    Table::create(dir_ + "/PEOPLE.DBF", {{"NAME", 'C', 20, 0, 0},
+                                         {"STATE", 'C', 2, 0, 0},
+                                         {"AMOUNT", 'N', 10, 2, 0},
+                                         {"QTY", 'N', 3, 0, 0},
+                                         {"DUE", 'D', 8, 0, 0},
+                                         {"PAID", 'L', 1, 0, 0},
+                                         {"NOTES", 'M', 10, 0, 0}});
+    {
+      auto t = Table::open(dir_ + "/PEOPLE.DBF", OpenMode::ReadWrite);
+      add(*t, "EDWARD SMITH", "MA", 25000, 2, julianDay(1989, 12, 31), true, "first note");
+      add(*t, "JANE DOE", "NY", 101.5, 0, 0, false, "");
+      add(*t, "", "MA", 0, 7, 0, false, "");
+    }
+    Table::create(dir_ + "/queries.dbf", {{"DBF", 'C', 12, 0, 0}, {"FQUERY", 'C', 220, 0, 0}});
+    {
+      auto q = Table::open(dir_ + "/queries.dbf", OpenMode::ReadWrite);
+      q->append({{0, Value::chr("people")}, {1, Value::chr("  (STATE=\"MA\")")}});
+    }
+    areas.select(1);
+    areas.use(dir_ + "/PEOPLE.DBF");
+    areas.select(2);
+    areas.use(dir_ + "/queries.dbf");
+    areas.select(1);
+  }
+  void TearDown() override {
+    areas.closeAll();
+    std::filesystem::remove_all(dir_);
+  }
+  static void add(Table& t, const char* name, const char* state, double amount, int qty, std::int32_t due,
+                  bool paid, const char* notes) {
+    t.append({{0, Value::chr(name)},
+              {1, Value::chr(state)},
+              {2, Value::num(amount, 7, 2)},
+              {3, Value::integer(qty)},
+              {4, Value::date(due)},
+              {5, Value::logic(paid)},
+              {6, Value::memo(notes)}});
+  }
+  int countWhere(const std::string& cond) {
+    auto c = engine.compile(cond);
+    int n = 0;
+    Table* t = areas.table();
+    for (t->goTop(); !t->eof(); t->skip())
+      if (engine.test(c)) ++n;
+    return n;
+  }
+  std::string dir_;
+};
+
+TEST_F(FieldsTest, FieldValuesAndWidths) {
+  struct Case { const char* text; const char* want; } cases[] = {
+      {"NAME", "EDWARD SMITH        "},
+      {"STATE", "MA"},
+      {"STR(AMOUNT)", "  25000.00"},
+      {"STR(QTY)", "  2"},
+      {"STR(AMOUNT*QTY)", "     50000.00"},
+      {"DTOC(DUE)", "12/31/89"},
+      {"PAID", ".T."},
+      {"NOTES", "first note"},
+      {"STR(RECNO())", "      1"},
+      {"STR(RECCOUNT())", "      3"},
+      {"STR(LASTREC())", "      3"},
+      {"DELETED()", ".F."},
+      {"EOF()", ".F."},
+      {"ALLTRIM(NAME) + \"!\"", "EDWARD SMITH!"},
+      {"name = \"ED\"", ".T."},  // field names in any case
+  };
+  for (const auto& c : cases) EXPECT_EQ(run(c.text), c.want) << c.text;
+}
+
+TEST_F(FieldsTest, FieldWinsOverVariableAndMemvarPrefixReadsTheVariable) {
+  vars.assign("STATE", Value::chr("variable"));
+  EXPECT_EQ(run("STATE"), "MA");
+  EXPECT_EQ(run("m->STATE"), "variable");
+  EXPECT_EQ(run("FIELD->STATE"), "MA");
+  EXPECT_EQ(run("_field->state"), "MA");
+  vars.assign("ONLYVAR", Value::integer(5));
+  EXPECT_EQ(run("STR(ONLYVAR)"), "         5");
+  EXPECT_THROW(engine.eval("FIELD->ONLYVAR"), UndefinedNameError);
+}
+
+TEST_F(FieldsTest, OtherAreasByAlias) {
+  EXPECT_EQ(run("TRIM(queries->dbf)"), "people");
+  EXPECT_EQ(run("QUERIES->FQUERY = \"  (STATE\""), ".T.");
+  EXPECT_EQ(run("(2)->DBF"), "people      ");
+  EXPECT_EQ(run("(\"QUERIES\")->DBF"), "people      ");
+  EXPECT_EQ(run("UPPER(Alltrim(queries->dbf))=TRIM(\"PEOPLE  \")"), ".T.");
+  // alias->(expr) evaluates with that area selected, then selects back.
+  EXPECT_EQ(run("queries->(STR(RECCOUNT()))"), "      1");
+  EXPECT_EQ(run("PEOPLE->(ALLTRIM(NAME))"), "EDWARD SMITH");
+  EXPECT_EQ(areas.current(), 1);
+  EXPECT_THROW(engine.eval("queries->(NOSUCH)"), UndefinedNameError);
+  EXPECT_EQ(areas.current(), 1);
+  EXPECT_THROW(engine.eval("nosuch->name"), RuntimeError);
+  EXPECT_THROW(engine.eval("queries->nosuch"), UndefinedNameError);
+  EXPECT_THROW(engine.eval("(9)->name"), RuntimeError);
+  EXPECT_EQ(engine.type("nosuch->name"), "U");
+  EXPECT_EQ(engine.type("queries->dbf"), "C");
+}
+
+TEST_F(FieldsTest, ConditionsOverRecords) {
+  // Comparisons read the record bytes in place; the results must be those of
+  // the values themselves.
+  struct Case { const char* cond; int want; } cases[] = {
+      {"STATE = \"MA\"", 2},
+      {"STATE == \"MA\"", 2},
+      {"NAME = \"ED\"", 1},
+      {"NAME = \"EDWARD SMITH        X\"", 0},
+      {"NAME == \"EDWARD SMITH\"", 0},
+      {"NAME <> \"\"", 0},
+      {"NAME > \"EDWARD\"", 1},
+      {"NAME >= \"\"", 3},
+      {"\"DOE\" $ NAME", 1},
+      {"EMPTY(NAME)", 1},
+      {"!EMPTY(DUE)", 1},
+      {"EMPTY(AMOUNT)", 1},
+      {"EMPTY(PAID)", 2},
+      {"EMPTY(NOTES)", 2},
+      {"AMOUNT >= 25000.00", 1},
+      {"AMOUNT*QTY > 100", 1},
+      {"DUE < CTOD(\"01/01/90\")", 3},  // the empty date sorts first
+      {"DUE = CTOD(\"12/31/89\")", 1},
+      {"PAID", 1},
+      {"!PAID", 2},
+      {"  (STATE=\"MA\").AND.(AMOUNT>=25000.00).OR.!EMPTY(DUE)", 1},
+      {"(STATE=\"MA\").OR.(STATE=\"NY\").AND.(QTY=7)", 2},
+      {"ASCAN(m->tag, RECNO()) > 0", 2},
+      {"UPPER(NAME) = \"JANE\"", 1},
+      {"IIF(PAID, AMOUNT > 1, QTY > 1)", 2},
+  };
+  Value tag = Value::array(100);
+  *tag.at(1) = Value::num(3, 7, 0);
+  *tag.at(2) = Value::num(1, 7, 0);
+  vars.assign("TAG", tag);
+  for (const auto& c : cases) EXPECT_EQ(countWhere(c.cond), c.want) << c.cond;
+}
+
+TEST_F(FieldsTest, TypeProbeOnFields) {
+  struct Case { const char* text; const char* want; } cases[] = {
+      {"NAME", "C"}, {"AMOUNT", "N"}, {"DUE", "D"}, {"PAID", "L"}, {"NOTES", "M"},
+      {"people->notes", "M"}, {"ALLTRIM(NAME)", "C"}, {"STATE=\"MA\"", "L"},
+      {"m->name", "U"}, {"NOSUCH", "U"}, {"(STATE=\"MA\").AND.", "UE"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(engine.type(c.text), c.want) << c.text;
+  engine.registerFunction("QLIKE", [](std::vector<Value>&) -> Value { throw std::logic_error("called"); });
+  EXPECT_EQ(engine.type("(QLIKE(NAME,\"SMYTH\"))"), "UI");
+  EXPECT_EQ(engine.type("(QLIKE(NAME,NOSUCH))"), "U");
+}
+
+TEST_F(FieldsTest, AtEndOfTableFieldsAreBlank) {
+  areas.table()->goTo(99);
+  EXPECT_EQ(run("NAME"), std::string(20, ' '));
+  EXPECT_EQ(run("STR(AMOUNT)"), "      0.00");
+  EXPECT_EQ(run("EMPTY(DUE)"), ".T.");
+  EXPECT_EQ(run("STR(RECNO())"), "      4");
+  EXPECT_EQ(run("EOF()"), ".T.");
+}
+
+TEST_F(FieldsTest, CompiledExpressionFollowsTheTableInTheArea) {
+  auto c = engine.compile("TRIM(NAME) + STR(LEN(NAME))");
+  EXPECT_EQ(show(engine.eval(c)), "EDWARD SMITH        20");
+  // Another table in the same area: NAME is resolved afresh.
+  Table::create(dir_ + "/OTHER.DBF", {{"CODE", 'N', 4, 0, 0}, {"NAME", 'C', 5, 0, 0}});
+  {
+    auto t = Table::open(dir_ + "/OTHER.DBF", OpenMode::ReadWrite);
+    t->append({{0, Value::integer(1)}, {1, Value::chr("ab")}});
+  }
+  areas.use(dir_ + "/OTHER.DBF");
+  EXPECT_EQ(show(engine.eval(c)), "ab         5");
+  // With no field of that name the variable is read instead.
+  areas.close();
+  vars.assign("NAME", Value::chr("var"));
+  EXPECT_EQ(show(engine.eval(c)), "var         3");
+  areas.use(dir_ + "/PEOPLE.DBF");
+  EXPECT_EQ(show(engine.eval(c)), "EDWARD SMITH        20");
+}
+
+}  // namespace
+}  // namespace qd

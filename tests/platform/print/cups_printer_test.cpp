@@ -1,0 +1,217 @@
+// Printing through a private CUPS scheduler to a raw queue whose device is a
+// socket the test listens on: the bytes that arrive are the bytes sent.
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/errors.h"
+#include "platform/print/cups_sink.h"
+#include "platform/print/printer.h"
+#include "support/cups_test_server.h"
+
+namespace qd {
+namespace {
+
+using test::CupsTestServer;
+using test::SocketSink;
+
+// Sets or clears an environment variable for one test and puts it back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    value ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+class CupsPrinterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (::access("/usr/sbin/cupsd", X_OK) != 0 && std::system("command -v cupsd >/dev/null") != 0)
+      GTEST_SKIP() << "cupsd is not installed";
+    server_ = std::make_unique<CupsTestServer>();
+    ASSERT_TRUE(server_->running()) << server_->why();
+    home_.emplace("HOME", server_->base().c_str());  // no lpoptions of the user's
+    lpdest_.emplace("LPDEST", nullptr);
+    printer_.emplace("PRINTER", nullptr);
+    cupsSetServer(nullptr);  // libcups reads CUPS_SERVER afresh
+    ASSERT_EQ(0, server_->run("lpadmin -p letters -E -v " + sink_.uri()));
+  }
+  void TearDown() override {
+    server_.reset();
+    cupsSetServer(nullptr);
+  }
+
+  SocketSink sink_;
+  std::unique_ptr<CupsTestServer> server_;
+  std::optional<ScopedEnv> home_, lpdest_, printer_;
+};
+
+TEST_F(CupsPrinterTest, RunIsOneJobOfUtf8TextWithFormFeeds) {
+  Printer p("letters");
+  EXPECT_FALSE(p.jobOpen());
+  p.write("\r\nDear Ren\x82,");                 // é
+  p.write("\r\n\xAE\xDDNAME\xAF \xB0\xC9\xCD");  // « ▌ » ░ ╔ ═
+  p.formFeed();
+  p.write("\r\nSecond letter\tends");
+  p.formFeed();
+  EXPECT_TRUE(p.jobOpen());
+  p.endJob();
+  EXPECT_FALSE(p.jobOpen());
+
+  p.write("\r\nNext run");
+  p.endJob();
+
+  auto jobs = sink_.waitForJobs(2);
+  ASSERT_EQ(2u, jobs.size());
+  EXPECT_EQ(
+      "\r\nDear Ren\xC3\xA9,"
+      "\r\n\xC2\xAB\xE2\x96\x8CNAME\xC2\xBB \xE2\x96\x91\xE2\x95\x94\xE2\x95\x90"
+      "\f\r\nSecond letter\tends\f",
+      jobs[0]);
+  EXPECT_EQ("\r\nNext run", jobs[1]);
+}
+
+TEST_F(CupsPrinterTest, LongRunArrivesWholeAndInOrder) {
+  Printer p("letters");
+  std::string expected;
+  for (int i = 1; i <= 200; ++i) {
+    std::string letter = "\r\nLetter " + std::to_string(i) + " to M\x81ller";  // ü
+    letter += "\r\n" + std::string(70, '\xC4');                                // ─
+    p.write(letter);
+    p.formFeed();
+    expected += "\r\nLetter " + std::to_string(i) + " to M\xC3\xBCller\r\n";
+    for (int k = 0; k < 70; ++k) expected += "\xE2\x94\x80";
+    expected += "\f";
+  }
+  p.endJob();
+  auto jobs = sink_.waitForJobs(1);
+  ASSERT_EQ(1u, jobs.size());
+  EXPECT_EQ(expected.size(), jobs[0].size());
+  EXPECT_TRUE(expected == jobs[0]);
+}
+
+TEST_F(CupsPrinterTest, DefaultDestinationFollowsServerThenLpdest) {
+  SocketSink other;
+  ASSERT_EQ(0, server_->run("lpadmin -p other -E -v " + other.uri()));
+  ASSERT_EQ(0, server_->run("lpadmin -d letters"));
+  {
+    Printer p("");
+    EXPECT_TRUE(p.ready());
+    p.write("to the server's default");
+    p.endJob();
+  }
+  {
+    ScopedEnv lpdest("LPDEST", "other");
+    Printer p("");
+    p.write("to LPDEST");
+    p.endJob();
+  }
+  {
+    ScopedEnv named("QUILLDOC_PRINTER", "other");
+    Printer p;
+    EXPECT_EQ("other", p.destination());
+    p.write("to QUILLDOC_PRINTER");
+    p.endJob();
+  }
+  auto jobs = sink_.waitForJobs(1);
+  ASSERT_EQ(1u, jobs.size());
+  EXPECT_EQ("to the server's default", jobs[0]);
+  auto otherJobs = other.waitForJobs(2);
+  ASSERT_EQ(2u, otherJobs.size());
+  EXPECT_EQ("to LPDEST", otherJobs[0]);
+  EXPECT_EQ("to QUILLDOC_PRINTER", otherJobs[1]);
+}
+
+TEST_F(CupsPrinterTest, ReadyFollowsQueueState) {
+  Printer p("letters");
+  EXPECT_TRUE(p.ready());
+  ASSERT_EQ(0, server_->run("cupsdisable letters"));
+  EXPECT_FALSE(p.ready());
+  ASSERT_EQ(0, server_->run("cupsenable letters"));
+  EXPECT_TRUE(p.ready());
+  ASSERT_EQ(0, server_->run("cupsreject letters"));
+  EXPECT_FALSE(p.ready());
+  ASSERT_EQ(0, server_->run("cupsaccept letters"));
+  EXPECT_TRUE(p.ready());
+
+  EXPECT_FALSE(Printer("nosuchqueue").ready());
+  EXPECT_FALSE(Printer("").ready()) << "no default destination is set";
+}
+
+TEST_F(CupsPrinterTest, NoServerIsNotReadyAndAFailedWriteCanBeRetried) {
+  Printer p("letters");
+  {
+    std::string missing = server_->base() + "/run/missing.sock";
+    ScopedEnv env("CUPS_SERVER", missing.c_str());
+    cupsSetServer(nullptr);
+    EXPECT_FALSE(p.ready());
+    EXPECT_THROW(p.write("lost?"), PrinterError);
+    EXPECT_FALSE(p.jobOpen());
+  }
+  cupsSetServer(nullptr);
+  // The failed write left nothing behind; the retry prints it once.
+  p.write("lost?");
+  p.endJob();
+  auto jobs = sink_.waitForJobs(1);
+  ASSERT_EQ(1u, jobs.size());
+  EXPECT_EQ("lost?", jobs[0]);
+}
+
+TEST_F(CupsPrinterTest, ServerLostMidRunLosesNothingOnRetry) {
+  Printer p("letters");
+  std::string first(40000, 'a'), second(40000, 'b');
+  p.write(first);  // two chunks already on their way to the spooler
+  ASSERT_TRUE(server_->restart());
+  cupsSetServer(nullptr);
+  EXPECT_THROW(p.write(second), PrinterError);
+  EXPECT_TRUE(p.jobOpen()) << "the run goes on after the error";
+  p.write(second);  // the retry sends the whole run again, in a new job
+  p.endJob();
+  auto jobs = sink_.waitForJobs(1);
+  ASSERT_EQ(1u, jobs.size()) << "the broken job must not print";
+  EXPECT_TRUE(jobs[0] == first + second) << jobs[0].size() << " bytes";
+}
+
+TEST_F(CupsPrinterTest, UnknownDestinationFailsAsPrinterError) {
+  Printer p("nosuchqueue");
+  EXPECT_THROW(p.write("x"), PrinterError);
+  EXPECT_FALSE(p.jobOpen());
+  EXPECT_NO_THROW(p.endJob());  // nothing open, nothing to do
+}
+
+TEST(CupsReadinessRule, StateAcceptingAndReasons) {
+  struct Case {
+    const char* state;
+    const char* accepting;
+    const char* reasons;
+    bool ready;
+  } cases[] = {
+      {"3", "true", "none", true},
+      {"4", "true", "", true},
+      {"5", "true", "paused", false},
+      {"3", "false", "none", false},
+      {"3", "true", "media-empty-error", false},
+      {"3", "true", "toner-low-report,cover-open-error", false},
+      {"3", "true", "toner-low-warning,connecting-to-device", true},
+      {"3", "true", "error-recovery", true},
+      {"", "", "", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.ready, print::cupsDestinationReady(c.state, c.accepting, c.reasons))
+        << c.state << " " << c.accepting << " " << c.reasons;
+}
+
+}  // namespace
+}  // namespace qd

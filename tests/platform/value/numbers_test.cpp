@@ -1,0 +1,97 @@
+// STR(), VAL(), numeric literals, rounding and numeric field bytes.
+#include <gtest/gtest.h>
+
+#include "platform/value/numbers.h"
+
+namespace qd {
+namespace {
+
+Value lit(const char* text) {
+  Value v;
+  EXPECT_TRUE(numberLiteral(text, v)) << text;
+  return v;
+}
+
+TEST(Numbers, StrOfLiteralsAndFields) {
+  struct Case { Value v; const char* want; } cases[] = {
+      {lit("25000"), "     25000"},
+      {lit("12.5"), "        12.5"},
+      {lit("5000000000"), " 5000000000"},
+      {lit("25000.00"), "     25000.00"},
+      {lit(".5"), "         0.5"},
+      {fieldNumber(101.127, 11, 3), "    101.127"},
+      {fieldNumber(12.5, 8, 2), "   12.50"},
+      {fieldNumber(-3, 5, 0), "   -3"},
+      {fieldNumber(123456, 5, 0), "*****"},
+      {valOf("150"), "150"},
+      {valOf(""), "         0"},
+      {valOf("12.50"), "12.50"},
+      {Value::num(-0.001, 10, 2), "         0.00"},  // no minus sign on a rounded zero
+  };
+  for (const auto& c : cases) EXPECT_EQ(strOf(c.v), c.want) << c.want;
+}
+
+TEST(Numbers, StrWithLengthAndDecimals) {
+  struct Case { double n; int len, dec; const char* want; } cases[] = {
+      {100000, 5, -1, "*****"},
+      {-100000, 8, 1, "********"},
+      {8.995, 6, 2, "  9.00"},
+      {2.5, 3, -1, "  3"},
+      {-2.5, 3, -1, " -3"},
+      {3.14159, 0, -1, "         3"},  // len <= 0 is 10
+      {-0.4, 4, -1, "   0"},
+      {1234.5, 7, 1, " 1234.5"},
+      {0.5, 2, 1, ".5"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(strOf(c.n, c.len, c.dec), c.want) << c.n << " " << c.len;
+}
+
+TEST(Numbers, RoundingIsHalfAwayFromZeroOnDecimalDigits) {
+  EXPECT_EQ(formatFixed(8.995, 2), "9.00");
+  EXPECT_EQ(formatFixed(1.005, 2), "1.01");
+  EXPECT_EQ(formatFixed(-1.005, 2), "-1.01");
+  EXPECT_EQ(formatFixed(0.0, 3), "0.000");
+  EXPECT_EQ(formatFixed(99.5, 0), "100");
+  EXPECT_DOUBLE_EQ(roundDecimal(2.675, 2), 2.68);
+  EXPECT_DOUBLE_EQ(roundDecimal(1250, -2), 1300);
+  EXPECT_DOUBLE_EQ(roundDecimal(-1250, -2), -1300);
+}
+
+TEST(Numbers, ValStopsWhereTheNumberEnds) {
+  struct Case { const char* text; double n; int dec; } cases[] = {
+      {"12A12", 12, 0}, {"A1212", 0, 0}, {" - 12", 0, 0}, {" \t-12.5x", -12.5, 1},
+      {"1.2.3", 1.2, 1}, {"+7", 7, 0}, {"", 0, 0},
+  };
+  for (const auto& c : cases) {
+    Value v = valOf(c.text);
+    EXPECT_DOUBLE_EQ(v.num(), c.n) << c.text;
+    EXPECT_EQ(v.dec(), c.dec) << c.text;
+  }
+}
+
+TEST(Numbers, LiteralsRejectNonNumbers) {
+  Value v;
+  EXPECT_FALSE(numberLiteral("", v));
+  EXPECT_FALSE(numberLiteral(".", v));
+  EXPECT_FALSE(numberLiteral("1e5", v));
+  EXPECT_FALSE(numberLiteral("1.2.3", v));
+}
+
+TEST(Numbers, FieldBytes) {
+  EXPECT_DOUBLE_EQ(parseFieldNumber("   -12.50"), -12.5);
+  EXPECT_DOUBLE_EQ(parseFieldNumber("        "), 0.0);
+  EXPECT_DOUBLE_EQ(parseFieldNumber("*****"), 0.0);
+  EXPECT_EQ(parseFieldNumber("25000.10"), 25000.10);
+  EXPECT_EQ(parseFieldNumber("12345678901234567.5"), 12345678901234567.5);
+  EXPECT_EQ(parseFieldNumber("0.00000000000000000000000001"), 1e-26);
+}
+
+TEST(Numbers, ResultWidth) {
+  EXPECT_EQ(resultWidth(9999999999.0), 10);
+  EXPECT_EQ(resultWidth(10000000000.0), 20);
+  EXPECT_EQ(resultWidth(-999999999.0), 10);
+  EXPECT_EQ(resultWidth(-1000000000.0), 20);
+}
+
+}  // namespace
+}  // namespace qd

@@ -1,0 +1,108 @@
+// Counting the records that match the query and viewing them page by page.
+#include <gtest/gtest.h>
+
+#include "query_fixture.h"
+
+namespace qd::test {
+namespace {
+
+constexpr int kCount = 3, kView = 8;
+
+TEST_F(QueryTest, CountShowsTheFullTotalWhenTheLastRecordMatches) {
+  setQueryExp("  (NAME='O\"Neil').OR.(NAME=\"EDNA\")");  // records 5 and 6, the last
+  Keys keys = Keys().menu(kCount);
+  const std::size_t pressAKey = keys.size();
+  runQuery(keys.enter().quit());
+  const ScreenBuffer& s = run.term.screens().at(pressAKey);
+  EXPECT_EQ(RecordingTerminal::cells(s, 5, 22, 26), "[Count matches for Query:]");
+  EXPECT_EQ(RecordingTerminal::cells(s, 6, 22, 10), "Counting  ");
+  EXPECT_EQ(RecordingTerminal::cells(s, 6, 35, 26), "         6 records counted");
+  EXPECT_EQ(RecordingTerminal::cells(s, 7, 35, 26), "         2 matches found  ");
+  EXPECT_EQ(RecordingTerminal::cells(s, 8, 22, 11), "Press a key");
+  EXPECT_EQ(queryExp(), "  (NAME='O\"Neil').OR.(NAME=\"EDNA\")") << "the count leaves the query alone";
+}
+
+TEST_F(QueryTest, CountOnAnEmptyTableFindsNothing) {
+  createTable("EMPTY.DBF", {charField("NAME", 10)}, {});
+  run.rt.areas.use("EMPTY.DBF");
+  setQueryExp("  (NAME=\"A\")");
+  Keys keys = Keys().menu(kCount);
+  const std::size_t pressAKey = keys.size();
+  runQuery(keys.enter().quit());
+  EXPECT_EQ(RecordingTerminal::cells(run.term.screens().at(pressAKey), 7, 35, 26), "         0 matches found  ");
+}
+
+TEST_F(QueryTest, ViewShowsMatchesFieldByFieldAndEndsAfterTheLast) {
+  setQueryExp("  (NAME=\"ED\")");  // records 1 and 5
+  Keys keys = Keys().menu(kView);
+  const std::size_t first = keys.size();
+  keys.key(qd::key::Esc);  // does not leave
+  const std::size_t afterEsc = keys.size();
+  keys.text("n");
+  const std::size_t second = keys.size();
+  keys.text("N");
+  const std::size_t noMore = keys.size();
+  keys.enter();  // the message
+  runQuery(keys.quit());
+
+  const ScreenBuffer& a = run.term.screens().at(first);
+  EXPECT_EQ(RecordingTerminal::cells(a, 3, 12, 19), "RECORD          1 ]");
+  EXPECT_EQ(RecordingTerminal::cells(a, 4, 12, 27), padded("NAME", 20) + " EDWARD");
+  EXPECT_EQ(RecordingTerminal::cells(a, 11, 12, 33), padded("NOTES", 20) + " (MEMO FIELD)");
+  EXPECT_EQ(RecordingTerminal::cells(a, 20, 12, 57),
+            "[  ( N ) Next match    ( Q ) Quit    (\x18\x19)  More Fields  ]");
+  EXPECT_EQ(RecordingTerminal::cells(run.term.screens().at(afterEsc), 3, 12, 19), "RECORD          1 ]");
+  const ScreenBuffer& b = run.term.screens().at(second);
+  EXPECT_EQ(RecordingTerminal::cells(b, 3, 12, 19), "RECORD          5 ]");
+  EXPECT_EQ(RecordingTerminal::cells(b, 3, 50, 16), std::string(16, '\xC4'));
+  EXPECT_TRUE(RecordingTerminal::screenHas(run.term.screens().at(noMore), "No more matches"));
+}
+
+TEST_F(QueryTest, ViewWithoutMatchesSaysSo) {
+  setQueryExp("  (NAME=\"ZZ\")");
+  runQuery(Keys().menu(kView).enter().quit());
+  EXPECT_TRUE(run.term.sawText("No matches"));
+  EXPECT_FALSE(run.term.sawText("More Fields"));
+}
+
+TEST_F(QueryTest, ViewPagesFifteenFieldsAndUpGoesBackTwenty) {
+  std::vector<FieldInfo> fields;
+  std::vector<Value> row;
+  for (int i = 1; i <= 35; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "F%02d", i);
+    fields.push_back(charField(name, 4));
+    row.push_back(Value::chr("v" + std::to_string(i)));
+  }
+  createTable("WIDE.DBF", fields, {row});
+  run.rt.areas.use("WIDE.DBF");
+  setQueryExp("  (F01=\"v1\")");
+
+  using qd::key::Down;
+  using qd::key::Up;
+  // After each key: the first field of the page shown next.
+  const std::vector<std::pair<int, std::string>> steps = {
+      {Down, "F16"}, {Down, "F31"}, {Up, "F11"}, {Up, "F01"}, {Up, "F01"},
+      {Down, "F16"}, {Down, "F31"}, {Down, "F01"}, {qd::key::Esc, "F01"},
+  };
+  Keys keys = Keys().menu(kView);
+  const std::size_t firstPage = keys.size();
+  for (const auto& step : steps) keys.key(step.first);
+  keys.text("q");
+  runQuery(keys.quit());
+
+  EXPECT_EQ(RecordingTerminal::cells(run.term.screens().at(firstPage), 4, 12, 3), "F01");
+  EXPECT_EQ(RecordingTerminal::cells(run.term.screens().at(firstPage), 18, 12, 3), "F15");
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    const ScreenBuffer& s = run.term.screens().at(firstPage + 1 + i);
+    EXPECT_EQ(RecordingTerminal::cells(s, 4, 12, 3), steps[i].second);
+  }
+  // The last page holds fields 31-35 and leaves the rows below empty.
+  const ScreenBuffer& last = run.term.screens().at(firstPage + 2);
+  EXPECT_EQ(RecordingTerminal::cells(last, 8, 12, 3), "F35");
+  EXPECT_EQ(RecordingTerminal::cells(last, 9, 12, 3), "   ");
+}
+
+}  // namespace
+}  // namespace qd::test

@@ -1,0 +1,151 @@
+// Saving, restoring and editing queries (QUERIES.DBF), driven by keys.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "query_fixture.h"
+
+namespace qd::test {
+namespace {
+
+constexpr int kSave = 5, kRestore = 6, kEdit = 7;
+
+struct StoredRow {
+  std::string dbf, des, fquery;
+};
+
+std::vector<StoredRow> readStore() {
+  std::vector<StoredRow> rows;
+  std::unique_ptr<Table> t = Table::open("QUERIES.DBF", OpenMode::ReadOnly);
+  for (t->goTop(); !t->eof(); t->skip(1))
+    rows.push_back({t->value(0).str(), t->value(1).str(), t->value(2).str()});
+  return rows;
+}
+
+void writeStore(const std::vector<StoredRow>& rows) {
+  std::vector<std::vector<Value>> values;
+  for (const StoredRow& r : rows)
+    values.push_back({Value::chr(r.dbf), Value::chr(r.des), Value::chr(r.fquery)});
+  createTable("QUERIES.DBF", {charField("DBF", 12), charField("DES", 30), charField("FQUERY", 220)}, values);
+}
+
+TEST_F(QueryTest, SaveAppendsRowsWithAliasDescriptionAndText) {
+  setQueryExp("  (CITY=\"Boston\")");
+  runQuery(Keys().menu(kSave).text("boston people").enter().menu(kSave).text("again").enter().quit());
+  const std::vector<StoredRow> rows = readStore();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].dbf, padded("PEOPLE", 12));
+  EXPECT_EQ(rows[0].des, padded("BOSTON PEOPLE", 30));
+  EXPECT_EQ(rows[0].fquery, padded("  (CITY=\"Boston\")", 220));  // the two leading blanks kept
+  EXPECT_EQ(rows[1].des, padded("AGAIN", 30));
+  EXPECT_EQ(run.rt.areas.current(), 1);
+  EXPECT_EQ(run.rt.areas.areaOf("QUERIES"), 0) << "the store is closed again";
+}
+
+TEST_F(QueryTest, SaveWithBlankDescriptionWritesNothingButCreatesTheStore) {
+  setQueryExp("  (PAID)");
+  runQuery(Keys().menu(kSave).enter().quit());
+  ASSERT_TRUE(std::filesystem::exists("QUERIES.DBF"));
+  EXPECT_TRUE(readStore().empty());
+}
+
+TEST_F(QueryTest, RestoreOffersOnlyRowsWhoseAliasBeginsWithTheCurrentOne) {
+  writeStore({{"PEOPLES", "FIRST", "  (PAID)"},
+              {"OTHER", "NOT MINE", "(X=1)"},
+              {"people", "SECOND", "  (CITY=\"Boston\")"},
+              {"PEOPLE", "THIRD", "(AMOUNT>0.00)"}});
+  const std::string result = runQuery(Keys().menu(kRestore).choose(2).quit());
+  EXPECT_EQ(result, "(CITY=\"Boston\")");  // without the leading blanks
+  EXPECT_TRUE(run.term.sawText("[Select Query]"));
+  EXPECT_TRUE(run.term.sawText("FIRST"));
+  EXPECT_TRUE(run.term.sawText("THIRD"));
+  EXPECT_FALSE(run.term.sawText("NOT MINE"));
+  EXPECT_EQ(run.rt.areas.areaOf("QUERIES"), 0);
+  EXPECT_EQ(run.rt.areas.current(), 1);
+}
+
+struct RestoreCase {
+  std::string name;
+  std::string stored;
+  bool accepted;
+};
+
+void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.name; }
+
+class QueryRestore : public QueryTest, public ::testing::WithParamInterface<RestoreCase> {};
+
+TEST_P(QueryRestore, AppliesTheValidityProbe) {
+  writeStore({{"PEOPLE", "ONLY", GetParam().stored}});
+  setQueryExp("  (PAID)");
+  Keys keys = Keys().menu(kRestore).choose(1);
+  if (!GetParam().accepted) keys.enter();  // the message
+  const std::string result = runQuery(keys.quit());
+  if (GetParam().accepted) {
+    EXPECT_EQ(result, GetParam().stored.substr(GetParam().stored.find_first_not_of(' ')));
+  } else {
+    EXPECT_EQ(result, "  (PAID)");
+    EXPECT_TRUE(run.term.sawText("That query doesn't seem to match this database"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, QueryRestore,
+                         ::testing::Values(RestoreCase{"Qlike", "  (QLIKE(NAME,\"Smith\"))", true},
+                                           RestoreCase{"Typed", "(AMOUNT>0.00)", true},
+                                           RestoreCase{"MissingField", "  (NOSUCH=1)", false},
+                                           RestoreCase{"Unreadable", "  (CITY=\"Boston\"", false}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(QueryTest, RestoreWithoutStoreSaysSo) {
+  runQuery(Keys().menu(kRestore).enter().quit());
+  EXPECT_TRUE(run.term.sawText("No saved queries found - (file QUERIES.DBF)"));
+}
+
+TEST_F(QueryTest, RestoreWithOnlyOtherTablesRowsSaysSo) {
+  writeStore({{"OTHER", "NOT MINE", "(X=1)"}});
+  runQuery(Keys().menu(kRestore).enter().quit());
+  EXPECT_TRUE(run.term.sawText("No stored queries match this database"));
+  EXPECT_FALSE(run.term.sawText("[Select Query]"));
+  EXPECT_EQ(run.rt.areas.areaOf("QUERIES"), 0);
+}
+
+TEST_F(QueryTest, EscAtTheQueryPickKeepsTheQueryAndSavingStillWorks) {
+  writeStore({{"PEOPLE", "ONE", "(PAID)"}});
+  setQueryExp("  (!PAID)");
+  const std::string result = runQuery(Keys().menu(kRestore).esc().menu(kSave).text("later").enter().quit());
+  EXPECT_EQ(result, "  (!PAID)");
+  ASSERT_EQ(readStore().size(), 2u);
+  EXPECT_EQ(readStore()[1].des, padded("LATER", 30));
+}
+
+TEST_F(QueryTest, EditSavedUnchangedTrimsTheLeadingBlanks) {
+  setQueryExp("  (PAID)");
+  const std::string result = runQuery(Keys().menu(kEdit).enter().enter().quit());
+  EXPECT_EQ(result, "(PAID)");
+  EXPECT_TRUE(run.term.sawText("[Edit Query]"));
+  EXPECT_TRUE(run.term.sawText("Save ?"));
+}
+
+TEST_F(QueryTest, EditOfAnEmptyQueryTakesATypedExpression) {
+  const std::string result = runQuery(Keys().menu(kEdit).text("(CITY=\"Boston\")").enter().enter().quit());
+  EXPECT_EQ(result, "(CITY=\"Boston\")");
+}
+
+TEST_F(QueryTest, EditRefusedKeepsTheQuery) {
+  setQueryExp("  (PAID)");
+  // Ctrl-Y blanks the entry; a blank text is refused with the two-line message.
+  const std::string result =
+      runQuery(Keys().menu(kEdit).key(qd::key::CtrlY).enter().enter().enter().quit());
+  EXPECT_EQ(result, "  (PAID)");
+  EXPECT_TRUE(run.term.sawText("That query doesn't seem to match this database"));
+  EXPECT_TRUE(run.term.sawText("Or an invalid expression has been used"));
+}
+
+TEST_F(QueryTest, EditAnsweredNoChangesNothing) {
+  setQueryExp("  (PAID)");
+  const std::string result =
+      runQuery(Keys().menu(kEdit).key(qd::key::CtrlY).text("(NAME=\"X\")").enter().esc().quit());
+  EXPECT_EQ(result, "  (PAID)");
+}
+
+}  // namespace
+}  // namespace qd::test

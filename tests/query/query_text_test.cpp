@@ -1,0 +1,199 @@
+// The query texts the builder writes, driven by keys on the headless screen.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+
+#include "query/condition_text.h"
+#include "query_fixture.h"
+
+namespace qd::test {
+namespace {
+
+using qd::key::Down;
+using qd::key::Enter;
+using qd::key::Esc;
+using qd::key::F2;
+using qd::key::F3;
+
+struct TextCase {
+  std::string name;
+  std::string before;  // QUERY_EXP before the call
+  Keys keys;
+  std::string expected;
+};
+
+// A new query: "Build a new Query", the field and operator rows.
+Keys build(int field, int op) { return Keys().menu(1).pick(field).pick(op); }
+
+std::vector<TextCase> textCases() {
+  const std::string long200 = "  " + std::string(198, 'X');
+  return {
+      {"typed value trimmed", "", build(kCity, kEq).text("  Boston  ").enter().done().quit(),
+       "  (CITY=\"Boston\")"},
+      {"blank with = is the empty test", "", build(kCity, kEq).enter().done().quit(), "  (EMPTY(CITY))"},
+      {"blank with <> is the not-empty test", "", build(kCity, kNe).enter().done().quit(),
+       "  (!EMPTY(CITY))"},
+      {"blank with < follows the general rule", "", build(kCity, kLt).enter().done().quit(),
+       "  (CITY<\"\")"},
+      {"contains", "", build(kCity, kContains).text("ost").enter().done().quit(), "  (\"ost\"$CITY)"},
+      {"similar", "", build(kCity, kSimilar).text("Bostn").enter().done().quit(),
+       "  (QLIKE(CITY,\"Bostn\"))"},
+      {"logical T", "", Keys().menu(1).pick(kPaid).text("T").done().quit(), "  (PAID)"},
+      {"logical F", "", Keys().menu(1).pick(kPaid).text("F").done().quit(), "  (!PAID)"},
+      // The entry refuses a blank, lower case and other letters; only T or F end it.
+      {"logical refuses all but T and F", "",
+       Keys().menu(1).pick(kPaid).enter().text("t").text("x").text(" ").text("T").done().quit(), "  (PAID)"},
+      {"logical Esc gives the initial blank", "", Keys().menu(1).pick(kPaid).esc().done().quit(), "  (!PAID)"},
+      {"number with two decimals", "", build(kAmount, kGe).text("25000").enter().done().quit(),
+       "  (AMOUNT>=25000.00)"},
+      {"arithmetic chain", "",
+       Keys().menu(1).pick(kPrice).pick(kMul).choose(3).pick(kGt).text("100").enter().done().quit(),
+       "  (PRICE*QTY>100.00)"},
+      // The date entry may end when filled; the Esc then lands on the menu.
+      {"date", "", build(kDue, kLt).text("123189").enter().esc().quit(), "  (DUE<CTOD(\"12/31/89\"))"},
+      {"empty date", "", build(kDue, kEq).enter().done().quit(), "  (DUE=CTOD(\"  /  /  \"))"},
+      {"AND NOT joins a second condition", "",
+       build(kCity, kEq).text("Boston").enter().choose(4).pick(kCity).pick(kEq).text("Boston").enter().done().quit(),
+       "  (CITY=\"Boston\").AND.!(CITY=\"Boston\")"},
+      {"OR and AND", "",
+       Keys().menu(1).pick(kPaid).text("T").choose(3).pick(kCity).pick(kEq).text("Boston").enter()
+           .choose(2).pick(kAmount).pick(kLt).text("0").enter().done().quit(),
+       "  (PAID).OR.(CITY=\"Boston\").AND.(AMOUNT<0.00)"},
+      {"add to the current query", "  (PAID)",
+       Keys().menu(2).choose(5).pick(kName).pick(kEq).text("ED").enter().done().quit(),
+       "  (PAID).OR.!(NAME=\"ED\")"},
+      {"add, connector cancelled", "  (PAID)", Keys().menu(2).esc().quit(), "  (PAID)"},
+      {"Esc at the first field pick keeps the query", "  (PAID)", Keys().menu(1).esc().quit(), "  (PAID)"},
+      {"Esc at the operator pick goes back to the field pick", "",
+       Keys().menu(1).pick(kCity).esc().pick(kPaid).text("T").done().quit(), "  (PAID)"},
+      {"Esc at the second chain field goes back to the field pick", "",
+       Keys().menu(1).pick(kPrice).pick(kAdd).esc().pick(kPaid).text("F").done().quit(), "  (!PAID)"},
+      {"Esc in the value entry keeps the initial value", "", build(kAmount, kGt).text("12").esc().done().quit(),
+       "  (AMOUNT>0.00)"},
+      {"memo field refused, then nothing picked", "", Keys().menu(1).pick(kNotes).enter().esc().quit(), ""},
+      {"F2 picks another field", "", build(kCity, kEq).key(F2).choose(1).done().quit(), "  (CITY=NAME)"},
+      {"F2 with contains", "", build(kCity, kContains).key(F2).choose(1).done().quit(), "  (NAME$CITY)"},
+      {"F2 with similar", "", build(kCity, kSimilar).key(F2).choose(1).done().quit(), "  (QLIKE(CITY,NAME))"},
+      {"F2 on a number", "", build(kAmount, kGt).key(F2).choose(2).done().quit(), "  (AMOUNT>PRICE)"},
+      {"F2 on a logical still needs T or F", "", Keys().menu(1).pick(kPaid).key(F2).choose(1).text("F").done().quit(),
+       "  (PAID=PAID)"},
+      {"F2 Esc ends the entry with what was typed", "", build(kCity, kEq).text("Bo").key(F2).esc().done().quit(),
+       "  (CITY=\"Bo\")"},
+      // The browse starts on record 1; Down, Enter types the 15-character
+      // value of record 2, which fills the entry and ends it.
+      {"F3 types a current value", "", build(kCity, kEq).key(F3).keys({Down, Enter}).done().quit(),
+       "  (CITY=\"Bostonia\")"},
+      {"F3 Esc types nothing", "", build(kCity, kEq).key(F3).esc().text("NY").enter().done().quit(),
+       "  (CITY=\"NY\")"},
+      {"a value with a double quote goes between single quotes", "",
+       build(kName, kEq).text("O\"Neil").enter().done().quit(), "  (NAME='O\"Neil')"},
+      {"a value with both quotes goes between brackets", "",
+       build(kCity, kEq).text("a\"b'c").enter().done().quit(), "  (CITY=[a\"b'c])"},
+      {"a value with all three delimiters is refused and asked again", "",
+       build(kCity, kEq).text("a\"b'c]").enter().enter().keys({qd::key::CtrlY}).text("abc").enter().done().quit(),
+       "  (CITY=\"abc\")"},
+      {"Zap empties the query", "  (PAID)", Keys().menu(4).quit(), ""},
+      {"exactly 220 characters stay", long200.c_str(),
+       Keys().menu(2).choose(2).pick(kCity).pick(kEq).text("Boston").enter().done().quit(),
+       long200 + ".AND.(CITY=\"Boston\")"},
+  };
+}
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+class QueryText : public QueryTest, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(QueryText, FollowsTheFormatTable) {
+  const TextCase& c = GetParam();
+  setQueryExp(c.before);
+  const std::string result = runQuery(c.keys);
+  EXPECT_EQ(result, c.expected);
+  EXPECT_EQ(queryExp(), c.expected);
+  EXPECT_LE(c.expected.size(), 220u);
+}
+
+std::string caseName(const ::testing::TestParamInfo<TextCase>& info) {
+  std::string n;
+  for (char ch : info.param.name) n.push_back(std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_');
+  return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Builder, QueryText, ::testing::ValuesIn(textCases()), caseName);
+
+TEST_F(QueryTest, OneCharacterOverTheLimitDropsTheCondition) {
+  const std::string long201 = "  " + std::string(199, 'X');
+  setQueryExp(long201);
+  std::string result = runQuery(
+      Keys().menu(2).choose(2).pick(kCity).pick(kEq).text("Boston").enter().enter().done().quit());
+  EXPECT_EQ(result, long201);
+  EXPECT_TRUE(run.term.sawText("QUERY HAS REACHED LENGTH LIMIT"));
+}
+
+TEST_F(QueryTest, RefusedValueShowsAMessage) {
+  runQuery(build(kCity, kEq).text("a\"b'c]").enter().enter().esc().done().quit());
+  EXPECT_TRUE(run.term.sawText("A value to compare cannot contain all three of"));
+  // Esc in the second entry falls back to the blank the entry started with.
+  EXPECT_EQ(queryExp(), "  (EMPTY(CITY))");
+}
+
+TEST_F(QueryTest, MemoFieldIsRefusedWithAMessage) {
+  runQuery(Keys().menu(1).pick(kNotes).enter().esc().quit());
+  EXPECT_TRUE(run.term.sawText("Fields of type MEMO not allowed in query"));
+}
+
+TEST_F(QueryTest, ItemsNeedingAQueryDoNothingWithoutOne) {
+  // Esc, Add, Count, Save and View with no query: the menu comes back each
+  // time and nothing else is shown or asked.
+  std::string result = runQuery(Keys().esc().menu(2).menu(3).menu(5).menu(8).quit());
+  EXPECT_EQ(result, "");
+  EXPECT_FALSE(std::filesystem::exists("QUERIES.DBF"));
+}
+
+TEST_F(QueryTest, QuitRestoresScreenRecordAndHotKeys) {
+  run.rt.console.say(0, 0, "Before the query");
+  run.rt.console.hotKeys().set(qd::key::F10, "CTRLW");
+  run.rt.areas.table()->goTo(3);
+  const std::string before = run.rt.console.screen().save(0, 0, 24, 79);
+  const std::string color = run.rt.console.color();
+  runQuery(build(kCity, kEq).text("Boston").enter().done().quit());
+  EXPECT_EQ(run.rt.console.screen().save(0, 0, 24, 79), before);
+  EXPECT_EQ(run.rt.console.color(), color);
+  EXPECT_EQ(run.rt.areas.table()->recNo(), 3u);
+  ASSERT_NE(run.rt.console.hotKeys().find(qd::key::F10), nullptr);
+  EXPECT_EQ(run.rt.console.hotKeys().find(qd::key::F2), nullptr);
+  EXPECT_EQ(run.rt.console.hotKeys().find(qd::key::F3), nullptr);
+}
+
+TEST_F(QueryTest, BuilderScreenShowsTheQueryInItsFrame) {
+  setQueryExp("  (PAID)");
+  runQuery(Keys().quit());
+  const ScreenBuffer& s = run.term.screens().at(0);
+  EXPECT_EQ(RecordingTerminal::cells(s, 1, 5, 22), "[Online Query Builder]");
+  EXPECT_EQ(RecordingTerminal::cells(s, 18, 2, 8), "[Query:]");
+  EXPECT_EQ(RecordingTerminal::cells(s, 19, 3, 8), "  (PAID)");
+  EXPECT_EQ(RecordingTerminal::cells(s, 10, 3, 4), "Quit");
+}
+
+TEST_F(QueryTest, NoTableReturnsEmptyAndShowsNothing) {
+  run.rt.areas.close();
+  const std::string before = run.rt.console.screen().save(0, 0, 24, 79);
+  EXPECT_EQ(query(run.rt), "");
+  EXPECT_EQ(run.rt.console.screen().save(0, 0, 24, 79), before);
+}
+
+TEST(ConditionText, LiteralDelimiters) {
+  EXPECT_EQ(quoteLiteral("Boston"), "\"Boston\"");
+  EXPECT_EQ(quoteLiteral("O\"Neil"), "'O\"Neil'");
+  EXPECT_EQ(quoteLiteral("a\"b'c["), "[a\"b'c[]");
+  EXPECT_EQ(quoteLiteral("a\"b'c]"), std::nullopt);
+}
+
+TEST(ConditionText, NumbersAlwaysHaveTwoDecimals) {
+  EXPECT_EQ(formatNumber(25000), "25000.00");
+  EXPECT_EQ(formatNumber(0), "0.00");
+  EXPECT_EQ(formatNumber(-3.5), "-3.50");
+}
+
+}  // namespace
+}  // namespace qd::test

@@ -1,0 +1,93 @@
+// The main menu: the first run in a directory, the main screen and its status
+// texts, the width and output items, items that need a current form, the
+// query label, and Quit's information panel.
+#include "shell/shell_fixture.h"
+
+namespace qd::shelltest {
+namespace {
+
+using key::Enter;
+using key::Esc;
+
+class MainMenuTest : public ShellScenario {};
+
+TEST_F(MainMenuTest, FirstRunCreatesTheFormLibraryAndShowsTheMainScreen) {
+  // Select form (nothing to offer), Edit and Print (ignored without a form), Quit.
+  keys({'S', 'E', 'P', 'Q', ' '});
+  const Outcome o = run({"CUSTOMER"});
+  EXPECT_EQ(o.code, 0);
+  EXPECT_TRUE(fileThere("FORM.DBF"));
+  EXPECT_TRUE(fileThere("FORM.DBT"));
+
+  EXPECT_EQ(seen(0, 1, 5, 22), "[Form Letters Utility]");
+  EXPECT_EQ(seen(0, 1, 65, 14), "[No Query    ]");
+  EXPECT_EQ(seen(0, 21, 4, 65), "CURRENT FORM ->" + std::string(50, ' '));
+  EXPECT_EQ(seen(0, 22, 4, 23), "DATAFILE     ->CUSTOMER");
+  const char* items[] = {"Select form", "Create new Form", "Edit current form", "Print form letters",
+                         "Build Query  ", "Form width : 80", "Output to :PRINTER", "Tag records to print", "Quit"};
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(seen(0, 2 + i, 8, static_cast<int>(std::string(items[i]).size())), items[i]) << "item " << i + 1;
+  }
+  // The light-shade background and the status box.
+  EXPECT_EQ(term.screens()[0].ch(15, 60), 0xB0);
+  EXPECT_EQ(term.screens()[0].attr(15, 60), 8);
+  EXPECT_EQ(term.screens()[0].ch(20, 1), 0xDA);
+  EXPECT_EQ(term.screens()[0].ch(23, 78), 0xD9);
+
+  // Select form with an empty library leaves no current form; Edit and
+  // Print then change nothing.
+  for (std::size_t k = 1; k <= 3; ++k) {
+    EXPECT_EQ(seen(k, 21, 4, 65), "CURRENT FORM ->" + std::string(50, ' ')) << "key " << k;
+  }
+  const std::string afterSelect = term.screens()[1].save(0, 0, 24, 79);
+  EXPECT_EQ(term.screens()[3].save(0, 0, 24, 79), afterSelect);
+}
+
+TEST_F(MainMenuTest, WidthAndOutputItemsShowTheirNewValues) {
+  keys({'F'});
+  keys(text("132"));  // three digits fill the field and end the prompt
+  keys({'O', 'O', 'F', Esc, 'Q', ' '});
+  ASSERT_EQ(run({"CUSTOMER"}).code, 0);
+  // Keys: F 1 3 2 | O | O | F Esc | Q
+  EXPECT_EQ(seen(4, 7, 8, 15), "Form width :132");
+  EXPECT_EQ(seen(4, 8, 8, 18), "Output to :PRINTER");
+  EXPECT_EQ(seen(5, 8, 8, 18), "Output to :FILE   ");
+  EXPECT_EQ(seen(6, 8, 8, 18), "Output to :PRINTER");
+  // Esc at the width prompt keeps the width; the highlight stays on item 6.
+  EXPECT_EQ(seen(8, 7, 8, 15), "Form width :132");
+  const ScreenBuffer& menu = term.screens()[8];
+  EXPECT_NE(menu.attr(7, 8), menu.attr(2, 8)) << "item 6 is highlighted";
+  EXPECT_EQ(menu.attr(3, 8), menu.attr(2, 8));
+}
+
+TEST_F(MainMenuTest, QueryLabelsFollowQueryExp) {
+  runtime().vars.declarePublic("QUERY_EXP") = Value::chr("  (CITY=\"BOSTON\")");
+  keys({'Q', ' '});
+  ASSERT_EQ(run({"CUSTOMER"}).code, 0);
+  EXPECT_EQ(seen(0, 1, 65, 14), "[Query Active]");
+  EXPECT_EQ(seen(0, 6, 8, 13), "Modify Query ");
+  EXPECT_EQ(runtime().vars.find("QUERY_EXP")->str(), "  (CITY=\"BOSTON\")") << "a query in force stays";
+}
+
+TEST_F(MainMenuTest, EscAtTheMenuQuitsThroughTheInformationPanel) {
+  keys({Esc, 'x'});
+  const Outcome o = run({"CUSTOMER"});
+  EXPECT_EQ(o.code, 0);
+  ASSERT_EQ(term.keysTaken(), 2u);
+  const ScreenBuffer& panel = term.screens()[1];
+  EXPECT_EQ(RecordingTerminal::cells(panel, 0, 0, kCols), std::string(kCols, ' '));
+  // Fifteen lines: rows 2-4, 8-13, 17-20, 22, 24; rows 2 and 8 indented.
+  for (int row : {2, 8}) EXPECT_NE(panel.ch(row, 9), ' ') << "row " << row;
+  for (int row : {3, 4, 9, 10, 11, 12, 13, 17, 18, 19, 20, 22, 24}) {
+    EXPECT_NE(panel.ch(row, 5), ' ') << "row " << row;
+  }
+  for (int row : {1, 5, 6, 7, 14, 15, 16, 21, 23}) {
+    EXPECT_EQ(RecordingTerminal::cells(panel, row, 0, kCols), std::string(kCols, ' ')) << "row " << row;
+  }
+  EXPECT_TRUE(RecordingTerminal::screenHas(panel, "FORM.DBF"));
+  EXPECT_EQ(runtime().console.row(), 0);
+  EXPECT_EQ(runtime().console.col(), 0);
+}
+
+}  // namespace
+}  // namespace qd::shelltest

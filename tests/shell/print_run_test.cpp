@@ -1,0 +1,236 @@
+// The print run roads: letters to a file compared byte for byte, to the
+// printer (a file path here) with and without viewing, Esc and "Abort ?",
+// the printer not ready, the tagged and query selections, and output names
+// that would destroy the program's own files.
+#include "shell/shell_fixture.h"
+#include <filesystem>
+#include <iostream>
+
+namespace qd::shelltest {
+namespace {
+
+using key::Enter;
+using key::Esc;
+using key::F10;
+
+const std::string kFiveBreaks = "\r\n\r\n\r\n\r\n\r\n";
+
+class PrintRunTest : public ShellScenario {
+ protected:
+  void SetUp() override {
+    ShellScenario::SetUp();
+    makeForms({{"REMINDER", kLetter}});
+  }
+  // Width 40, then the form as the current one.
+  void widthFortyAndSelect() {
+    keys({'F'});
+    typeText("40");
+    keys({Enter, 'S', Enter});
+  }
+  void toFile() { keys({'O'}); }
+  void quit() { keys({'Q', ' '}); }
+
+  // The characters of a whole screen (the menu's highlight may differ).
+  static std::string chars(const ScreenBuffer& s) {
+    std::string out;
+    for (int r = 0; r < kRows; ++r) out += RecordingTerminal::cells(s, r, 0, kCols);
+    return out;
+  }
+  static std::string fileLetters(std::initializer_list<std::size_t> recnos) {
+    std::string out;
+    for (std::size_t r : recnos) out += expectedLetter(r) + kFiveBreaks;
+    return out;
+  }
+  static std::string printedLetters(std::initializer_list<std::size_t> recnos) {
+    std::string out;
+    for (std::size_t r : recnos) out += expectedLetter(r) + "\x0C";
+    return out;
+  }
+};
+
+TEST_F(PrintRunTest, TenOfTwentyFiveToAFile) {
+  toFile();
+  widthFortyAndSelect();
+  keys({'P'});
+  typeText("10");
+  keys({Enter});
+  typeText("LETTERS");
+  keys({Enter});
+  quit();
+  ASSERT_EQ(run({"CUSTOMER"}).code, 0);
+  for (auto& e : std::filesystem::directory_iterator(".")) std::cerr << "FILE " << e.path() << " " << std::filesystem::file_size(e.path()) << "\n";
+  EXPECT_EQ(readFile("LETTERS.TXT"), fileLetters({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_TRUE(term.sawText("Print how many (current datafile size is 25) ?"));
+  EXPECT_TRUE(term.sawText("Output to file:"));
+  EXPECT_TRUE(term.sawText("QUILLDOC.PRN"));
+  EXPECT_FALSE(term.sawText("View/Edit each form letter before printing ?"));
+  EXPECT_FALSE(fileThere("ERASEME.DOC"));
+  EXPECT_FALSE(fileThere(printerPath));
+}
+
+TEST_F(PrintRunTest, ACountBeyondTheTableEndsAtItsLastRecordInTheProposedFile) {
+  toFile();
+  widthFortyAndSelect();
+  const std::size_t atPrint = 7;  // O F 4 0 Enter S Enter | P
+  keys({'P'});
+  typeText("9999");  // fills the field
+  keys({Enter});     // QUILLDOC.PRN as proposed
+  quit();
+  ASSERT_EQ(run({"CUSTOMER"}).code, 0);
+  std::string all;
+  for (std::size_t r = 1; r <= 25; ++r) all += expectedLetter(r) + kFiveBreaks;
+  EXPECT_EQ(readFile("QUILLDOC.PRN"), all);
+  // The screen is as it was when the item was chosen.
+  // Keys: P 9 9 9 9 Enter | Q
+  EXPECT_EQ(chars(term.screens().at(atPrint + 6)), chars(term.screens().at(atPrint)));
+}
+
+TEST_F(PrintRunTest, TenToThePrinterEachFollowedByAFormFeed) {
+  widthFortyAndSelect();
+  keys({'P'});
+  typeText("10");
+  keys({Enter, 'N'});  // no viewing
+  quit();
+  ASSERT_EQ(run({"CUSTOMER"}).code, 0);
+  EXPECT_EQ(readFile(printerPath), printedLetters({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+}
+
+TEST_F(PrintRunTest, ViewEachLetterAndSkipTheSecond) {
+  widthFortyAndSelect();
+  keys({'P'});
+  typeText("3");
+  keys({Enter, Enter});        // three letters; view each: YES
+  const std::size_t firstView = 10;
+  // F10 without a change keeps the letter as merged. (An Esc typed ahead
+  // would be taken as the request to abort between two letters.)
+  keys({F10, Enter});          // letter 1 as merged; print it
+  keys({F10, 'N'});            // letter 2: not printed
+  typeText("PS");
+  keys({F10, Enter});          // letter 3 with a line added; print it
+  quit();
+  ASSERT_EQ(run({"CUSTOMER"}).code, 0);
+  const std::string letter3 = "\r\nPS" + expectedLetter(3);
+  EXPECT_EQ(readFile(printerPath),
+            "\r\n" + expectedLetter(1) + "\x0C" + "\r\n" + letter3 + "\x0C");
+  EXPECT_EQ(seen(firstView, 1, 4, 50), "[ F10 to save changes - ESC to restore original ]");
+  EXPECT_EQ(seen(firstView, 3, 2, 17), "Dear Anna Adams, ") << "the merged letter in the editor";
+  EXPECT_TRUE(term.sawText("Print this form ?"));
+  EXPECT_FALSE(fileThere("ERASEME.DOC"));
+  EXPECT_EQ(readFile("FORM.DBT").find("PS"), std::string::npos) << "the form itself is not changed";
+}
+
+TEST_F(PrintRunTest, EscDuringARunOverAllRecordsAsksAbort) {
+  struct Case {
+    int answer;
+    std::size_t letters;
+  } cases[] = {{'Y', 1}, {'N', 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    RecordingTerminal t;
+    test::feedAll(t, {'O', 'F', '4', '0', Enter, 'S', Enter, 'P', '3', Enter, Enter, Esc, c.answer, 'Q', ' '});
+    Runtime rt(t, printerPath);
+    ASSERT_EQ(runQuilldoc(rt, {"CUSTOMER"}), 0);
+    EXPECT_TRUE(t.sawText("Abort ?"));
+    std::string expected;
+    for (std::size_t r = 1; r <= c.letters; ++r) expected += expectedLetter(r) + kFiveBreaks;
+    EXPECT_EQ(readFile("QUILLDOC.PRN"), expected);
+  }
+}
+
+TEST_F(PrintRunTest, PrinterNotReadyAndEscAbandonsTheRun) {
+  printerPath = dir.path() + "/no/such/dir/printer";
+  keys({'S', Enter, 'P', Enter});
+  const std::size_t atMessage = 4;
+  keys({Esc});
+  quit();
+  ASSERT_EQ(run({"CUSTOMER"}).code, 0);
+  EXPECT_EQ(seen(atMessage, 9, 23, 28), "Printer apparantly not ready");
+  EXPECT_EQ(chars(term.screens().at(atMessage + 1)), chars(term.screens().at(2))) << "the screen is restored";
+  EXPECT_FALSE(fileThere(printerPath));
+}
+
+TEST_F(PrintRunTest, TaggedRecordsPrintInRecordOrder) {
+  Value& tag = runtime().vars.declarePublic("TAG");
+  tag = Value::array(100);
+  *tag.at(1) = Value::integer(2);  // tagged 7 first, then 2: newest first
+  *tag.at(2) = Value::integer(7);
+  runtime().vars.declarePublic("QUERY_EXP") = Value::chr("  (CITY=\"BOSTON\")");
+  toFile();
+  widthFortyAndSelect();
+  keys({'P'});
+  typeText("10");
+  keys({Enter, Enter, Enter});  // the proposed file; tagged only: YES
+  quit();
+  ASSERT_EQ(run({"CUSTOMER"}).code, 0);
+  EXPECT_EQ(readFile("QUILLDOC.PRN"), fileLetters({2, 7}));
+  EXPECT_TRUE(term.sawText("Print only tagged records ?"));
+  EXPECT_FALSE(term.sawText("Use query condition in selecting records ?"));
+}
+
+TEST_F(PrintRunTest, QuerySelectsTheMatchingRecordsUpToTheCount) {
+  struct Case {
+    const char* count;
+    std::string expected;
+  } cases[] = {{"3", fileLetters({4, 9, 17})}, {"10", fileLetters({4, 9, 17, 20})}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    RecordingTerminal t;
+    test::feedAll(t, {'O', 'F', '4', '0', Enter, 'S', Enter, 'P'});
+    t.feedText(c.count);
+    test::feedAll(t, {Enter, Enter, Enter, 'Q', ' '});  // proposed file; use the query: YES
+    Runtime rt(t, printerPath);
+    rt.vars.declarePublic("QUERY_EXP") = Value::chr("  (CITY=\"BOSTON\")");
+    ASSERT_EQ(runQuilldoc(rt, {"CUSTOMER"}), 0);
+    EXPECT_TRUE(t.sawText("Use query condition in selecting records ?"));
+    EXPECT_EQ(readFile("QUILLDOC.PRN"), c.expected);
+  }
+}
+
+TEST_F(PrintRunTest, NamesOfTheProgramsOwnFilesAreRefusedAndAskedAgain) {
+  const FileStamp form = stampOf("FORM.DBF");
+  const FileStamp formMemo = stampOf("FORM.DBT");
+  toFile();
+  widthFortyAndSelect();
+  keys({'P', Enter});
+  // Each refused name: a message naming the file, a key, the prompt again.
+  const std::pair<const char*, const char*> refused[] = {
+      {"customer.dbf", "CUSTOMER.DBF"}, {"Customer.Dbt", "CUSTOMER.DBT"}, {"form.dbf", "FORM.DBF"},
+      {"FORM.dbt", "FORM.DBT"},         {"./Form.dbf", "FORM.DBF"},       {"queries.dbf", "QUERIES.DBF"},
+      {"eraseme.doc", "ERASEME.DOC"},
+  };
+  for (const auto& [typed, owned] : refused) {
+    typeText(typed);
+    if (std::string_view(typed).size() < 12) keys({Enter});
+    keys({' '});
+  }
+  typeText("form");  // FORM.TXT is free
+  keys({Enter});
+  quit();
+  ASSERT_EQ(run({"CUSTOMER"}).code, 0);
+  for (const auto& [typed, owned] : refused) {
+    EXPECT_TRUE(term.sawText(std::string("QUILLDOC keeps its own data in ") + owned + ".")) << typed;
+  }
+  EXPECT_EQ(readFile("FORM.TXT"), fileLetters({1}));
+  EXPECT_TRUE(stampOf("FORM.DBF") == form);
+  EXPECT_TRUE(stampOf("FORM.DBT") == formMemo);
+  EXPECT_FALSE(fileThere("form.dbf"));
+  EXPECT_FALSE(fileThere("queries.dbf"));
+  EXPECT_FALSE(fileThere("QUERIES.DBF"));
+}
+
+TEST_F(PrintRunTest, EscAfterARefusalGivesUpTheRun) {
+  toFile();
+  widthFortyAndSelect();
+  keys({'P', Enter});
+  typeText("FORM.DBT");
+  keys({Enter, ' ', Esc});
+  quit();
+  ASSERT_EQ(run({"CUSTOMER"}).code, 0);
+  EXPECT_FALSE(fileThere("QUILLDOC.PRN"));
+  EXPECT_FALSE(fileThere("FORM.DBT.TXT"));
+  const std::size_t last = term.keysTaken() - 2;  // Q at the menu
+  EXPECT_EQ(seen(last, 21, 4, 23), "CURRENT FORM ->REMINDER");
+}
+
+}  // namespace
+}  // namespace qd::shelltest

@@ -1,0 +1,113 @@
+// Start-up: the command line, finding and opening the data table, the table
+// pick list, the usage line and the state the console is left in.
+#include <filesystem>
+
+#include "shell/shell_fixture.h"
+
+namespace qd::shelltest {
+namespace {
+
+using key::Down;
+using key::Enter;
+using key::Esc;
+
+TEST(CommandLineTest, OptionsAreAnsweredAndOtherArgumentsRun) {
+  EXPECT_EQ(parseCommandLine({"--help"}).action, CommandLine::Action::Help);
+  EXPECT_EQ(parseCommandLine({"SALES", "--version"}).action, CommandLine::Action::Version);
+  const CommandLine run = parseCommandLine({"sales", "extra"});
+  EXPECT_EQ(run.action, CommandLine::Action::Run);
+  EXPECT_EQ(run.args, (std::vector<std::string>{"sales", "extra"}));
+  EXPECT_NE(helpText().find("Usage: quilldoc [TABLE]"), std::string::npos);
+  EXPECT_EQ(versionText().rfind("quilldoc ", 0), 0u);
+}
+
+class StartupTest : public ShellScenario {
+ protected:
+  bool usageShown() {
+    for (int r = 0; r < kRows; ++r)
+      if (now(r, 0, kCols).rfind(" Usage : QUILLDOC  <dbf>", 0) == 0) return true;
+    return false;
+  }
+};
+
+TEST_F(StartupTest, TableNamesInAnyCaseWithOrWithoutExtensionOpen) {
+  for (const char* name : {"CUSTOMER", "customer", "Customer.dbf", "CUSTOMER.DBF"}) {
+    SCOPED_TRACE(name);
+    RecordingTerminal t;
+    t.feed({'Q', ' '});
+    Runtime rt(t, printerPath);
+    EXPECT_EQ(runQuilldoc(rt, {name}), 0);
+    ASSERT_EQ(t.keysTaken(), 2u);
+    EXPECT_EQ(RecordingTerminal::cells(t.screens()[0], 22, 4, 23), "DATAFILE     ->CUSTOMER");
+  }
+}
+
+TEST_F(StartupTest, UnknownNameShowsTheUsageLineAndEndsWithCode2) {
+  const Outcome o = run({"NOSUCH"});
+  EXPECT_EQ(o.code, kExitUsage);
+  EXPECT_EQ(o.farewell, " Usage : QUILLDOC  <dbf>");
+  EXPECT_TRUE(usageShown());
+  EXPECT_FALSE(fileThere("FORM.DBF"));
+}
+
+TEST_F(StartupTest, NoArgumentAndNoTableShowsTheUsageLine) {
+  std::filesystem::create_directory("empty");
+  std::filesystem::current_path("empty");
+  const Outcome o = run({});
+  std::filesystem::current_path("..");
+  EXPECT_EQ(o.code, kExitUsage);
+  EXPECT_TRUE(usageShown());
+  EXPECT_FALSE(fileThere("empty/FORM.DBF"));
+}
+
+TEST_F(StartupTest, NoArgumentOffersTheTablesAndOpensTheChosenOne) {
+  test::createTable("ORDERS.DBF", {test::charField("ITEM", 10)}, {{Value::chr("PEN")}});
+  test::createTable("STAFF.DBF", {test::charField("WHO", 10)}, {{Value::chr("ME")}});
+  keys({Down, Enter, 'Q', ' '});
+  const Outcome o = run({});
+  EXPECT_EQ(o.code, 0);
+  // The list at rows 6 to 10: three names, sorted, under the title.
+  EXPECT_EQ(seen(0, 6, 26, 10), "Select DBF");
+  EXPECT_EQ(seen(0, 7, 26, 12), "CUSTOMER.DBF");
+  EXPECT_EQ(seen(0, 8, 26, 9), "ORDERS.DB");
+  EXPECT_EQ(seen(0, 9, 26, 9), "STAFF.DBF");
+  EXPECT_EQ(term.screens().at(0).ch(10, 25), 0xC0);  // the bottom frame
+  // The background outside the list: the medium shade in dark grey.
+  EXPECT_EQ(term.screens().at(0).ch(0, 0), 0xB1);
+  EXPECT_EQ(term.screens().at(0).attr(0, 0), 8);
+  EXPECT_EQ(seen(2, 22, 4, 21), "DATAFILE     ->ORDERS");
+}
+
+TEST_F(StartupTest, EscInThePickListEndsOnABlankScreen) {
+  keys({Esc});
+  const Outcome o = run({});
+  EXPECT_EQ(o.code, 0);
+  EXPECT_TRUE(o.farewell.empty());
+  for (int r = 0; r < kRows; ++r) EXPECT_EQ(now(r, 0, kCols), std::string(kCols, ' ')) << "row " << r;
+  EXPECT_FALSE(fileThere("FORM.DBF"));
+}
+
+TEST_F(StartupTest, ConsoleIsSetUpForTheWholeRun) {
+  keys({'Q', ' '});
+  ASSERT_EQ(run({"CUSTOMER"}).code, 0);
+  Runtime& rt = runtime();
+  EXPECT_TRUE(rt.console.lockFlags() & 0x40) << "Caps Lock stays on";
+  EXPECT_FALSE(rt.console.setting(Setting::Confirm));
+  EXPECT_FALSE(rt.console.setting(Setting::Bell));
+  EXPECT_FALSE(rt.console.setting(Setting::Scoreboard));
+  EXPECT_EQ(rt.vars.find("C_NORMCOL")->str(), "W/B,GR+/R,,,W/N");
+  EXPECT_EQ(rt.vars.find("C_POPCOL")->str(), "N/W,W+/B,,,N/BG");
+  EXPECT_TRUE(rt.vars.find("XPLODE")->logic());
+  EXPECT_FALSE(fileThere("COLORS.MEM")) << "the program's own colours need no scheme file";
+}
+
+TEST_F(StartupTest, MonochromeDisplayGetsTheMonochromeColours) {
+  term.setColors(false);
+  keys({'Q', ' '});
+  ASSERT_EQ(run({"CUSTOMER"}).code, 0);
+  EXPECT_EQ(runtime().vars.find("C_NORMCOL")->str(), "w/n,n/w,,,+w/n");
+  EXPECT_EQ(runtime().vars.find("C_POPMENU")->str(), "n/w,w/n");
+}
+
+}  // namespace
+}  // namespace qd::shelltest

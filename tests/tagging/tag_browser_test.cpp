@@ -1,0 +1,161 @@
+// The tag browser: tagging and untagging records with Space, the newest-first
+// tag array, its limit, the indicator and the check-mark column.
+#include <gtest/gtest.h>
+
+#include "support/screen_script.h"
+#include "tagging/tag_browser.h"
+
+namespace qd::test {
+namespace {
+
+using qd::key::Down;
+using qd::key::Enter;
+using qd::key::Esc;
+using qd::key::Space;
+using qd::key::Up;
+
+class TagTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<std::vector<Value>> rows;
+    for (int i = 1; i <= 102; ++i) rows.push_back({Value::integer(i), Value::chr("row " + std::to_string(i))});
+    createTable("NUMS.DBF", {numField("NUM", 5, 0), charField("LABEL", 10)}, rows);
+    run.rt.areas.select(1);
+    run.rt.areas.use("NUMS.DBF");
+  }
+
+  // Runs TAGIT over the keys with a fresh array of `slots` slots.
+  std::vector<long> tagWith(const std::vector<int>& keys, std::size_t slots = 100) {
+    tag = Value::array(slots);
+    feedAll(run.term, keys);
+    EXPECT_TRUE(tagit(run.rt, tag));
+    EXPECT_EQ(run.term.pending(), 0u) << "keys left over";
+    return filled();
+  }
+  std::vector<long> filled() const {
+    std::vector<long> out;
+    for (const Value& v : *tag.arr()) {
+      if (v.isUndef()) break;
+      out.push_back(static_cast<long>(v.num()));
+    }
+    return out;
+  }
+  // Check marks below the heading and its separator (rows 9-19).
+  static int marks(const ScreenBuffer& s) {
+    int n = 0;
+    for (int r = 9; r <= 19; ++r)
+      for (int c = 6; c <= 74; ++c) n += s.ch(r, c) == 0xFB;
+    return n;
+  }
+  static std::vector<int> times(int k, int n) { return std::vector<int>(n, k); }
+  static std::vector<int> join(std::initializer_list<std::vector<int>> parts) {
+    std::vector<int> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  }
+
+  HeadlessRun run;
+  Value tag;
+};
+
+TEST_F(TagTest, NewestFirstAndUntagCloses) {
+  // Records 5, 9, 2 tagged in that order; then 9 untagged.
+  EXPECT_EQ(tagWith(join({times(Down, 4), {Space}, times(Down, 4), {Space}, times(Up, 7), {Space}, {Esc}})),
+            (std::vector<long>{2, 9, 5}));
+  EXPECT_TRUE(tag.arr()->back().isUndef());
+  run.rt.areas.table()->goTop();
+  EXPECT_EQ(tagWith(join({times(Down, 4), {Space}, times(Down, 4), {Space}, times(Up, 7), {Space},
+                          times(Down, 7), {Space}, {Esc}})),
+            (std::vector<long>{2, 5}));
+}
+
+TEST_F(TagTest, SpaceTwiceLeavesNothingAndEnterDoesNothing) {
+  EXPECT_TRUE(tagWith({Down, Space, Space, Enter, Enter, Esc}).empty());
+}
+
+TEST_F(TagTest, IndicatorAndCheckMarkFollowTheHighlight) {
+  const std::vector<int> keys = {Down, Space, Up, Down, Esc};
+  tagWith(keys);
+  const auto& screens = run.term.screens();
+  ASSERT_EQ(screens.size(), keys.size());
+  // Before any tag the line at row 6 is whole.
+  EXPECT_EQ(RecordingTerminal::cells(screens[0], 6, 50, 6), std::string(6, '\xC4'));
+  // After Space on record 2.
+  EXPECT_EQ(RecordingTerminal::cells(screens[2], 6, 50, 6), "TAGGED");
+  // The check mark (character 251) in the mark column of the data rows.
+  EXPECT_EQ(marks(screens[0]), 0);
+  EXPECT_EQ(marks(screens[2]), 1);
+  // On record 1 (untagged) the line again, and back on record 2 "TAGGED".
+  EXPECT_EQ(RecordingTerminal::cells(screens[3], 6, 50, 6), std::string(6, '\xC4'));
+  EXPECT_EQ(RecordingTerminal::cells(screens[4], 6, 50, 6), "TAGGED");
+  const std::string help = "\x18 \x19 \x1A \x1B     SPACE to tag     ESCAPE to quit";
+  EXPECT_EQ(RecordingTerminal::cells(screens[0], 5, 10, static_cast<int>(help.size())), help);
+}
+
+TEST_F(TagTest, HundredTagsIsTheLimitAndUntaggingMakesRoom) {
+  std::vector<int> keys;
+  for (int i = 0; i < 100; ++i) keys.insert(keys.end(), {Space, Down});
+  // On record 101: refused with the message (its key), then untag 100 and tag 101.
+  keys.insert(keys.end(), {Space, Enter, Up, Space, Down, Space, Esc});
+  const std::vector<long> tags = tagWith(keys);
+  EXPECT_TRUE(run.term.sawText("Maximum records tagged"));
+  ASSERT_EQ(tags.size(), 100u);
+  EXPECT_EQ(tags.front(), 101);
+  EXPECT_EQ(tags[1], 99);
+  EXPECT_EQ(tags.back(), 1);
+}
+
+TEST_F(TagTest, RestoresTheScreenAndLeavesTheRecordWhereTheBrowseWas) {
+  run.rt.console.say(0, 0, "Main menu");
+  const std::string before = run.rt.console.screen().save(0, 0, 24, 79);
+  tagWith({Down, Down, Esc});
+  EXPECT_EQ(run.rt.console.screen().save(0, 0, 24, 79), before);
+  EXPECT_EQ(run.rt.areas.table()->recNo(), 3u);
+}
+
+TEST_F(TagTest, NotAnArrayReturnsFalseAndShowsNothing) {
+  Value notArray = Value::chr("TAG");
+  const std::string before = run.rt.console.screen().save(0, 0, 24, 79);
+  EXPECT_FALSE(tagit(run.rt, notArray));
+  EXPECT_EQ(run.rt.console.screen().save(0, 0, 24, 79), before);
+}
+
+TEST_F(TagTest, OutsideTagitNoRecordIsTagged) {
+  tagWith({Space, Esc});
+  ASSERT_EQ(filled(), (std::vector<long>{1}));
+  EXPECT_FALSE(run.rt.expr.eval("IS_IT_TAG(1)").logic());
+  // The print run's own test reads the array directly.
+  run.rt.vars.declarePublic("TAG") = tag;
+  run.rt.areas.table()->goTo(1);
+  EXPECT_TRUE(run.rt.expr.eval("(ascan(m->tag,recno())>0)").logic());
+}
+
+TEST_F(TagTest, CallerColumnsAndHeadingsAreUsedAndNotChanged) {
+  Value cols = Value::array(3);
+  *cols.at(1) = Value::chr("LABEL");
+  Value heads = Value::array(3);
+  *heads.at(1) = Value::chr("The label");
+  tag = Value::array(100);
+  run.term.feed({Space, Esc});
+  EXPECT_TRUE(tagit(run.rt, tag, &cols, &heads));
+  EXPECT_TRUE(run.term.sawText("The label"));
+  EXPECT_TRUE(run.term.sawText("row 1"));
+  EXPECT_FALSE(run.term.sawText("NUM"));
+  EXPECT_EQ(cols.size(), 3u);
+  EXPECT_TRUE(cols.at(2)->isUndef());
+}
+
+TEST(TagArray, InsertAndRemoveKeepFilledSlotsFirst) {
+  ArrayData tags(3);
+  insertTag(tags, 5);
+  insertTag(tags, 9);
+  EXPECT_TRUE(isTagged(tags, 5));
+  EXPECT_FALSE(isTagged(tags, 0));
+  EXPECT_TRUE(removeTag(tags, 9));
+  EXPECT_FALSE(removeTag(tags, 9));
+  EXPECT_EQ(tags[0].num(), 5);
+  EXPECT_TRUE(tags[1].isUndef());
+}
+
+}  // namespace
+}  // namespace qd::test

@@ -1,0 +1,249 @@
+// The dialogs on the headless screen: box coordinates and texts of MSG,
+// MESSYN (every argument form), PLSWAIT, ONE_READ and P_READY, the keys that
+// answer them, and the screen put back exactly afterwards.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/console/keys.h"
+#include "support/toolkit_fixture.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/windows.h"
+
+namespace qd {
+namespace {
+
+constexpr std::uint8_t kTL = 0xDA, kTR = 0xBF, kBR = 0xD9, kBL = 0xC0;
+
+class DialogsTest : public testing::ToolkitFixture {
+ protected:
+  void SetUp() override {
+    ToolkitFixture::SetUp();
+    inittes(rt());
+    rt().console.setColor("W/B,GR+/R,,,W/N");
+    paintPattern();
+    before_ = snapshot();
+  }
+  // The frame of a box as the terminal last showed it.
+  void expectBox(int t, int l, int b, int r) {
+    const ScreenBuffer& s = term.shown();
+    EXPECT_EQ(s.ch(t, l), kTL) << t << "," << l;
+    EXPECT_EQ(s.ch(t, r), kTR) << t << "," << r;
+    EXPECT_EQ(s.ch(b, l), kBL) << b << "," << l;
+    EXPECT_EQ(s.ch(b, r), kBR) << b << "," << r;
+    EXPECT_NE(s.ch(t, l - 1), kTL);
+    EXPECT_EQ(s.attr(b + 1, l - 1), 7);  // the shadow
+    EXPECT_EQ(s.attr(b + 1, r - 1), 7);
+    EXPECT_NE(s.ch(t, r + 1), kTR);
+  }
+  std::string shownAt(int row, int col, int len) { return cells(term.shown(), row, col, len); }
+  void expectScreenBack() {
+    EXPECT_EQ(snapshot(), before_);
+    EXPECT_EQ(rt().console.color().substr(0, 9), "W/B,GR+/R");
+  }
+  std::string before_;
+};
+
+struct MsgCase {
+  std::vector<std::string> lines;
+  int top, left, bottom, right;
+};
+
+TEST_F(DialogsTest, MessageBoxIsCentredOnTheLongestLine) {
+  const std::vector<std::string> ten{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+  const MsgCase cases[] = {
+      {{"No matches"}, 8, 30, 11, 48},
+      {{"Printer apparantly not ready", "Press a key when printer is ready", "Or press ESCAPE to abort"},
+       8, 21, 13, 57},
+      {{"sixteen chars..."}, 8, 30, 11, 49},  // odd width: the left half dropped
+      {ten, 8, 30, 19, 48},                   // only the first nine lines
+  };
+  for (const auto& c : cases) {
+    term.feed('x');
+    EXPECT_EQ(msg(rt(), c.lines), "");
+    expectBox(c.top, c.left, c.bottom, c.right);
+    const int n = static_cast<int>(std::min<std::size_t>(c.lines.size(), 9));
+    for (int k = 1; k <= n; ++k) {
+      const std::string& line = c.lines[static_cast<std::size_t>(k - 1)];
+      EXPECT_EQ(shownAt(8 + k, c.left + 2, static_cast<int>(line.size())), line);
+    }
+    EXPECT_EQ(shownAt(9 + n, c.left + 2, 14), "Press a key...");
+    EXPECT_EQ(term.shown().attr(9, c.left + 2), 0x30);  // the pop-up colour N/BG
+    EXPECT_EQ(rt().console.lastKey(), 'x');
+    expectScreenBack();
+  }
+}
+
+TEST_F(DialogsTest, YesNoQuestionAloneAnswersWithTheFirstChoice) {
+  term.feed(key::Enter);
+  EXPECT_TRUE(messyn(rt(), "Abort ?"));
+  expectBox(12, 31, 15, 42);
+  EXPECT_EQ(shownAt(13, 32, 7), "Abort ?");
+  EXPECT_EQ(shownAt(14, 33, 3), "YES");
+  EXPECT_EQ(shownAt(14, 38, 2), "NO");
+  EXPECT_EQ(term.shown().attr(14, 33), 0x70);  // highlighted at the start (N/W)
+  expectScreenBack();
+
+  term.feed(key::Esc);
+  EXPECT_FALSE(messyn(rt(), "Abort ?"));
+  EXPECT_EQ(rt().console.lastKey(), key::Esc);
+  term.feed('n');
+  EXPECT_FALSE(messyn(rt(), "Abort ?"));
+  EXPECT_EQ(term.pending(), 0u);
+  term.feed({key::Right, key::Enter});
+  EXPECT_FALSE(messyn(rt(), "Abort ?"));
+  expectScreenBack();
+}
+
+TEST_F(DialogsTest, YesNoWithChoicesNoFirstMeansTrueForNo) {
+  term.feed(key::Enter);
+  EXPECT_TRUE(messyn(rt(), "Import a text file as a shell ?", "No", "Yes"));
+  term.feed('y');
+  EXPECT_FALSE(messyn(rt(), "Import a text file as a shell ?", "No", "Yes"));
+}
+
+struct MessynCase {
+  std::vector<Value> args;
+  int top, left;             // the box
+  std::string c1, c2;
+  int col1, col2;
+};
+
+TEST_F(DialogsTest, YesNoArgumentForms) {
+  auto C = [](const char* s) { return Value::chr(s); };
+  auto N = [](int n) { return Value::integer(n); };
+  // "Go ?" alone: left 33; YES/NO: width 11, choices at left + 2 and + 7.
+  const MessynCase cases[] = {
+      {{C("Go ?"), N(3)}, 12, 33, "YES", "NO", 35, 40},
+      {{C("Go ?"), C("A"), C("B")}, 12, 33, "A", "B", 35, 38},
+      {{C("Go ?"), C("A"), C("B"), C("C")}, 12, 33, "A", "B", 35, 38},
+      {{C("Go ?"), C("A"), C("B"), N(5), N(10)}, 5, 10, "A", "B", 12, 15},
+      {{C("Go ?"), N(5), N(10)}, 5, 10, "YES", "NO", 12, 17},
+      {{C("Go ?"), N(5), N(10), C("x")}, 5, 10, "YES", "NO", 12, 17},
+      {{C("Go ?"), N(5), N(10), C("A"), C("B")}, 5, 10, "A", "B", 12, 15},
+  };
+  for (const auto& c : cases) {
+    term.feed(key::Enter);
+    const Value answer = messyn(rt(), std::span<const Value>(c.args));
+    ASSERT_TRUE(answer.isLogic());
+    EXPECT_TRUE(answer.logic());
+    EXPECT_EQ(term.shown().ch(c.top, c.left), kTL) << c.args.size();
+    EXPECT_EQ(shownAt(c.top + 1, c.left + 1, 4), "Go ?");
+    EXPECT_EQ(shownAt(c.top + 2, c.col1, static_cast<int>(c.c1.size())), c.c1) << c.args.size();
+    EXPECT_EQ(shownAt(c.top + 2, c.col2, static_cast<int>(c.c2.size())), c.c2) << c.args.size();
+    expectScreenBack();
+  }
+  const Value none = messyn(rt(), std::span<const Value>());
+  EXPECT_TRUE(none.isChar() && none.str().empty());
+}
+
+TEST_F(DialogsTest, PleaseWaitOpensAndClosesAndLeavesTheCallersColour) {
+  EXPECT_EQ(plswait(rt(), false), "");  // closed: nothing happens
+  EXPECT_EQ(snapshot(), before_);
+  EXPECT_TRUE(rt().vars.exists("PLS_TOP"));
+
+  plswait(rt(), true);
+  EXPECT_TRUE(plswaitOpen(rt()));
+  EXPECT_EQ(cells(screen(), 11, 21, 14), "Please wait...");
+  EXPECT_EQ(screen().ch(10, 20), kTL);
+  EXPECT_EQ(screen().ch(12, 60), kBR);
+  EXPECT_EQ(screen().attr(11, 21), 0x30);
+  EXPECT_EQ(rt().vars.find("PLS_RIGHT")->num(), 60);
+  rt().console.say(0, 0, "caller");
+  EXPECT_EQ(screen().attr(0, 0), 23);  // the caller's W/B
+
+  plswait(rt(), false);
+  EXPECT_FALSE(plswaitOpen(rt()));
+  EXPECT_FALSE(rt().vars.exists("PLS_TOP"));
+  EXPECT_EQ(cells(screen(), 0, 0, 6), "caller");
+  screen().restore(0, 0, 0, 79, before_.substr(0, 160));
+  EXPECT_EQ(snapshot(), before_);
+}
+
+TEST_F(DialogsTest, PleaseWaitWithMessageAndCoordinates) {
+  plswait(rt(), true, "Looking...");
+  EXPECT_EQ(cells(screen(), 11, 21, 10), "Looking...");
+  plswait(rt(), false);
+  plswait(rt(), true, "Counting", 5, 10, 7, 40);
+  EXPECT_EQ(cells(screen(), 6, 11, 8), "Counting");
+  EXPECT_EQ(screen().ch(7, 40), kBR);
+  plswait(rt(), false);
+  EXPECT_EQ(snapshot(), before_);
+}
+
+TEST_F(DialogsTest, OneReadBoxFitsThePromptAndTheValue) {
+  Value width = Value::num(80, 3, 0);
+  term.feed(key::Esc);
+  EXPECT_EQ(one_read(rt(), "Form width ", width, "999", "width"), "");
+  expectBox(6, 10, 9, 24);
+  EXPECT_EQ(shownAt(7, 11, 11), "Form width ");
+  EXPECT_EQ(shownAt(8, 11, 3), " 80");
+  EXPECT_EQ(rt().console.lastKey(), key::Esc);
+  EXPECT_EQ(width.num(), 80);
+  expectScreenBack();
+
+  Value descript = Value::chr(std::string(50, ' '));
+  term.feedText("abc");
+  term.feed(key::Enter);
+  one_read(rt(), "Enter a description for the form letter", descript, "@!", "descript");
+  expectBox(6, 10, 9, 62);
+  EXPECT_EQ(descript.str(), "ABC" + std::string(47, ' '));
+  expectScreenBack();
+
+  Value outfile = Value::chr("QUILLDOC.PRN");
+  term.feed(key::Enter);
+  one_read(rt(), "Output to file:", outfile, "@K", "outfile");
+  expectBox(6, 10, 9, 27);
+  EXPECT_EQ(outfile.str(), "QUILLDOC.PRN");
+}
+
+TEST_F(DialogsTest, OneReadWithTwoFieldsAndTheCursorState) {
+  Value a = Value::chr("one  "), b = Value::chr("two  ");
+  rt().console.set(Setting::Cursor, false);
+  rt().console.showCursor(false);
+  term.feed({key::Enter, key::Enter});
+  one_read(rt(), {{"First", &a, "", "a"}, {"Second", &b, "", "b"}});
+  expectBox(6, 10, 11, 24);
+  EXPECT_EQ(shownAt(7, 11, 5), "First");
+  EXPECT_EQ(shownAt(8, 11, 5), "one  ");
+  EXPECT_EQ(shownAt(9, 11, 6), "Second");
+  EXPECT_EQ(shownAt(10, 11, 5), "two  ");
+  EXPECT_TRUE(term.cursorVisible());  // shown during the edit
+  EXPECT_FALSE(rt().console.cursorVisible());
+  expectScreenBack();
+
+  const long presents = term.presents();
+  EXPECT_EQ(one_read(rt(), std::vector<ReadField>{}), "");
+  EXPECT_EQ(term.presents(), presents);
+  EXPECT_EQ(snapshot(), before_);
+}
+
+TEST_F(DialogsTest, PrinterReadyShowsNothing) {
+  const long presents = term.presents();
+  EXPECT_TRUE(p_ready(rt()));
+  EXPECT_EQ(term.presents(), presents);
+  EXPECT_EQ(snapshot(), before_);
+}
+
+TEST_F(DialogsTest, PrinterNotReadyAsksUntilReadyOrEsc) {
+  const auto missing = dir() / "spool";
+  Runtime offline(term, (missing / "lp").string());
+  inittes(offline);
+  term.feed({'x', key::Esc});
+  EXPECT_FALSE(p_ready(offline));
+  EXPECT_EQ(term.pending(), 0u);
+  EXPECT_EQ(cells(term.shown(), 9, 23, 28), "Printer apparantly not ready");
+  EXPECT_EQ(cells(term.shown(), 12, 23, 14), "Press a key...");
+  EXPECT_EQ(term.shown().ch(13, 57), kBR);
+
+  term.feed({'x', 'y', 'z'});
+  term.onKey(4, [&] {  // the printer comes ready while the second message waits
+    std::filesystem::create_directory(missing);
+    std::ofstream(missing / "lp").put('\n');
+  });
+  EXPECT_TRUE(p_ready(offline));
+  EXPECT_EQ(term.pending(), 1u);
+}
+
+}  // namespace
+}  // namespace qd

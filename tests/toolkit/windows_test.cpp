@@ -1,0 +1,232 @@
+// Named windows: the grow and shrink sequences frame by frame, the registry
+// variables, the saved screen and colour put back exactly, CLS.
+#include <gtest/gtest.h>
+
+#include "support/toolkit_fixture.h"
+#include "toolkit/windows.h"
+#include "video/video.h"
+
+namespace qd {
+namespace {
+
+using WindowsTest = testing::ToolkitFixture;
+
+constexpr std::uint8_t kTL = 0xDA, kTR = 0xBF, kBR = 0xD9, kBL = 0xC0;
+
+WindowRect trunc(const WindowRect& r) {
+  return {double(int(r.top)), double(int(r.left)), double(int(r.bottom)), double(int(r.right))};
+}
+
+TEST(WindowFrames, GrowSequencesOfTheProgramsWindows) {
+  const auto mm = growFrames(1, 1, 23, 79);
+  ASSERT_EQ(mm.size(), 20u);
+  EXPECT_EQ(mm[0], (WindowRect{12, 40, 12, 40}));
+  EXPECT_EQ(mm[1], (WindowRect{11, 38, 13, 42}));
+  EXPECT_EQ(mm[2], (WindowRect{10, 36, 14, 44}));
+  EXPECT_EQ(mm[11], (WindowRect{1, 18, 23, 62}));
+  EXPECT_EQ(mm[12], (WindowRect{1, 16, 23, 64}));  // rows clamped to the window
+  EXPECT_EQ(mm[19], (WindowRect{1, 2, 23, 78}));
+
+  const auto minute = growFrames(9, 30, 11, 50);
+  ASSERT_EQ(minute.size(), 5u);
+  EXPECT_EQ(minute[0], (WindowRect{10, 40, 10, 40}));
+  EXPECT_EQ(minute[1], (WindowRect{9, 38, 11, 42}));
+  EXPECT_EQ(minute[4], (WindowRect{9, 32, 11, 48}));
+
+  const auto gval = growFrames(10, 9, 13, 70);
+  ASSERT_FALSE(gval.empty());
+  EXPECT_EQ(trunc(gval[0]), (WindowRect{11, 39, 11, 39}));
+  EXPECT_EQ(gval[0].top, 11.5);
+}
+
+TEST(WindowFrames, ShrinkSequenceOfMm) {
+  const auto steps = shrinkSteps(1, 1, 23, 79);
+  ASSERT_EQ(steps.size(), 10u);
+  EXPECT_EQ(steps[0], (WindowRect{2, 5, 22, 75}));
+  EXPECT_EQ(steps[1], (WindowRect{3, 9, 21, 71}));
+  EXPECT_EQ(steps[9], (WindowRect{11, 41, 13, 39}));
+  // Rows stop shrinking once they would meet: three rows never shrink, four
+  // shrink once.
+  for (const auto& s : shrinkSteps(9, 30, 11, 50)) {
+    EXPECT_EQ(s.top, 9);
+    EXPECT_EQ(s.bottom, 11);
+  }
+  const auto gval = shrinkSteps(10, 9, 13, 70);
+  ASSERT_GE(gval.size(), 2u);
+  EXPECT_EQ(gval[0], (WindowRect{11, 13, 12, 66}));
+  EXPECT_EQ(gval[1], (WindowRect{11, 17, 12, 62}));
+}
+
+// Every frame drawn while "mm" grows, checked on the buffer right after it is
+// drawn: the corners sit where the sequence says, in the window's colour.
+TEST_F(WindowsTest, GrowDrawsEachFrameIntoTheBuffer) {
+  rt().console.setColor("W/B");
+  const auto frames = growFrames(1, 1, 23, 79);
+  std::size_t k = 0;
+  growWindow(rt(), 1, 1, 23, 79, standard(rt()), [&] {
+    ASSERT_LT(k, frames.size());
+    const WindowRect f = trunc(frames[k++]);
+    const int t = int(f.top), l = int(f.left), b = int(f.bottom), r = int(f.right);
+    if (t == b && l == r) {
+      EXPECT_EQ(screen().ch(t, l), kBR);
+    } else {
+      EXPECT_EQ(screen().ch(t, l), kTL) << k;
+      EXPECT_EQ(screen().ch(t, r), kTR) << k;
+      EXPECT_EQ(screen().ch(b, l), kBL) << k;
+      EXPECT_EQ(screen().ch(b, r), kBR) << k;
+    }
+    EXPECT_EQ(screen().attr(t, l), 23);
+    EXPECT_EQ(screen().attr(b + 1, l), 7) << "nothing below the frame yet";
+  });
+  EXPECT_EQ(k, 20u);
+}
+
+TEST_F(WindowsTest, OpenAndCloseWithExplodingPutsEverythingBack) {
+  inittes(rt());
+  rt().console.setColor("GR+/B,W/R");
+  const std::string colourBefore = rt().console.color();
+  paintPattern();
+  const std::string before = snapshot();
+
+  makewind(rt(), "mm", 1, 1, 23, 79, "W/B,GR+/R,,,W/N");
+  EXPECT_EQ(rt().console.color().substr(0, 3), "W/B");
+  const Value* saved = rt().vars.find("W__MM");
+  ASSERT_TRUE(saved && saved->isChar());
+  EXPECT_EQ(saved->str(), before.substr(160, 24 * 160));  // rows 1-24, columns 0-79
+  const Value* oldColour = rt().vars.find("O__MM");
+  ASSERT_TRUE(oldColour && oldColour->isChar());
+  EXPECT_EQ(oldColour->str(), colourBefore);
+
+  // The window: frame and blank interior in its standard colour, its shadow
+  // one row down and one column left in light grey on black.
+  EXPECT_EQ(screen().ch(1, 1), kTL);
+  EXPECT_EQ(screen().ch(23, 79), kBR);
+  EXPECT_EQ(screen().ch(12, 40), ' ');
+  EXPECT_EQ(screen().attr(12, 40), 23);
+  EXPECT_EQ(screen().attr(24, 0), 7);
+  EXPECT_EQ(screen().ch(24, 0), static_cast<std::uint8_t>(before[24 * 160]));
+  EXPECT_EQ(screen().attr(2, 0), 7);
+  EXPECT_NE(screen().attr(1, 0), 7);
+
+  killwind(rt(), "mm", 1, 1, 23, 79);
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(rt().console.color(), colourBefore);
+  EXPECT_FALSE(rt().vars.exists("W__MM"));
+  EXPECT_FALSE(rt().vars.exists("O__MM"));
+}
+
+// Each shrinking step of "mm": what stays is the kept inner rectangle of the
+// window, the rest of the region is the screen beneath again.
+TEST_F(WindowsTest, ShrinkKeepsOnlyTheInnerRectangleAtEachStep) {
+  rt().vars.declarePublic("XPLODE") = Value::logic(false);  // open at once
+  paintPattern();
+  const std::string before = snapshot();
+  makewind(rt(), "mm", 1, 1, 23, 79, "W/B");
+  const std::string window = snapshot();
+  const std::string saved = rt().vars.find("W__MM")->str();
+
+  const auto steps = shrinkSteps(1, 1, 23, 79);
+  std::size_t k = 0;
+  shrinkWindow(rt(), saved, 1, 1, 23, 79, [&] {
+    const WindowRect keep = steps[k++];
+    const int t = int(keep.top), b = int(keep.bottom);
+    const int l = int(keep.left), r = std::max(int(keep.left), int(keep.right));  // clamped
+    for (int row = 0; row < kRows; ++row) {
+      for (int col = 0; col < kCols; ++col) {
+        const bool kept = row >= t && row <= b && col >= l && col <= r;
+        const std::string& expect = kept ? window : before;
+        const std::size_t at = static_cast<std::size_t>(row * 160 + col * 2);
+        ASSERT_EQ(screen().ch(row, col), static_cast<std::uint8_t>(expect[at])) << k << ": " << row << "," << col;
+        ASSERT_EQ(screen().attr(row, col), static_cast<std::uint8_t>(expect[at + 1])) << k << ": " << row << "," << col;
+      }
+    }
+  });
+  EXPECT_EQ(k, 10u);
+  killwind(rt(), "mm", 1, 1, 23, 79);
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(WindowsTest, WithoutAColourTheWindowUsesThePopUpColour) {
+  rt().vars.declarePublic("XPLODE") = Value::logic(true);
+  rt().vars.declarePublic("C_NORMCOL") = Value::chr("W/B,GR+/R,,,W/N");
+  rt().vars.declarePublic("C_POPCOL") = Value::chr("N/BG,N/W,,,BG+/N");
+  makewind(rt(), "fMINUTE", 9, 30, 11, 50);
+  EXPECT_EQ(standard(rt()), 0x30);
+  EXPECT_EQ(screen().attr(10, 40), 0x30);
+  EXPECT_TRUE(rt().vars.exists("W__FMINUTE"));
+  killwind(rt(), "fMINUTE", 9, 30, 11, 50);
+}
+
+TEST_F(WindowsTest, OnlyTheFirstSevenCharactersOfTheNameCountInEitherCase) {
+  rt().vars.declarePublic("XPLODE") = Value::logic(false);
+  paintPattern();
+  const std::string before = snapshot();
+  makewind(rt(), "show_quer", 5, 5, 10, 40, "W/B");
+  EXPECT_TRUE(windowOpen(rt(), "SHOW_QUE"));
+  EXPECT_TRUE(rt().vars.exists("W__SHOW_QU"));
+  killwind(rt(), "SHOW_QUEXX", 5, 5, 10, 40);
+  EXPECT_FALSE(windowOpen(rt(), "show_quer"));
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(WindowsTest, WindowAtColumnZeroSavesFromColumnZeroAndHasNoShadow) {
+  rt().vars.declarePublic("XPLODE") = Value::logic(true);
+  paintPattern();
+  const std::string before = snapshot();
+  makewind(rt(), "f_ltr", 2, 0, 6, 20, "W/B");
+  std::string expected;  // rows 2-7, columns 0-20
+  for (int row = 2; row <= 7; ++row) expected += before.substr(static_cast<std::size_t>(row * 160), 21 * 2);
+  EXPECT_EQ(rt().vars.find("W__F_LTR")->str(), expected);
+  for (int col = 0; col <= 20; ++col) {
+    EXPECT_EQ(screen().attr(7, col), static_cast<std::uint8_t>(before[7 * 160 + col * 2 + 1])) << col;
+  }
+  killwind(rt(), "f_ltr", 2, 0, 6, 20);
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(WindowsTest, NestedWindowsCloseInReverseOrder) {
+  inittes(rt());
+  paintPattern();
+  const std::string before = snapshot();
+  const std::string colour = rt().console.color();
+  makewind(rt(), "help_w", 2, 5, 22, 75);
+  const std::string afterFirst = snapshot();
+  makewind(rt(), "GVAL", 10, 9, 13, 70, "W/R");
+  killwind(rt(), "GVAL", 10, 9, 13, 70);
+  EXPECT_EQ(snapshot(), afterFirst);
+  killwind(rt(), "help_w", 2, 5, 22, 75);
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(rt().console.color(), colour);
+}
+
+TEST_F(WindowsTest, ClosingAWindowThatIsNotOpenChangesNothing) {
+  inittes(rt());
+  paintPattern();
+  const std::string before = snapshot();
+  const std::string colour = rt().console.color();
+  killwind(rt(), "never", 5, 5, 10, 10);
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(rt().console.color(), colour);
+}
+
+TEST_F(WindowsTest, ClsClearsAndPaints) {
+  rt().console.setColor("W/B");
+  paintPattern();
+  cls(rt());
+  EXPECT_EQ(screen().ch(0, 0), ' ');
+  EXPECT_EQ(screen().attr(24, 79), 23);
+
+  cls(rt(), 8, "\xB0");
+  for (int r : {0, 12, 24})
+    for (int c : {0, 40, 79}) {
+      EXPECT_EQ(screen().ch(r, c), 0xB0);
+      EXPECT_EQ(screen().attr(r, c), 8);
+    }
+
+  cls(rt(), 0x4F);
+  EXPECT_EQ(screen().ch(5, 5), ' ');
+  EXPECT_EQ(screen().attr(5, 5), 0x4F);
+}
+
+}  // namespace
+}  // namespace qd
