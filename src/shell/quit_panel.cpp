@@ -25,11 +25,11 @@ constexpr PanelLine kPanel[] = {
     {4, 5, "print one merged letter for each record, tagged record or query match."},
 
     {8, 9, "Keys:"},
-    {9, 5, "  Up, Down and Enter   move in a menu or a list and choose"},
-    {10, 5, "  First letter         choose a menu item at once"},
-    {11, 5, "  Esc                  leave a list, a question or the editor unsaved"},
-    {12, 5, "  F10                  save and leave the editor or an entry box"},
-    {13, 5, "  F1  F2  F3           in the editor: help, insert a field, the date"},
+    {9, 5, "Up, Down and Enter   move in a menu or a list and choose"},
+    {10, 5, "First letter         choose a menu item at once"},
+    {11, 5, "Esc                  leave a list, a question or the editor unsaved"},
+    {12, 5, "F10                  save and leave the editor or an entry box"},
+    {13, 5, "F1  F2  F3           in the editor: help, insert a field, the date"},
 
     {17, 5, "Your form letters are kept in FORM.DBF and FORM.DBT, your saved"},
     {18, 5, "queries in QUERIES.DBF, all in the directory QUILLDOC was started in."},

@@ -5,7 +5,6 @@
 // Esc: a caller that must know reads the last key (27) right after the call.
 #pragma once
 
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>

@@ -82,7 +82,7 @@ TEST_F(QuilldocE2E, FirstRunShowsTheMainMenuAndCreatesTheFormLibrary) {
   ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
   ASSERT_TRUE(s.waitForText("DATAFILE     ->CUSTOMER"));
   const auto screen = s.screen();
-  EXPECT_EQ(screen[2].substr(8, 11), "Select form") << s.dump();
+  EXPECT_EQ(screen[2].rfind("░░░░│   Select form", 0), 0u) << s.dump();  // (UTF-8 rows)
   EXPECT_NE(screen[1].find("[No Query    ]"), std::string::npos) << s.dump();
   EXPECT_NE(screen[7].find("Form width : 80"), std::string::npos) << s.dump();
   EXPECT_NE(screen[8].find("Output to :PRINTER"), std::string::npos) << s.dump();

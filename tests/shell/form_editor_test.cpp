@@ -120,7 +120,8 @@ TEST_F(FormEditorTest, F1ShowsTheHelpWindowUntilAKey) {
   EXPECT_EQ(st.tempform, "text");
   // Keys: F1 | z (read by the help window) | F10
   EXPECT_EQ(seen(1, 3, 12, 32), "Help with Creating a Form Letter");
-  EXPECT_EQ(seen(1, 9, 12, 64), "to insert the DATE. (inserted values are surrounded by \xAE \xAF )   ");
+  const std::string line9 = "to insert the DATE. (inserted values are surrounded by \xAE \xAF )   ";
+  EXPECT_EQ(seen(1, 9, 12, static_cast<int>(line9.size())), line9);
   EXPECT_EQ(seen(1, 22, 12, 21), "  ........press a key");
   EXPECT_EQ(seen(2, 3, 12, 10), std::string(10, ' ')) << "the help window is gone";
 }

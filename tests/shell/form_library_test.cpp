@@ -1,6 +1,8 @@
 // The form library roads: create a form with a field placeholder and the
 // date, select one of several, edit the current one, cancel, take a shell
 // from another form or from a text file.
+#include <algorithm>
+
 #include "shell/shell_fixture.h"
 
 namespace qd::shelltest {
@@ -113,19 +115,22 @@ TEST_F(FormLibraryTest, SelectOneOfThreeFormsAndEditIt) {
   EXPECT_EQ(forms[2].text, "three");
 }
 
-TEST_F(FormLibraryTest, CancelledCreationStoresNothing) {
-  makeForms({{"KEEP", "kept"}});
+TEST_F(FormLibraryTest, CancelledCreationStoresNothingAndKeepsTheCurrentForm) {
+  makeForms({{"KEEP", "kept"}, {"OTHER", "other"}});
   const FileStamp before = stampOf("FORM.DBF");
   const FileStamp memoBefore = stampOf("FORM.DBT");
   keys({'S', Enter, 'C'});
   typeText("gone");
-  keys({Enter, Esc, Enter});  // Esc at the shell question: the forms list; take KEEP
+  keys({Enter, Esc, key::Down, Enter});  // Esc at the shell question: the forms list; OTHER
   typeText("more");
+  keys({Esc, 'E'});                      // cancel; then edit the current form
+  const std::size_t editing = 11;        // S Enter C g o n e Enter Esc Down Enter | m o r e Esc E | Esc
   keys({Esc, 'Q', ' '});
   ASSERT_EQ(run({"CUSTOMER"}).code, 0);
   EXPECT_TRUE(stampOf("FORM.DBF") == before);
   EXPECT_TRUE(stampOf("FORM.DBT") == memoBefore);
   EXPECT_EQ(currentFormShownAt(term.keysTaken() - 2), "KEEP");
+  EXPECT_EQ(seen(editing + 6, 1, 1, 5), "kept ") << "Edit current form works on KEEP again";
 }
 
 TEST_F(FormLibraryTest, ShellFromAnotherFormStartsWithItsText) {
@@ -152,7 +157,8 @@ TEST_F(FormLibraryTest, ImportATextFileThroughTheFilePickList) {
   ASSERT_EQ(run({"CUSTOMER"}).code, 0);
   const auto forms = storedForms();
   ASSERT_EQ(forms.size(), 1u);
-  EXPECT_EQ(forms[0].text.size(), 4000u) << "cut to its first 4000 characters";
+  // Cut to its first 4000 characters (the editor adds its soft line breaks).
+  EXPECT_EQ(std::count(forms[0].text.begin(), forms[0].text.end(), 'a'), 4000);
 }
 
 TEST_F(FormLibraryTest, ImportWithAPatternOffersOnlyMatchingFiles) {

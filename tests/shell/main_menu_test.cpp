@@ -39,8 +39,7 @@ TEST_F(MainMenuTest, FirstRunCreatesTheFormLibraryAndShowsTheMainScreen) {
   for (std::size_t k = 1; k <= 3; ++k) {
     EXPECT_EQ(seen(k, 21, 4, 65), "CURRENT FORM ->" + std::string(50, ' ')) << "key " << k;
   }
-  const std::string afterSelect = term.screens()[1].save(0, 0, 24, 79);
-  EXPECT_EQ(term.screens()[3].save(0, 0, 24, 79), afterSelect);
+  for (int r = 0; r < kRows; ++r) EXPECT_EQ(seen(3, r, 0, kCols), seen(1, r, 0, kCols)) << "row " << r;
 }
 
 TEST_F(MainMenuTest, WidthAndOutputItemsShowTheirNewValues) {

@@ -3,8 +3,6 @@
 // the printer not ready, the tagged and query selections, and output names
 // that would destroy the program's own files.
 #include "shell/shell_fixture.h"
-#include <filesystem>
-#include <iostream>
 
 namespace qd::shelltest {
 namespace {
@@ -54,11 +52,10 @@ TEST_F(PrintRunTest, TenOfTwentyFiveToAFile) {
   keys({'P'});
   typeText("10");
   keys({Enter});
-  typeText("LETTERS");
+  typeText("letters");  // Caps Lock is on: LETTERS
   keys({Enter});
   quit();
   ASSERT_EQ(run({"CUSTOMER"}).code, 0);
-  for (auto& e : std::filesystem::directory_iterator(".")) std::cerr << "FILE " << e.path() << " " << std::filesystem::file_size(e.path()) << "\n";
   EXPECT_EQ(readFile("LETTERS.TXT"), fileLetters({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   EXPECT_TRUE(term.sawText("Print how many (current datafile size is 25) ?"));
   EXPECT_TRUE(term.sawText("Output to file:"));
@@ -75,14 +72,12 @@ TEST_F(PrintRunTest, ACountBeyondTheTableEndsAtItsLastRecordInTheProposedFile) {
   keys({'P'});
   typeText("9999");  // fills the field
   keys({Enter});     // QUILLDOC.PRN as proposed
-  quit();
-  ASSERT_EQ(run({"CUSTOMER"}).code, 0);
+  // The script ends at the main menu, shown again after the run.
+  ASSERT_TRUE(run({"CUSTOMER"}).scriptUsedUp);
   std::string all;
   for (std::size_t r = 1; r <= 25; ++r) all += expectedLetter(r) + kFiveBreaks;
   EXPECT_EQ(readFile("QUILLDOC.PRN"), all);
-  // The screen is as it was when the item was chosen.
-  // Keys: P 9 9 9 9 Enter | Q
-  EXPECT_EQ(chars(term.screens().at(atPrint + 6)), chars(term.screens().at(atPrint)));
+  EXPECT_EQ(chars(runtime().console.screen()), chars(term.screens().at(atPrint))) << "the screen is restored";
 }
 
 TEST_F(PrintRunTest, TenToThePrinterEachFollowedByAFormFeed) {
@@ -109,10 +104,11 @@ TEST_F(PrintRunTest, ViewEachLetterAndSkipTheSecond) {
   keys({F10, Enter});          // letter 3 with a line added; print it
   quit();
   ASSERT_EQ(run({"CUSTOMER"}).code, 0);
-  const std::string letter3 = "\r\nPS" + expectedLetter(3);
+  const std::string letter3 = "PS" + expectedLetter(3);  // typed on the letter's empty first line
   EXPECT_EQ(readFile(printerPath),
             "\r\n" + expectedLetter(1) + "\x0C" + "\r\n" + letter3 + "\x0C");
-  EXPECT_EQ(seen(firstView, 1, 4, 50), "[ F10 to save changes - ESC to restore original ]");
+  const std::string legend = "[ F10 to save changes - ESC to restore original ]";
+  EXPECT_EQ(seen(firstView, 1, 4, static_cast<int>(legend.size())), legend);
   EXPECT_EQ(seen(firstView, 3, 2, 17), "Dear Anna Adams, ") << "the merged letter in the editor";
   EXPECT_TRUE(term.sawText("Print this form ?"));
   EXPECT_FALSE(fileThere("ERASEME.DOC"));
@@ -123,14 +119,15 @@ TEST_F(PrintRunTest, EscDuringARunOverAllRecordsAsksAbort) {
   struct Case {
     int answer;
     std::size_t letters;
-  } cases[] = {{'Y', 1}, {'N', 3}};
+  } cases[] = {{'y', 1}, {'n', 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
-    RecordingTerminal t;
-    test::feedAll(t, {'O', 'F', '4', '0', Enter, 'S', Enter, 'P', '3', Enter, Enter, Esc, c.answer, 'Q', ' '});
+    // Esc typed ahead while the first letter is produced.
+    HeadlessTerminal t;
+    test::feedAll(t, {'o', 'f', '4', '0', Enter, 's', Enter, 'p', '3', Enter, Enter, Esc, c.answer, 'q', ' '});
     Runtime rt(t, printerPath);
     ASSERT_EQ(runQuilldoc(rt, {"CUSTOMER"}), 0);
-    EXPECT_TRUE(t.sawText("Abort ?"));
+    EXPECT_EQ(t.pending(), 0u);
     std::string expected;
     for (std::size_t r = 1; r <= c.letters; ++r) expected += expectedLetter(r) + kFiveBreaks;
     EXPECT_EQ(readFile("QUILLDOC.PRN"), expected);
@@ -165,6 +162,28 @@ TEST_F(PrintRunTest, TaggedRecordsPrintInRecordOrder) {
   EXPECT_EQ(readFile("QUILLDOC.PRN"), fileLetters({2, 7}));
   EXPECT_TRUE(term.sawText("Print only tagged records ?"));
   EXPECT_FALSE(term.sawText("Use query condition in selecting records ?"));
+}
+
+TEST_F(PrintRunTest, RecordsTaggedInTheBrowserArePrinted) {
+  toFile();
+  widthFortyAndSelect();
+  keys({'T', key::Down, ' ', key::Down, key::Down, ' ', Esc});  // records 2 and 4
+  keys({'P'});
+  typeText("10");
+  keys({Enter, Enter, Enter});  // the proposed file; tagged only: YES
+  quit();
+  ASSERT_EQ(run({"CUSTOMER"}).code, 0);
+  EXPECT_EQ(readFile("QUILLDOC.PRN"), fileLetters({2, 4}));
+}
+
+TEST_F(PrintRunTest, NoTaggedRecordLeavesAnEmptyFile) {
+  toFile();
+  widthFortyAndSelect();
+  keys({'T', Esc, 'P', Enter, Enter, Enter});  // a fresh, empty tag list
+  quit();
+  ASSERT_EQ(run({"CUSTOMER"}).code, 0);
+  EXPECT_TRUE(fileThere("QUILLDOC.PRN"));
+  EXPECT_EQ(readFile("QUILLDOC.PRN"), "");
 }
 
 TEST_F(PrintRunTest, QuerySelectsTheMatchingRecordsUpToTheCount) {

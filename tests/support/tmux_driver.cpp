@@ -98,6 +98,15 @@ Result run(const std::vector<std::string>& argv) {
   return r;
 }
 
+std::string quoted(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  out.push_back('"');
+  out.append(s);
+  out.push_back('"');
+  return out;
+}
+
 std::string hexByte(unsigned char c) {
   char buf[3];
   std::snprintf(buf, sizeof buf, "%02x", c);
@@ -208,8 +217,11 @@ TmuxSession::TmuxSession(std::vector<std::string> argv, TmuxOptions o) {
             "set -g remain-on-exit on\n"
             "set -g history-limit 0\n";
   }
+  // $0 is the session's directory; the program is "$@".
+  const std::string script = "\"$@\"; echo $? > \"$0/.exit-status\"; exec sleep 2147483647";
   std::vector<std::string> cmd = {"new-session", "-d", "-s", target_, "-x", std::to_string(o.cols), "-y",
                                   std::to_string(o.rows), "-c", o.cwd.empty() ? dir_ : o.cwd,
+                                  "sh", "-c", script, dir_,
                                   "env", "TERM=" + o.term, "LC_ALL=C.UTF-8"};
   for (const auto& e : o.env) cmd.push_back(e);
   for (const auto& a : argv) cmd.push_back(a);
@@ -271,6 +283,20 @@ std::string TmuxSession::row(int r) {
   return r >= 0 && r < static_cast<int>(s.size()) ? s[static_cast<std::size_t>(r)] : std::string();
 }
 
+std::string utf8Columns(std::string_view row, int col, int n) {
+  std::string out;
+  int column = 0;
+  for (std::size_t i = 0; i < row.size() && column < col + n;) {
+    std::size_t len = std::min(utf8Length(static_cast<unsigned char>(row[i])), row.size() - i);
+    if (column >= col) out.append(row.substr(i, len));
+    i += len;
+    ++column;
+  }
+  return out;
+}
+
+std::string TmuxSession::text(int r, int col, int n) { return utf8Columns(row(r), col, n); }
+
 std::vector<std::vector<TmuxCell>> TmuxSession::cells() {
   int cols = std::atoi(format("#{pane_width}").c_str());
   return parseCapturedCells(tmux({"capture-pane", "-t", target_, "-p", "-N", "-e"}), cols);
@@ -307,7 +333,7 @@ std::string TmuxSession::dump() {
           if (r.find(text) != std::string::npos) return true;
         return false;
       },
-      timeout, "\"" + std::string(text) + "\"");
+      timeout, quoted(text));
 }
 
 ::testing::AssertionResult TmuxSession::waitForRow(int r, std::string_view prefix, std::chrono::milliseconds timeout) {
@@ -315,7 +341,7 @@ std::string TmuxSession::dump() {
       [&](const Screen& s) {
         return r >= 0 && r < static_cast<int>(s.size()) && s[static_cast<std::size_t>(r)].starts_with(prefix);
       },
-      timeout, "row " + std::to_string(r) + " to start with \"" + std::string(prefix) + "\"");
+      timeout, "row " + std::to_string(r) + " to start with " + quoted(prefix));
 }
 
 ::testing::AssertionResult TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
@@ -334,21 +360,54 @@ std::string TmuxSession::format(const std::string& fmt) {
   return out;
 }
 
-int TmuxSession::panePid() { return std::atoi(format("#{pane_pid}").c_str()); }
-// The pane is marked dead when the program closes its terminal, a moment
-// before tmux collects its exit status: both must be there.
+// Both sides padded with a blank, so that "echo" does not match "-echo".
+static std::string padded(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  out.push_back(' ');
+  for (char c : s) out.push_back(c == '\n' || c == ';' ? ' ' : c);
+  out.push_back(' ');
+  return out;
+}
+
+bool TtyModes::has(std::string_view flag) const { return padded(text).find(padded(flag)) != std::string::npos; }
+
+int TmuxSession::programPid() {
+  const std::string shell = format("#{pane_pid}");
+  const std::string children = "/proc/" + shell + "/task/" + shell + "/children";
+  auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream in(children);
+    int pid = 0;
+    if (in >> pid && pid > 0) return pid;
+    if (exited()) break;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  return -1;
+}
+
 bool TmuxSession::exited() {
-  std::string s = format("#{pane_dead}|#{pane_dead_status}#{pane_dead_signal}");
-  return s.starts_with("1|") && s.size() > 2;
+  std::ifstream in(dir_ + "/.exit-status");
+  int status = 0;
+  return static_cast<bool>(in >> status);
 }
+
 int TmuxSession::exitStatus() {
-  if (!exited()) return -1;
-  std::string s = format("#{pane_dead_status}");
-  return s.empty() ? -1 : std::atoi(s.c_str());
+  std::ifstream in(dir_ + "/.exit-status");
+  int status = -1;
+  if (!(in >> status)) return -1;
+  return status;
 }
+
 int TmuxSession::exitSignal() {
-  std::string s = format("#{pane_dead_signal}");
-  return s.empty() ? 0 : std::atoi(s.c_str());
+  int status = exitStatus();
+  return status > 128 ? status - 128 : 0;
+}
+
+TtyModes TmuxSession::ttyModes() {
+  Result r = run({"stty", "-a", "-F", format("#{pane_tty}")});
+  if (r.status != 0) throw std::runtime_error("stty failed: " + r.err);
+  return TtyModes{r.out};
 }
 
 void TmuxSession::resize(int cols, int rows) {

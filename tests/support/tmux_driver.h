@@ -7,6 +7,11 @@
 // <env...> <argv...>`. Waiting is done by polling the screen until it shows
 // what is expected or a deadline passes; the wait's result then carries a
 // dump of the screen, so EXPECT_TRUE(s.waitForText("Ready")) explains itself.
+//
+// A small shell runs the program and, when it ends, writes its exit status
+// to a file and stays, as a user's shell would: the pane then still shows
+// the terminal as the program left it (tmux resets a dead pane's modes), and
+// the status does not depend on tmux (which does not always collect it).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -39,6 +44,12 @@ struct TmuxOptions {
   std::string cwd = {};               // the program's directory; "" = the session's temp dir
 };
 
+// The terminal modes of a pane as stty -a reports them, with a test per flag.
+struct TtyModes {
+  std::string text;
+  bool has(std::string_view flag) const;  // has("icanon"), has("-echo")
+};
+
 class TmuxSession {
  public:
   using Screen = std::vector<std::string>;
@@ -63,8 +74,12 @@ class TmuxSession {
   void bytes(std::string_view raw);    // raw bytes as another terminal sends them (send-keys -H)
 
   // The pane's rows as UTF-8, trailing blanks kept (capture-pane -p -N).
+  // Rows hold multi-byte characters (box drawing, shades): to cut them by
+  // screen column use text() or utf8Columns(), not substr().
   Screen screen();
   std::string row(int r);
+  // n columns of row r from column col, as UTF-8.
+  std::string text(int r, int col, int n);
   // The pane's cells with their colours and attributes (capture-pane -e).
   std::vector<std::vector<TmuxCell>> cells();
 
@@ -79,12 +94,14 @@ class TmuxSession {
   // The screen framed with row numbers, for failure messages.
   std::string dump();
 
-  // The program's process, its state once it ended (remain-on-exit keeps
-  // the pane), and any tmux format of the pane (#{alternate_on}, #{cursor_flag}...).
-  int panePid();
+  // The program's process (waits for it to start; -1 when it does not), its
+  // state once it ended, the pane's terminal modes, and any tmux format of
+  // the pane (#{alternate_on}, #{cursor_flag}, #{cursor_x}...).
+  int programPid();
   bool exited();
-  int exitStatus();  // -1 while running
+  int exitStatus();  // -1 while running; 128 + n after signal n, as a shell reports it
   int exitSignal();  // 0 when it did not die of a signal
+  TtyModes ttyModes();
   std::string format(const std::string& fmt);
   void resize(int cols, int rows);
 
@@ -96,6 +113,9 @@ class TmuxSession {
   std::string socket_;
   std::string target_ = "qd";
 };
+
+// Columns col .. col+n-1 of a UTF-8 screen row (one character per column).
+std::string utf8Columns(std::string_view row, int col, int n);
 
 // capture-pane -e output parsed into cells (exposed for the driver's own tests).
 std::vector<std::vector<TmuxCell>> parseCapturedCells(std::string_view captured, int cols);

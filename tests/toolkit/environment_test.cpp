@@ -99,7 +99,7 @@ TEST_F(EnvironmentTest, ColourIsPaddedAndRestoredWithoutTheBlanks) {
 // A colour text longer than its 30 places would shift every later field; it
 // is kept to the pairs the drawing uses.
 TEST_F(EnvironmentTest, OverlongColourKeepsTheLayout) {
-  rt().console.setColor("GR+*/RB,W+*/BG,N/N,N/N,BG+*/RB");
+  rt().console.setColor("GR+*/RB,W+*/BG,GR/RB,GR/RB,BG+*/RB");
   ASSERT_GT(rt().console.color().size(), 30u);
   const int s = standard(rt()), e = enhanced(rt()), u = unselected(rt());
   rt().console.set(Setting::Wrap, true);

@@ -112,8 +112,11 @@ class Console {
   int lastKey() const noexcept { return lastKey_; }
   void setLastKey(int k) noexcept { lastKey_ = k; }
   int nextKey();  // peek without taking it; 0 when none
+  // CLEAR TYPEAHEAD: empties the buffer (keys not yet read from the terminal stay there).
   void clearTypeahead();
   // KEYBOARD text: empties the buffer, then queues each byte (";" as 13).
+  // The buffer holds at most the type-ahead size (at least one key); stuffed
+  // keys are taken before the terminal's and are not changed by Caps Lock.
   void keyboard(std::string_view keys);
   void pushKey(int code);  // appends one key code to the buffer
 
@@ -130,23 +133,36 @@ class Console {
   // alternate file (ALTERNATE on with a file open).
   void qout(std::string_view text);   // CR LF, then text
   void qqout(std::string_view text);  // text only
-  // SET ALTERNATE TO name: creates the file (".TXT" added to a name without an
-  // extension); "" closes it. Throws OpenError.
+  // SET ALTERNATE TO name: creates the file, replacing one of that name
+  // (".TXT" added to a name without an extension; blanks around the name
+  // dropped); "" closes it. Throws OpenError. The file gets the bytes as
+  // written (CP437, CR LF line ends, no end-of-file mark). Writes are
+  // buffered and reach the file at SET ALTERNATE OFF and at closing; a write
+  // that fails (disk full) throws OtherError "Write error <file> (<errno>)".
   void setAlternate(const std::string& name);
   void closeAlternate();
   bool alternateOpen() const noexcept;
-  // EJECT: form feed to the printer.
+  // EJECT: form feed to the printer (whether printer echo is on or not).
+  // Switching printer echo off does not end the print job: the print run
+  // calls printer().endJob() when its output is finished.
   void eject();
-  // TYPE file [TO PRINTER]: the file's text to the screen (and the printer).
+  // TYPE file [TO PRINTER]: the file's text, from a new line, to the screen
+  // (unless CONSOLE is off) and to the printer. Throws OpenError.
   void typeFile(const std::string& path, bool toPrinter);
 
   // Draws the screen on the terminal: at most ~30 times a second unless
-  // forced; waits for keys force it.
+  // forced (the clock is looked at only every few calls, so calling this in
+  // a tight loop is cheap); waits for keys force it. Line output, say, clear
+  // and box call it themselves. Code that shows something before long work
+  // without a key wait (a please-wait box) forces it.
   void refresh(bool force = false);
 
-  // The run-time error policy: row 0 message; returns true when the user
-  // chose to retry (open and printer errors), false for a quiet sharing
-  // conflict; otherwise throws ProgramExit (non-zero code).
+  // The run-time error policy: printer echo and alternate output off, row 0
+  // blanked, the message at row 0. Open and printer errors then ask
+  // "Retry? (Y/N)" at row 0, column 65 (type-ahead is discarded first): Y
+  // blanks row 0, switches the echo back as it was and returns true; N
+  // throws ProgramExit. A sharing conflict returns false and shows nothing.
+  // Other errors draw the screen and throw ProgramExit{1, message}.
   bool applyErrorPolicy(const RuntimeError& e);
 
  private:

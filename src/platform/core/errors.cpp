@@ -17,7 +17,7 @@ std::string bareName(const char* fn) {
 }  // namespace
 
 RuntimeError::RuntimeError(ErrorClass cls, std::string description, std::string detail,
-                           std::source_location where)
+                           SourceLocation where)
     : std::runtime_error(description), cls_(cls), description_(std::move(description)),
       detail_(std::move(detail)), routine_(bareName(where.function_name())),
       line_(static_cast<int>(where.line())) {}

@@ -4,18 +4,43 @@
 // the routine name and line where it was raised.
 #pragma once
 
-#include <source_location>
 #include <stdexcept>
 #include <string>
+#include <version>
+
+#if defined(__cpp_lib_source_location)
+#include <source_location>
+#endif
 
 namespace qd {
+
+// Where an error was raised: std::source_location where the library has it;
+// otherwise (clang 14 with libstdc++ 12, used for the fuzzers) the same
+// information from the compiler builtins.
+#if defined(__cpp_lib_source_location)
+using SourceLocation = std::source_location;
+#else
+struct SourceLocation {
+  static constexpr SourceLocation current(const char* fn = __builtin_FUNCTION(),
+                                          unsigned line = __builtin_LINE()) noexcept {
+    SourceLocation s;
+    s.fn_ = fn;
+    s.line_ = line;
+    return s;
+  }
+  constexpr const char* function_name() const noexcept { return fn_; }
+  constexpr unsigned line() const noexcept { return line_; }
+  const char* fn_ = "";
+  unsigned line_ = 0;
+};
+#endif
 
 enum class ErrorClass { Expression, UndefinedName, Other, Open, Database, Printer };
 
 class RuntimeError : public std::runtime_error {
  public:
   RuntimeError(ErrorClass cls, std::string description, std::string detail = {},
-               std::source_location where = std::source_location::current());
+               SourceLocation where = SourceLocation::current());
   ErrorClass errorClass() const noexcept { return cls_; }
   // The platform's description ("Type mismatch", "Variable not found", ...).
   const std::string& description() const noexcept { return description_; }
@@ -38,22 +63,22 @@ class RuntimeError : public std::runtime_error {
 };
 
 struct ExpressionError : RuntimeError {
-  explicit ExpressionError(std::string description, std::source_location w = std::source_location::current())
+  explicit ExpressionError(std::string description, SourceLocation w = SourceLocation::current())
       : RuntimeError(ErrorClass::Expression, std::move(description), {}, w) {}
 };
 struct UndefinedNameError : RuntimeError {
-  UndefinedNameError(std::string name, std::source_location w = std::source_location::current())
+  UndefinedNameError(std::string name, SourceLocation w = SourceLocation::current())
       : RuntimeError(ErrorClass::UndefinedName, "Variable not found", std::move(name), w) {}
   std::string rest() const override { return description() + " " + detail(); }
 };
 struct OtherError : RuntimeError {
-  explicit OtherError(std::string description, std::source_location w = std::source_location::current())
+  explicit OtherError(std::string description, SourceLocation w = SourceLocation::current())
       : RuntimeError(ErrorClass::Other, std::move(description), {}, w) {}
 };
 struct OpenError : RuntimeError {
   // osError is errno; sharing marks a lock conflict (the policy fails quietly).
   OpenError(std::string description, std::string file, int osError, bool sharing = false,
-            std::source_location w = std::source_location::current())
+            SourceLocation w = SourceLocation::current())
       : RuntimeError(ErrorClass::Open, std::move(description), std::move(file), w),
         osError_(osError), sharing_(sharing) {}
   int osError() const noexcept { return osError_; }
@@ -66,11 +91,11 @@ struct OpenError : RuntimeError {
   bool sharing_;
 };
 struct DatabaseError : RuntimeError {
-  explicit DatabaseError(std::string description, std::source_location w = std::source_location::current())
+  explicit DatabaseError(std::string description, SourceLocation w = SourceLocation::current())
       : RuntimeError(ErrorClass::Database, std::move(description), {}, w) {}
 };
 struct PrinterError : RuntimeError {
-  explicit PrinterError(std::source_location w = std::source_location::current())
+  explicit PrinterError(SourceLocation w = SourceLocation::current())
       : RuntimeError(ErrorClass::Printer, "printer not ready", {}, w) {}
   std::string rest() const override { return "printer not ready"; }
 };

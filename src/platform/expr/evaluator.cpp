@@ -19,24 +19,6 @@ namespace {
 
 [[noreturn]] void mismatch() { throw ExpressionError(kTypeMismatch); }
 
-bool sameName(std::string_view a, std::string_view b) noexcept {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (upperChar(a[i]) != upperChar(b[i])) return false;
-  return true;
-}
-
-// Field names are at most 10 characters: a plain loop beats a memcmp call.
-inline bool sameBytes(const std::string& a, const std::string& b) noexcept {
-  std::size_t n = a.size();
-  if (n != b.size()) return false;
-  const char* x = a.data();
-  const char* y = b.data();
-  for (std::size_t i = 0; i < n; ++i)
-    if (x[i] != y[i]) return false;
-  return true;
-}
-
 bool isRelation(Op op) noexcept {
   switch (op) {
     case Op::Eq: case Op::ExactEq: case Op::Ne: case Op::Lt: case Op::Le:
@@ -67,28 +49,19 @@ class AreaSwitch {
 
 }  // namespace
 
+Evaluator::Evaluator(EngineContext& ctx, bool probe) noexcept
+    : ctx_(ctx), probe_(probe), generation_(ctx.areas.generation()) {}
+
 bool Evaluator::exact() const noexcept { return ctx_.engine.exact; }
 int Evaluator::decimals() const noexcept { return ctx_.engine.decimals; }
 
 int Evaluator::fieldIn(const Node& n, const Table* t) noexcept {
   FieldCache& c = n.cache;
-  if (!t) return -1;
-  if (c.table == t && c.index >= 0) {
-    const auto& fields = t->fields();
-    auto i = static_cast<std::size_t>(c.index);
-    if (i < fields.size()) {
-      const FieldInfo& f = fields[i];
-      if (f.type == c.type && f.len == c.len && f.dec == c.dec && sameBytes(f.name, n.name)) return c.index;
-    }
-  }
+  if (c.generation == generation_ && c.table == t) return c.index;
+  c.generation = generation_;
   c.table = t;
-  c.index = t->fieldIndex(n.name);
-  if (c.index >= 0) {
-    const FieldInfo& f = t->fields()[static_cast<std::size_t>(c.index)];
-    c.type = f.type;
-    c.len = f.len;
-    c.dec = f.dec;
-  }
+  c.index = t ? t->fieldIndex(n.name) : -1;
+  c.type = c.index >= 0 ? t->fields()[static_cast<std::size_t>(c.index)].type : 0;
   return c.index;
 }
 
@@ -122,11 +95,12 @@ const Table* Evaluator::currentTable() noexcept {
 }
 
 int Evaluator::aliasArea(const Node& n) noexcept {
-  int a = n.cache.area;
-  if (a > 0 && ctx_.areas.table(a) && sameName(ctx_.areas.alias(a), n.alias)) return a;
-  a = ctx_.areas.areaOf(n.alias);
-  n.cache.area = a;
-  return a;
+  FieldCache& c = n.cache;
+  if (c.areaGeneration != generation_) {
+    c.areaGeneration = generation_;
+    c.area = ctx_.areas.areaOf(n.alias);
+  }
+  return c.area;
 }
 
 const Table* Evaluator::boundField(const Node& n, int& index) noexcept {
@@ -261,8 +235,11 @@ Value Evaluator::programCall(const Node& n) {
   std::vector<Value> args;
   args.reserve(n.kids.size());
   for (const auto& k : n.kids) args.push_back(eval(*k));
-  currentKnown_ = false;  // the program's function may select another area
-  return (*fn)(args);
+  Value v = (*fn)(args);
+  // The program's function may have selected another area or opened a table.
+  currentKnown_ = false;
+  generation_ = ctx_.areas.generation();
+  return v;
 }
 
 namespace {

@@ -46,7 +46,7 @@ struct Operand {
 
 class Evaluator {
  public:
-  Evaluator(EngineContext& ctx, bool probe) noexcept : ctx_(ctx), probe_(probe) {}
+  Evaluator(EngineContext& ctx, bool probe) noexcept;
 
   Value eval(const Node& n);
   // A logical result; anything else is a type mismatch.
@@ -63,7 +63,7 @@ class Evaluator {
   // The table a Field/AliasExpr node refers to, and its area number.
   int areaOf(const Node& n);
   // Field index of the node's name in t (-1 when it is no field of t).
-  static int fieldIn(const Node& n, const Table* t) noexcept;
+  int fieldIn(const Node& n, const Table* t) noexcept;
   // The area an alias names (cached per node), 0 when none.
   int aliasArea(const Node& n) noexcept;
   // The table of the current area, looked up once per evaluation.
@@ -84,6 +84,7 @@ class Evaluator {
 
   EngineContext& ctx_;
   bool probe_;
+  std::uint64_t generation_;
   bool currentKnown_ = false;
   const Table* current_ = nullptr;
 };

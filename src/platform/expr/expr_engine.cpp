@@ -8,6 +8,7 @@
 #include "platform/core/errors.h"
 #include "platform/expr/evaluator.h"
 #include "platform/expr/expr_errors.h"
+#include "platform/expr/fast_condition.h"
 #include "platform/expr/parser.h"
 #include "platform/memvar/memvars.h"
 #include "platform/table/work_areas.h"
@@ -95,6 +96,12 @@ Value ExprEngine::eval(const CompiledExpr& e) {
 Value ExprEngine::eval(std::string_view text) { return eval(*impl_->cached(text)); }
 
 bool ExprEngine::test(const CompiledExpr& e) {
+  WorkAreas& areas = impl_->ctx.areas;
+  const Table* t = areas.table(0);
+  expr::FastCondition& fast = e.fast;
+  if (fast.generation != areas.generation() || fast.table != t)
+    expr::buildFastCondition(fast, *e.root, t, areas.generation());
+  if (fast.usable) return expr::runFastCondition(fast, t, impl_->ctx, exact);
   expr::Evaluator ev(impl_->ctx, false);
   return ev.cond(*e.root);
 }

@@ -10,13 +10,13 @@
 namespace qd::expr {
 
 struct UndefinedFunctionError : RuntimeError {
-  explicit UndefinedFunctionError(std::string name, std::source_location w = std::source_location::current())
+  explicit UndefinedFunctionError(std::string name, SourceLocation w = SourceLocation::current())
       : RuntimeError(ErrorClass::UndefinedName, "Undefined function", std::move(name), w) {}
   std::string rest() const override { return description() + " " + detail(); }
 };
 
 struct UndefinedAliasError : RuntimeError {
-  explicit UndefinedAliasError(std::string alias, std::source_location w = std::source_location::current())
+  explicit UndefinedAliasError(std::string alias, SourceLocation w = SourceLocation::current())
       : RuntimeError(ErrorClass::UndefinedName, "Alias does not exist", std::move(alias), w) {}
   std::string rest() const override { return description() + " " + detail(); }
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/expr/expr_engine.h"
+#include "platform/expr/fast_condition.h"
 #include "platform/value/value.h"
 
 namespace qd {
@@ -35,15 +36,18 @@ enum class Op : std::uint8_t {
   IIf,
 };
 
-// Field index of a name in the table it was last looked up in. Checked on
-// every use against the table's field list (a closed table's address may be
-// reused by the next one opened).
+// What a name resolved to the last time it was read: its field index in
+// that table (-1: no field, so a variable) and, for an alias, its area. Valid
+// while the work areas' generation is unchanged (no table opened or closed
+// since), so a condition evaluated over a million records looks its names up
+// once.
 struct FieldCache {
+  std::uint64_t generation = ~std::uint64_t{0};
   const Table* table = nullptr;
   int index = -1;
   char type = 0;
-  int len = 0, dec = 0;
-  int area = 0;  // alias nodes: the area the alias named last time
+  std::uint64_t areaGeneration = ~std::uint64_t{0};
+  int area = 0;
 };
 
 struct Node;
@@ -70,6 +74,8 @@ class CompiledExpr {
  public:
   std::string text;
   expr::NodePtr root;
+  // The condition's fast form for the table it was last tested on.
+  mutable expr::FastCondition fast;
 };
 
 }  // namespace qd

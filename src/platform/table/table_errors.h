@@ -2,7 +2,6 @@
 // file and says what does not add up.
 #pragma once
 
-#include <source_location>
 #include <string>
 
 #include "platform/core/errors.h"
@@ -10,7 +9,7 @@
 namespace qd::dbf {
 
 [[noreturn]] inline void damaged(const std::string& file, const std::string& what,
-                                 std::source_location w = std::source_location::current()) {
+                                 SourceLocation w = SourceLocation::current()) {
   throw DatabaseError("Damaged file " + file + ": " + what, w);
 }
 

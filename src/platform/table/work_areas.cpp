@@ -86,6 +86,7 @@ void WorkAreas::use(const std::string& path, std::string alias, OpenMode mode) {
   a.table = Table::open(*found, mode);
   a.alias = std::move(alias);
   open_[static_cast<std::size_t>(current_)] = a.table.get();
+  ++generation_;
 }
 
 void WorkAreas::close(int area) {
@@ -93,6 +94,7 @@ void WorkAreas::close(int area) {
   if (area < 1 || area > kMaxAreas) return;
   Area& a = *areas_[static_cast<std::size_t>(area - 1)];
   open_[static_cast<std::size_t>(area)] = nullptr;
+  ++generation_;
   a.table.reset();
   a.alias.clear();
   a.locateFor = nullptr;

@@ -32,6 +32,10 @@ class Table {
   // OpenError (missing/unreadable file) or DatabaseError (damaged file).
   static std::unique_ptr<Table> open(const std::string& path, OpenMode mode);
   // Creates an empty table, with its .DBT when a field is of type M.
+  // ".DBF" is added when the name has no extension. Each file is written
+  // beside its name, flushed and renamed into place (the .DBT first), so an
+  // existing file of that name is replaced whole or not at all. An invalid
+  // field list is a DatabaseError.
   static void create(const std::string& path, const std::vector<FieldInfo>& fields);
   // The empty structure-extended table: FIELD_NAME C10, FIELD_TYPE C1,
   // FIELD_LEN N3, FIELD_DEC N3.
@@ -100,6 +104,10 @@ class WorkAreas {
   void closeAll();
 
   Table* table(int area = 0) const noexcept;  // nullptr when the area is empty
+  // Changes whenever a table is opened or closed in any area, so a cache
+  // keyed by a Table* (compiled expressions keep field indexes) can tell a
+  // new table from a closed one that had the same address.
+  std::uint64_t generation() const noexcept { return generation_; }
   std::string alias(int area = 0) const;      // "" when the area is empty
 
   // LOCATE FOR cond: from the first record, the first one for which cond() is
@@ -121,6 +129,7 @@ class WorkAreas {
   // The open tables by area number (index 0 unused), kept beside areas_ so
   // table(), which expressions call for every field they read, is inline.
   std::vector<Table*> open_ = std::vector<Table*>(kMaxAreas + 1, nullptr);
+  std::uint64_t generation_ = 0;
 };
 
 inline Table* WorkAreas::table(int area) const noexcept {

@@ -155,10 +155,22 @@ struct NcursesTerminal::Impl {
     doupdate();
   }
 
+  // The terminal's input has gone (hung up, closed): nothing can be read again.
+  bool inputGone() const {
+    pollfd p{inFd, POLLIN, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN);
+  }
+
+  // A read that failed: the end of the program when the terminal is gone,
+  // otherwise (a signal interrupted it) a short pause before reading again.
+  void readFailed() const {
+    if (inputGone()) throw ProgramExit{1, "The terminal was closed."};
+    napms(10);
+  }
+
   // Shows the request to enlarge the terminal until it is large enough;
   // keys typed meanwhile are dropped (nothing of the screen could be seen).
   void waitForSize() {
-    int idle = 0;
     while (tooSmall()) {
       werase(stdscr);
       mvwaddnstr(stdscr, 0, 0, kTooSmall, COLS);
@@ -167,7 +179,7 @@ struct NcursesTerminal::Impl {
       doupdate();
       wtimeout(stdscr, 250);
       wint_t ch = 0;
-      if (wget_wch(stdscr, &ch) == ERR && ++idle > 1000000) break;  // no input at all: do not spin forever
+      if (wget_wch(stdscr, &ch) == ERR && inputGone()) throw ProgramExit{1, "The terminal was closed."};
       checkSize();
     }
     fullRedraw = true;
@@ -256,7 +268,6 @@ std::optional<int> NcursesTerminal::readKey(int timeoutMs) {
   if (!m.open) return std::nullopt;
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
-  int failures = 0;
   for (;;) {
     int wait = -1;
     if (timeoutMs >= 0) {
@@ -268,14 +279,9 @@ std::optional<int> NcursesTerminal::readKey(int timeoutMs) {
     int rc = wget_wch(stdscr, &ch);
     if (rc == ERR) {
       if (timeoutMs >= 0) return std::nullopt;
-      // A blocking read that fails again and again: the terminal is gone.
-      pollfd p{m.inFd, POLLIN, 0};
-      if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && ++failures > 3)
-        throw ProgramExit{1, "The terminal was closed."};
-      if (++failures > 1000) throw ProgramExit{1, "The terminal was closed."};
+      m.readFailed();
       continue;
     }
-    failures = 0;
     std::optional<int> key;
     if (rc == KEY_CODE_YES) {
       if (ch == KEY_RESIZE) {

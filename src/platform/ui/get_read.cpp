@@ -6,7 +6,6 @@
 #include "platform/runtime/runtime.h"
 #include "platform/ui/get_editor.h"
 #include "platform/ui/picture.h"
-#include "platform/ui/value_format.h"
 #include "platform/ui/wait_state.h"
 #include "platform/value/dates.h"
 #include "platform/value/transform.h"

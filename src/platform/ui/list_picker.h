@@ -15,6 +15,16 @@ class Runtime;
 // picker does not handle itself, 4 nothing selectable. Answers: 0 abort
 // (result 0), 1 select the current item, 2 continue, 3 treat the last key as
 // a first-letter search.
+//
+// With a handler the picker itself handles only Up, Down, PgUp, PgDn,
+// Ctrl-PgUp/PgDn (first/last item) and Ctrl-Home/End (top/bottom of the
+// window); every other key reaches the handler at once as mode 3. After a
+// move it calls mode 1 or 2 when the move was refused, otherwise mode 0 once
+// no key is waiting (a key the handler queued is dealt with first). Without
+// a handler Enter chooses, Esc, Left and Right give 0, Home/End go to the
+// first/last item and a character 32-127 jumps to the next item beginning
+// with it (either case, wrapping). With no selectable item the picker
+// returns 0 at once, without calling the handler or reading a key.
 using PickerHandler = std::function<int(int mode, int current, int relRow)>;
 
 // The items end at the first empty or non-text element. Returns the chosen

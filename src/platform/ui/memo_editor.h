@@ -14,6 +14,16 @@ class Runtime;
 // key the editor does not handle itself (text unchanged), 2 the same with the
 // text changed, 0 idle. Answers: 0 the editor's own action, 32 ignore the
 // key, 1-31 act as that control key.
+//
+// Start-up (3) is repeated while the answer is 22 (toggle insert), 34
+// (toggle word wrap) or 35. Printable characters, cursor and page keys,
+// Enter, Backspace, Del and Tab are the editor's own and are not offered;
+// after them the handler gets mode 0 once no key is waiting. Every other key
+// (function keys, Esc, Ctrl-W, Ctrl-Y/T/B, Ins...) is offered first as mode
+// 1/2; besides 0 and 32 the answers 33 (insert the key as text), 34 (toggle
+// word wrap), 100 (word right), 101 (end of text) and any other key code (act
+// as that key, 23 saves, 27 gives back the original) are understood. Keys in
+// the type-ahead (KEYBOARD from the handler) are taken as typed text.
 using MemoHandler = std::function<int(int mode, int line, int col)>;
 
 struct MemoOptions {

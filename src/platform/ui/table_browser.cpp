@@ -82,13 +82,18 @@ class Browser {
       headRows_ = std::max(headRows_, static_cast<int>(col.heading.size()));
       cols_.push_back(std::move(col));
     }
-    rows_ = std::max(1, bottom - (top_ + headRows_ + 1) + 1);
+    // A window too small for headings, separator and a row keeps the row:
+    // the separator goes first, then heading lines.
+    const int available = std::max(1, bottom - top_ + 1);
+    if (available < headRows_ + 2) sepRows_ = 0;
+    if (available < headRows_ + sepRows_ + 1) headRows_ = available - 1;
+    rows_ = available - headRows_ - sepRows_;
   }
 
   void run();
 
  private:
-  int dataTop() const noexcept { return top_ + headRows_ + 1; }
+  int dataTop() const noexcept { return top_ + headRows_ + sepRows_; }
   int windowWidth() const noexcept { return right_ - left_ + 1; }
   bool empty() const noexcept { return table_.recCount() == 0; }
   // Record moves that stay on a record: false (pointer unchanged) at an end.
@@ -108,6 +113,7 @@ class Browser {
   std::string headSep_, colSep_;
   std::vector<Column> cols_;
   int headRows_ = 1;
+  int sepRows_ = 1;  // the heading separator's row
   int rows_ = 1;
   int rowPos_ = 0;   // window row of the current record
   int col_ = 0;      // current column (0-based)
@@ -186,14 +192,16 @@ void Browser::draw() {
         blanks, ' ');
     screen.write(top_ + h, left_, line, normal);
   }
-  const char rule = headSep_.empty() ? ' ' : headSep_[0];
-  std::string junction = fit(headSep_, static_cast<int>(colSep_.size()));
-  for (char& c : junction)
-    if (c == ' ') c = rule;
-  screen.write(top_ + headRows_, left_,
-               compose([&](const Column& c) { return std::string(static_cast<std::size_t>(c.width), rule); },
-                       junction, rule),
-               normal);
+  if (sepRows_ > 0) {
+    const char rule = headSep_.empty() ? ' ' : headSep_[0];
+    std::string junction = fit(headSep_, static_cast<int>(colSep_.size()));
+    for (char& c : junction)
+      if (c == ' ') c = rule;
+    screen.write(top_ + headRows_, left_,
+                 compose([&](const Column& c) { return std::string(static_cast<std::size_t>(c.width), rule); },
+                         junction, rule),
+                 normal);
+  }
 
   // Rows: back from the current record to the window's first, then forward.
   if (!empty()) {

@@ -56,12 +56,17 @@ class FieldsTest : public EngineTest {
               {5, Value::logic(paid)},
               {6, Value::memo(notes)}});
   }
+  // Counts through test() (the fast form of the condition), checking each
+  // record against the plain evaluation of the tree.
   int countWhere(const std::string& cond) {
     auto c = engine.compile(cond);
     int n = 0;
     Table* t = areas.table();
-    for (t->goTop(); !t->eof(); t->skip())
-      if (engine.test(c)) ++n;
+    for (t->goTop(); !t->eof(); t->skip()) {
+      bool fast = engine.test(c);
+      EXPECT_EQ(fast, engine.eval(c).logic()) << cond << " at record " << t->recNo();
+      if (fast) ++n;
+    }
     return n;
   }
   std::string dir_;
@@ -153,6 +158,38 @@ TEST_F(FieldsTest, ConditionsOverRecords) {
   *tag.at(2) = Value::num(1, 7, 0);
   vars.assign("TAG", tag);
   for (const auto& c : cases) EXPECT_EQ(countWhere(c.cond), c.want) << c.cond;
+  engine.exact = true;
+  EXPECT_EQ(countWhere("NAME = \"ED\""), 0);
+  EXPECT_EQ(countWhere("NAME = \"JANE DOE\""), 1);
+  EXPECT_EQ(countWhere("\"JANE DOE\" = NAME"), 1);
+}
+
+TEST_F(FieldsTest, MoreConditionShapes) {
+  vars.assign("LIMIT", Value::integer(100));
+  struct Case { const char* cond; int want; } cases[] = {
+      {"\"ED\" = NAME", 0},  // the literal on the left is the longer side
+      {"\"MA\" = STATE", 2},
+      {"25000 <= AMOUNT", 1},
+      {"CTOD(\"01/01/90\") > DUE", 3},
+      {"NAME = NAME", 3},
+      {"NAME < STATE", 3},
+      {"STATE $ NAME", 0},
+      {"TRIM(QUERIES->DBF) $ \"people and more\"", 3},
+      {"AMOUNT > QTY", 2},
+      {"DUE = DUE", 3},
+      {"AMOUNT > LIMIT", 2},  // a variable: through the tree walker
+      {"!(STATE = \"MA\" .AND. PAID)", 2},
+      {"!!PAID .OR. QTY = 7", 2},
+      {"PAID = .T.", 1},
+      {"NOTES = \"first\"", 1},
+      {"people->STATE = \"NY\"", 1},
+      {"queries->dbf = \"people\" .AND. STATE = \"NY\"", 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(countWhere(c.cond), c.want) << c.cond;
+  areas.table()->goTop();
+  EXPECT_THROW(engine.test(engine.compile("STATE = 1")), ExpressionError);
+  EXPECT_THROW(engine.test(engine.compile("AMOUNT")), ExpressionError);
+  EXPECT_THROW(engine.test(engine.compile("PAID .AND. NAME")), ExpressionError);
 }
 
 TEST_F(FieldsTest, TypeProbeOnFields) {

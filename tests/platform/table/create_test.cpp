@@ -2,6 +2,8 @@
 // structure-extended table, a table from one, and invalid structures.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/table/work_areas.h"
 #include "scratch_dir.h"
 #include "table_test_util.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "terminal_key_sequences.h"
 #include "platform/term/key_decoder.h"
@@ -50,7 +51,7 @@ class KeyDecoding : public ::testing::TestWithParam<const char*> {
   void TearDown() override {
     term_.reset();
     ::close(fds_[0]);
-    ::close(fds_[1]);
+    if (fds_[1] >= 0) ::close(fds_[1]);
     ::close(nullFd_);
   }
   std::optional<int> type(const std::string& bytes) {
@@ -93,6 +94,18 @@ TEST_P(KeyDecoding, EscAloneIsEscAndTextWithoutACp437ByteIsIgnored) {
   EXPECT_EQ(type("\xe2\x98\xba" "y"), std::optional<int>('y'));  // ☺ would be Ctrl-A: skipped
   EXPECT_EQ(term_->readKey(0), std::nullopt);
   EXPECT_EQ(term_->readKey(30), std::nullopt);
+}
+
+TEST_P(KeyDecoding, AWaitOnAClosedTerminalEndsTheProgram) {
+  EXPECT_EQ(type("k"), std::optional<int>('k'));
+  ::close(fds_[1]);
+  fds_[1] = -1;
+  try {
+    term_->readKey(-1);
+    FAIL() << "read past the end of the input";
+  } catch (const ProgramExit& e) {
+    EXPECT_NE(e.code, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, KeyDecoding,

@@ -6,10 +6,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <thread>
 
 #include "demo/demo_screen.h"
 #include "platform/print/printer.h"
@@ -100,6 +96,15 @@ INSTANTIATE_TEST_SUITE_P(Terms, DemoScreen, ::testing::Values("tmux-256color", "
                            return n;
                          });
 
+TEST(TmuxTerminal, GlyphsShowUnderALocaleThatIsNotUtf8) {
+  REQUIRE_TMUX();
+  TmuxSession s(demo("screen"), TmuxOptions{.env = {"LC_ALL=C", "LANG=C"}});
+  const ScreenBuffer expected = headlessDemoScreen();
+  ASSERT_TRUE(s.waitForRow(23, expected.rowText(23)));
+  auto shown = s.screen();
+  for (int r = 0; r < kRows; ++r) EXPECT_EQ(shown[static_cast<std::size_t>(r)], expected.rowText(r)) << "row " << r;
+}
+
 TEST(TmuxTerminal, NoColorShowsMonochromeAttributes) {
   REQUIRE_TMUX();
   TmuxSession s(demo("screen"), TmuxOptions{.env = {"NO_COLOR=1"}});
@@ -182,52 +187,30 @@ struct WayOut {
 
 class TerminalRestored : public ::testing::TestWithParam<WayOut> {};
 
-std::string slurp(const std::string& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-bool waitForFile(const std::string& p, std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!std::filesystem::exists(p) || std::filesystem::file_size(p) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let the writer finish
-  return true;
-}
-
 TEST_P(TerminalRestored, AfterTheProgramEnds) {
   REQUIRE_TMUX();
   const WayOut w = GetParam();
-  // A shell runs the demo and then reports the terminal's modes; it stays
-  // alive, as a user's shell would, so the pane's state can be read (tmux
-  // changes it once the pane is dead).
-  TmuxSession s({"sh", "-c", "\"$0\" exit \"$1\"; echo $? > \"$1/status\"; stty -a > \"$1/stty\"; exec sleep 600",
-                 QD_TERM_DEMO, "."});
+  TmuxSession s({QD_TERM_DEMO, "exit"});
   ASSERT_TRUE(s.waitForRow(0, "READY"));
+  // While it runs: the alternate screen, raw keys, no echo.
   ASSERT_EQ(s.format("#{alternate_on}"), "1");
-  ASSERT_TRUE(waitForFile(s.dir() + "/pid", std::chrono::seconds(5)));
+  test::TtyModes running = s.ttyModes();
+  ASSERT_TRUE(running.has("-icanon") && running.has("-echo")) << running.text;
   if (w.key) {
     s.type(std::string(1, w.key));
   } else {
-    int pid = std::stoi(slurp(s.dir() + "/pid"));
+    int pid = s.programPid();
+    ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, w.signal), 0);
   }
-  ASSERT_TRUE(waitForFile(s.dir() + "/stty", std::chrono::seconds(20))) << s.dump();
-  int status = std::stoi(slurp(s.dir() + "/status"));
+  ASSERT_TRUE(s.waitForExit(std::chrono::seconds(20)));
   if (w.status >= 0)
-    EXPECT_EQ(status, w.status);
+    EXPECT_EQ(s.exitStatus(), w.status);
   else
-    EXPECT_NE(status, 0);
-  std::string modes = " " + slurp(s.dir() + "/stty");
-  for (char& c : modes) if (c == '\n') c = ' ';
-  EXPECT_NE(modes.find(" icanon "), std::string::npos) << modes;
-  EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
-  EXPECT_NE(modes.find(" isig "), std::string::npos) << modes;
-  EXPECT_NE(modes.find(" icrnl "), std::string::npos) << modes;
+    EXPECT_NE(s.exitStatus(), 0);
+  test::TtyModes modes = s.ttyModes();
+  for (const char* flag : {"icanon", "echo", "isig", "icrnl", "ixon", "opost"})
+    EXPECT_TRUE(modes.has(flag)) << flag << " in " << modes.text;
   EXPECT_EQ(s.format("#{alternate_on}"), "0");
   EXPECT_EQ(s.format("#{cursor_flag}"), "1");
   EXPECT_EQ(s.format("#{keypad_cursor_flag}"), "0");
@@ -269,7 +252,7 @@ TEST(TmuxTerminal, ASmallTerminalAsksToBeEnlargedAndTheScreenFollowsResizes) {
   s.resize(80, 25);
   ASSERT_TRUE(s.waitForRow(23, expected.rowText(23)));
   s.key("q");
-  EXPECT_TRUE(s.waitForExit());
+  ASSERT_TRUE(s.waitForExit());
   EXPECT_EQ(s.exitStatus(), 0);
 }
 

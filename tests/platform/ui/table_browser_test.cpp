@@ -106,6 +106,31 @@ TEST(TableBrowser, HeadingsSeparatorsAndMemo) {
   EXPECT_EQ(h.text(3, 0, 28), "Alice     |<Memo>|        40");
 }
 
+TEST(TableBrowser, SmallWindowsKeepARowInside) {
+  struct SmallCase {
+    int bottom;
+    std::vector<std::string> rows;  // rows 4 to 7, columns 5 to 9
+  };
+  const SmallCase cases[] = {
+      {6, {"NAME ", "\xCD\xCD\xCD\xCD\xCD", "Alice", "     "}},  // heading, separator, a row
+      {5, {"NAME ", "Alice", "     ", "     "}},                 // no room for the separator
+      {4, {"Alice", "     ", "     ", "     "}},                 // nor for the heading
+  };
+  for (const SmallCase& c : cases) {
+    HeadlessRuntime h;
+    makePeople(h, freshDir("small"), 2);
+    BrowseOptions o;
+    o.columns = {"NAME"};
+    h.keys({key::Down, key::Enter});
+    browseTable(h.rt, 4, 5, c.bottom, 14, o);
+    for (int r = 0; r < 4; ++r) {
+      std::string want = c.rows[static_cast<std::size_t>(r)];
+      if (want == "Alice") want = "Bob  ";  // Down scrolled the one row on
+      EXPECT_EQ(h.text(4 + r, 5, 5), want) << "bottom " << c.bottom << " row " << 4 + r;
+    }
+  }
+}
+
 TEST(TableBrowser, StartsAtTheCurrentRecordAndAtEofOnTheLast) {
   HeadlessRuntime h;
   makePeople(h, freshDir("start"), 5);

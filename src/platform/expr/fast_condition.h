@@ -1,0 +1,77 @@
+// The fast form of a condition for one table: the logical skeleton of the
+// tree (.AND. .OR. .NOT.) turned into a branching program, each leaf naming
+// the leaf to test next when it is true and when it is false (so .NOT. and
+// the short-circuits cost nothing at run time), and the usual leaves bound
+// to fields:
+//   field op literal, literal op field, field op field (C, N and D fields),
+//   a logical field, EMPTY(field).
+// Every other leaf is evaluated by the tree walker. Built once per table (it
+// is rebuilt when a table is opened or closed, or another area is current)
+// and run for every record: a leaf reads its field's bytes in the record
+// buffer and compares them in place, without a Value or a name lookup. The
+// record buffer is found once per record from one raw() view (the fields lie
+// in it at their FieldInfo offsets).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace qd {
+class Table;
+}
+
+namespace qd::expr {
+
+struct Node;
+class Evaluator;
+enum class Op : std::uint8_t;
+
+struct FastStep {
+  enum class Code : std::uint8_t {
+    TextField,    // field (C) op text literal; `swapped`: literal op field
+    TextFields,   // field op field2 (both C)
+    NumField,     // field (N) op number literal (or swapped)
+    NumFields,    // both N
+    DateField,    // field (D) op date literal (or swapped)
+    DateFields,   // both D
+    LogicField,   // a logical field as the condition
+    EmptyText, EmptyNum, EmptyDate, EmptyLogic,  // EMPTY(field)
+    Tree,         // any other leaf: the tree walker's cond()
+  };
+  // Next step after this leaf: an index, or kTrue / kFalse (the result).
+  static constexpr std::int32_t kTrue = -1, kFalse = -2;
+  Code code = Code::Tree;
+  Op op{};
+  bool swapped = false;
+  int field = -1, field2 = -1;
+  // Where the fields' bytes lie in the record (the delete flag is byte 0).
+  std::uint32_t offset = 0, offset2 = 0, len = 0, len2 = 0;
+  std::int32_t onTrue = kTrue, onFalse = kFalse;
+  double number = 0.0;
+  std::int32_t day = 0;
+  std::string_view text;
+  const Node* node = nullptr;
+};
+
+struct FastCondition {
+  std::uint64_t generation = ~std::uint64_t{0};
+  const Table* table = nullptr;
+  // False when the condition must go through the tree whole (it calls a
+  // function of the program's own, which might select another area).
+  bool usable = false;
+  // A field whose bytes locate the record buffer (see runFastCondition).
+  int anchorField = 0;
+  std::uint32_t anchorOffset = 0;
+  std::int32_t entry = FastStep::kFalse;
+  std::vector<FastStep> steps;
+};
+
+// (Re)builds fc for the condition `root` over table t (may be nullptr).
+void buildFastCondition(FastCondition& fc, const Node& root, const Table* t, std::uint64_t generation);
+struct EngineContext;
+// Runs a built condition on t's current record (ctx evaluates the leaves
+// left to the tree walker).
+bool runFastCondition(const FastCondition& fc, const Table* t, EngineContext& ctx, bool exact);
+
+}  // namespace qd::expr

@@ -1,0 +1,67 @@
+// One input of the expression fuzz target (fuzz/fuzz_expr.cpp), also
+// replayed by the regression tests: the text is probed (TYPE), compiled and
+// evaluated on each record of a small table (area 1, alias CUSTOMER, every
+// field type; the last evaluation on the blank record at end of table), with
+// a few variables and a program function QLIKE registered, as query texts
+// and placeholders are evaluated. The platform's run-time errors are the
+// expected outcome; anything else escapes.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/errors.h"
+#include "platform/expr/expr_engine.h"
+#include "platform/memvar/memvars.h"
+#include "platform/table/work_areas.h"
+
+namespace qd::fuzzreplay {
+
+// Writes dir/CUSTOMER.DBF (and .DBT) and returns its path.
+inline std::string writeExprFixtureTable(const std::string& dir) {
+  auto field = [](const char* name, char type, int len, int dec = 0) {
+    FieldInfo f;
+    f.name = name;
+    f.type = type;
+    f.len = len;
+    f.dec = dec;
+    return f;
+  };
+  const std::string p = dir + "/CUSTOMER.DBF";
+  Table::create(p, {field("NAME", 'C', 20), field("CITY", 'C', 15), field("AMOUNT", 'N', 10, 2),
+                    field("DUE", 'D', 8), field("PAID", 'L', 1), field("NOTES", 'M', 10)});
+  auto t = Table::open(p, OpenMode::ReadWrite);
+  t->append({{0, Value::chr("John Smith")}, {1, Value::chr("Boston")}, {2, Value::num(25000.5, 10, 2)},
+             {3, Value::date(2447892)}, {4, Value::logic(true)}, {5, Value::memo("A note.")}});
+  t->append({{0, Value::chr("Mary Jones")}, {2, Value::num(-12.25, 10, 2)}});
+  return p;
+}
+
+inline void replayExprInput(std::string_view text, const std::string& tablePath) {
+  WorkAreas areas;
+  MemVars vars;
+  areas.use(tablePath);
+  areas.table()->goTop();
+  vars.assign("NAME", Value::chr("JOHN SMITH  "));
+  vars.assign("TOTAL", Value::num(25000.5, 10, 2));
+  vars.assign("START", Value::date(2447892));
+  vars.assign("FLAG", Value::logic(true));
+  vars.assign("QUERY_EXP", Value::chr("  (CITY=\"Boston\")"));
+  Value tag = Value::array(3);
+  *tag.at(1) = Value::integer(2);
+  vars.assign("TAG", tag);
+  ExprEngine engine(areas, vars);
+  engine.registerFunction("QLIKE", [](std::vector<Value>& args) { return Value::logic(args.size() == 2); });
+  (void)engine.type(text);
+  try {
+    auto c = engine.compile(text);
+    for (int i = 0; i < 3; ++i) {  // records 1, 2 and the blank one after them
+      (void)engine.eval(c);
+      areas.table()->skip(1);
+    }
+  } catch (const RuntimeError&) {
+  }
+}
+
+}  // namespace qd::fuzzreplay
