@@ -32,6 +32,22 @@ std::vector<StoredForm> storedForms() {
   return out;
 }
 
+// What an independent dBASE reader finds in FORM.DBF: "description|text"
+// per record, the memo's line ends shown as "/".
+std::string readWithDbfread() {
+  FILE* p = ::popen(
+      "PYTHONIOENCODING=utf-8 /usr/bin/python3 -c \"import dbfread\n"
+      "for r in dbfread.DBF('FORM.DBF', encoding='cp437'):\n"
+      "  print(r['DESCRIPT'] + '|' + r['MEMO_ORIG'].replace('\\r\\n', '/'))\" 2>&1",
+      "r");
+  if (!p) return "popen failed";
+  std::string out;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  ::pclose(p);
+  return out;
+}
+
 class FormLibraryTest : public ShellScenario {
  protected:
   std::string currentFormShownAt(std::size_t key) {
@@ -60,6 +76,9 @@ TEST_F(FormLibraryTest, CreateAFormWithFieldPlaceholdersAndTheDate) {
   EXPECT_EQ(forms[0].description, "THANK YOU");
   EXPECT_EQ(forms[0].text, "Dear \xAENAME\xAF \xAE\xDDNAME\xAF,\r\nDate: \xAE" "DTOC(date())\xAF");
   EXPECT_EQ(currentFormShownAt(term.keysTaken() - 2), "THANK YOU");
+  if (fileThere("/usr/bin/python3")) {
+    EXPECT_EQ(readWithDbfread(), "THANK YOU|Dear \u00abNAME\u00bb \u00ab\u258cNAME\u00bb,/Date: \u00abDTOC(date())\u00bb\n");
+  }
 }
 
 TEST_F(FormLibraryTest, TheFieldPickWindowAndTheConvertQuestion) {
@@ -124,13 +143,13 @@ TEST_F(FormLibraryTest, CancelledCreationStoresNothingAndKeepsTheCurrentForm) {
   keys({Enter, Esc, key::Down, Enter});  // Esc at the shell question: the forms list; OTHER
   typeText("more");
   keys({Esc, 'E'});                      // cancel; then edit the current form
-  const std::size_t editing = 11;        // S Enter C g o n e Enter Esc Down Enter | m o r e Esc E | Esc
+  const std::size_t editorEsc = 17;      // S Enter C g o n e Enter Esc Down Enter m o r e Esc E | Esc
   keys({Esc, 'Q', ' '});
   ASSERT_EQ(run({"CUSTOMER"}).code, 0);
   EXPECT_TRUE(stampOf("FORM.DBF") == before);
   EXPECT_TRUE(stampOf("FORM.DBT") == memoBefore);
   EXPECT_EQ(currentFormShownAt(term.keysTaken() - 2), "KEEP");
-  EXPECT_EQ(seen(editing + 6, 1, 1, 5), "kept ") << "Edit current form works on KEEP again";
+  EXPECT_EQ(seen(editorEsc, 1, 1, 5), "kept ") << "Edit current form works on KEEP again";
 }
 
 TEST_F(FormLibraryTest, ShellFromAnotherFormStartsWithItsText) {

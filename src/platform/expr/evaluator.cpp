@@ -70,7 +70,7 @@ int Evaluator::areaOf(const Node& n) {
     Value sel = eval(*n.kids[0]);
     if (sel.isNum()) {
       double d = sel.num();
-      if (!(d >= 1 && d <= WorkAreas::kMaxAreas)) throw UndefinedAliasError(std::to_string(static_cast<long>(std::isfinite(d) ? d : 0)));
+      if (!(d >= 1 && d <= WorkAreas::kMaxAreas)) throw UndefinedAliasError(std::string(ltrimView(strOf(d, 20, 0))));
       return static_cast<int>(d);
     }
     if (sel.isText()) {

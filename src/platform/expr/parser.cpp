@@ -3,6 +3,7 @@
 #include "platform/expr/parser.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/errors.h"
 #include "platform/expr/builtins.h"
@@ -90,7 +91,7 @@ class Parser {
         if (allLiteral && n->kids[0]->lit.isNum() && n->kids[1]->lit.isNum() && n->kids[0]->lit.dec() == 0 &&
             n->kids[1]->lit.dec() == 0 && n->kids[1]->lit.num() != 0.0) {
           double q = n->kids[0]->lit.num() / n->kids[1]->lit.num();
-          if (q == static_cast<double>(static_cast<long long>(q))) return literal(Value::num(q, resultWidth(q), 0));
+          if (std::isfinite(q) && std::trunc(q) == q) return literal(Value::num(q, resultWidth(q), 0));
         }
         return n;
       case Op::Neg: case Op::Pos: case Op::Not: case Op::And: case Op::Or:
