@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     std::cerr << "quilldoc: " << e.what() << '\n';
     return 1;
   }
-  if (!farewell.empty()) (code == qd::kExitUsage ? std::cout : std::cerr) << farewell << '\n';
+  // The terminal is restored by now (term went out of scope above).
+  if (!farewell.empty()) std::cerr << farewell << '\n';
   return code;
 }

@@ -53,6 +53,8 @@ void bindKeys(Runtime& rt) {
 }
 
 void paintMainScreen(Runtime& rt) {
+  // Dark grey on black under the main window: the colour it saves.
+  rt.console.setColor("8");
   cls(rt, 8, "\xB0");
   makewind(rt, "f_ltr", 1, 4, 12, 30, colourVar(rt, "C_NORMCOL"));  // never closed
   bxx(rt, 20, 1, 23, 78);

@@ -4,6 +4,8 @@
 // main menu.
 #include "shell/quilldoc.h"
 
+#include <cctype>
+
 #include "platform/console/console.h"
 #include "platform/files/files.h"
 #include "platform/runtime/runtime.h"
@@ -55,10 +57,45 @@ void paintBackground(Runtime& rt) {
   att(rt, 0, 0, 24, 79, 8, "\xB1");
 }
 
-int showUsage(Runtime& rt) {
+// Ends start-up with lines on an otherwise cleared screen, each after a new
+// line; `said` (when given) receives them for the restored terminal.
+int endWith(Runtime& rt, const std::vector<std::string_view>& lines, std::string* said) {
   rt.console.clear();
-  rt.console.qout(kUsageLine);
+  std::string text;
+  for (std::string_view line : lines) {
+    rt.console.qout(line);
+    if (!text.empty()) text += '\n';
+    text += line;
+  }
+  if (said) *said = text;
   return kExitUsage;
+}
+
+int showUsage(Runtime& rt, std::string* said) { return endWith(rt, {kUsageLine}, said); }
+
+// The tables the program opens beside the data table under fixed aliases.
+// A data table of one of these names would take the alias first (and the
+// work table is replaced whenever the form library is built), so it is
+// refused before anything is opened.
+struct OwnTable {
+  std::string_view alias;
+  std::string_view refusal;
+};
+constexpr OwnTable kOwnTables[] = {
+    {"FORM", " FORM is the name of QUILLDOC's form library: choose another data table."},
+    {"QUERIES", " QUERIES is the name of QUILLDOC's query store: choose another data table."},
+    {"M_A_K_DB", " M_A_K_DB is the name of QUILLDOC's work table: choose another data table."},
+};
+
+// The refusal for a data table that would open under one of those aliases
+// (the alias is the file's base name), or "" when the name is free.
+std::string_view ownTableRefusal(std::string_view path) {
+  std::string alias(baseName(path));
+  for (char& c : alias) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const OwnTable& t : kOwnTables) {
+    if (alias == t.alias) return t.refusal;
+  }
+  return {};
 }
 
 // The "Select DBF" pick list of the tables in the current directory; the
@@ -112,7 +149,7 @@ std::string helpText() {
 
 std::string versionText() { return "quilldoc " QUILLDOC_VERSION "\n"; }
 
-int quilldoc(Runtime& rt, const std::vector<std::string>& args) {
+int quilldoc(Runtime& rt, const std::vector<std::string>& args, std::string* said) {
   fixConsoleSettings(rt);
   paintBackground(rt);
 
@@ -120,7 +157,7 @@ int quilldoc(Runtime& rt, const std::vector<std::string>& args) {
   if (args.empty()) {
     bool none = false;
     dbfname = pickTable(rt, none);
-    if (none) return showUsage(rt);
+    if (none) return showUsage(rt, said);
     if (dbfname.empty()) {
       rt.console.clear();
       return 0;
@@ -136,10 +173,13 @@ int quilldoc(Runtime& rt, const std::vector<std::string>& args) {
   } else if (fileExists(dbfname + ".dbf")) {
     path = dbfname + ".dbf";
   } else {
-    return showUsage(rt);
+    return showUsage(rt, said);
+  }
+  if (const std::string_view refusal = ownTableRefusal(path); !refusal.empty()) {
+    return endWith(rt, {refusal, kUsageLine}, said);
   }
   underErrorPolicy(rt, [&] { rt.areas.use(path); });
-  if (rt.areas.alias().empty()) return showUsage(rt);
+  if (rt.areas.alias().empty()) return showUsage(rt, said);
 
   forml(rt);
   rt.console.clear();
@@ -149,9 +189,7 @@ int quilldoc(Runtime& rt, const std::vector<std::string>& args) {
 int runQuilldoc(Runtime& rt, const std::vector<std::string>& args, std::string* farewell) {
   try {
     try {
-      const int code = quilldoc(rt, args);
-      if (code == kExitUsage && farewell) *farewell = std::string(kUsageLine);
-      return code;
+      return quilldoc(rt, args, farewell);
     } catch (const RuntimeError& e) {
       // An error outside every guarded operation: the policy decides; a
       // retry cannot resume here, so the program ends either way.

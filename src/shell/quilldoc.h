@@ -29,13 +29,17 @@ std::string versionText();
 // until it ends; returns the exit code: 0 after Quit or Esc in the table pick
 // list, kExitUsage after the usage line, non-zero after a run-time error that
 // ended the program. `farewell` (when given) receives what the program must
-// still say once the full-screen display is gone: the usage line or the
-// message of the error that ended it.
+// still say once the full-screen display is gone: the usage line (after the
+// reason, when a data table is refused) or the message of the error that
+// ended it.
 int runQuilldoc(Runtime& rt, const std::vector<std::string>& args, std::string* farewell = nullptr);
 
 // The start-up routine itself. Returns the exit code when the program ends
 // here (kExitUsage after the usage line, 0 after Esc in the pick list);
 // otherwise Quit (or the error policy) ends it by throwing ProgramExit.
-int quilldoc(Runtime& rt, const std::vector<std::string>& args);
+// `said` (when given) receives the lines it ended with (the usage line, or
+// the refusal of a data table named like one of the program's own tables
+// FORM, QUERIES or M_A_K_DB, followed by the usage line).
+int quilldoc(Runtime& rt, const std::vector<std::string>& args, std::string* said = nullptr);
 
 }  // namespace qd

@@ -12,7 +12,10 @@ namespace qd {
 
 std::string popex(Runtime& rt, std::string_view skeleton) {
   if (skeleton.find_first_not_of(' ') == std::string_view::npos) return "";
-  const std::vector<std::string> names = directorySearch(skeleton);
+  // Ordinary files only: hidden (dot) files stay out even when the pattern
+  // itself starts with a dot.
+  std::vector<std::string> names = directorySearch(skeleton);
+  std::erase_if(names, [](const std::string& n) { return !n.empty() && n.front() == '.'; });
   const int m = static_cast<int>(names.size());
   if (m == 0) return "";
 

@@ -32,6 +32,9 @@ std::string plswaitImpl(Runtime& rt, bool boxOn, const std::string_view* message
     makewind(rt, kWindow, c[0], c[1], c[2], c[3]);
     rt.console.say(static_cast<int>(c[0]) + 1, static_cast<int>(c[1]) + 1, text);
     rt.console.setColor(callerColor);
+    // The caller's work follows with no key wait to draw the screen, so the
+    // box is put on the terminal now rather than at the next throttled draw.
+    rt.console.refresh(true);
     return "";
   }
   if (!plswaitOpen(rt)) return "";

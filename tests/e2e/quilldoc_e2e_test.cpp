@@ -1,6 +1,8 @@
 // The real quilldoc binary in tmux: the first run in a directory (main menu,
 // form library created, Quit's panel, the terminal given back), creating a
-// form with a field placeholder and the date, and the command-line texts.
+// form with a field placeholder and the date, the lines start-up ends with
+// (on standard error, once the terminal is given back) and the command-line
+// texts.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -136,6 +138,28 @@ TEST_F(QuilldocE2E, NoTableHereGivesTheUsageLineOnTheRestoredTerminal) {
   EXPECT_EQ(s.exitStatus(), 2);
   EXPECT_TRUE(s.waitForText(" Usage : QUILLDOC  <dbf>"));
   EXPECT_EQ(s.format("#{alternate_on}"), "0");
+}
+
+TEST_F(QuilldocE2E, WhatStartUpEndsWithGoesToStandardErrorAfterTheTerminal) {
+  REQUIRE_TMUX();
+  test::createTable(dir_ + "/FORM.DBF", {test::charField("DESCRIPT", 50), test::memoField("MEMO_ORIG")}, {});
+  const struct {
+    const char* table;
+    std::string said;
+  } cases[] = {
+      {"NOSUCH", " Usage : QUILLDOC  <dbf>\n"},
+      {"FORM", " FORM is the name of QUILLDOC's form library: choose another data table.\n"
+               " Usage : QUILLDOC  <dbf>\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    const std::string err = dir_ + "/err.txt";
+    TmuxSession s({"/bin/sh", "-c", "exec \"$0\" \"$1\" 2>\"$2\"", kBinary, c.table, err}, options());
+    ASSERT_TRUE(s.waitForExit());
+    EXPECT_EQ(s.exitStatus(), 2);
+    EXPECT_EQ(readAll(err), c.said) << "plain lines, after the full-screen display is gone";
+    EXPECT_EQ(s.format("#{alternate_on}"), "0");
+  }
 }
 
 TEST_F(QuilldocE2E, HelpAndVersionPrintAndExitZero) {

@@ -86,6 +86,19 @@ TEST_F(FormEditorTest, EscDiscardsTheChanges) {
   EXPECT_EQ(st.tempform, "old text");
 }
 
+TEST_F(FormEditorTest, TextWrapsAtTheFormWidth) {
+  st.width = Value::integer(60);
+  std::string words;
+  for (int i = 0; i < 15; ++i) words += "word ";  // 75 characters, wider than 60
+  term.feedText(words);
+  term.feed({F10});
+  EXPECT_TRUE(edit(""));
+  const auto wrap = st.tempform.find("\x8D\n");
+  ASSERT_NE(wrap, std::string::npos) << st.tempform;
+  EXPECT_LE(wrap, 60u);
+  EXPECT_GT(wrap, 50u) << "wrapped at the width, not at the 78-column window";
+}
+
 TEST_F(FormEditorTest, F3InsertsTheDatePlaceholderAtTheCursor) {
   term.feed({key::Right, F3, F10});
   EXPECT_TRUE(edit("ab"));

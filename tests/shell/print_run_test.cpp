@@ -2,6 +2,9 @@
 // printer (a file path here) with and without viewing, Esc and "Abort ?",
 // the printer not ready, the tagged and query selections, and output names
 // that would destroy the program's own files.
+#include <algorithm>
+#include <filesystem>
+
 #include "shell/shell_fixture.h"
 
 namespace qd::shelltest {
@@ -78,6 +81,47 @@ TEST_F(PrintRunTest, ACountBeyondTheTableEndsAtItsLastRecordInTheProposedFile) {
   for (std::size_t r = 1; r <= 25; ++r) all += expectedLetter(r) + kFiveBreaks;
   EXPECT_EQ(readFile("QUILLDOC.PRN"), all);
   EXPECT_EQ(chars(runtime().console.screen()), chars(term.screens().at(atPrint))) << "the screen is restored";
+}
+
+// Names in the work directory, sorted.
+std::vector<std::string> filesHere() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(PrintRunTest, CountAndFileNamePromptsEdgeCases) {
+  const std::vector<std::string> before = {"CUSTOMER.DBF", "CUSTOMER.DBT", "FORM.DBF", "FORM.DBT"};
+  ASSERT_EQ(filesHere(), before);
+  const struct {
+    const char* what;
+    std::vector<int> keys;  // from the count prompt on
+    bool namePrompt;        // the run reached "Output to file:"
+    std::vector<std::string> files;  // the files there afterwards
+    std::string proposedFile;        // the content of QUILLDOC.PRN
+  } cases[] = {
+      {"count 0 abandons the run", {'0', Enter}, false, before, ""},
+      {"Esc keeps one letter", {Esc, Enter}, true,
+       {"CUSTOMER.DBF", "CUSTOMER.DBT", "FORM.DBF", "FORM.DBT", "QUILLDOC.PRN"}, fileLetters({1})},
+      {"a blank name opens no file", {'2', Enter, ' ', Enter}, true, before, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingTerminal t;
+    test::feedAll(t, {'O', 'F', '4', '0', Enter, 'S', Enter, 'P'});
+    test::feedAll(t, c.keys);
+    test::feedAll(t, {'Q', ' '});
+    Runtime rt(t, printerPath);
+    ASSERT_EQ(runQuilldoc(rt, {"CUSTOMER"}), 0);
+    EXPECT_EQ(t.pending(), 0u);
+    EXPECT_EQ(t.sawText("Output to file:"), c.namePrompt);
+    EXPECT_EQ(filesHere(), c.files);
+    if (fileThere("QUILLDOC.PRN")) {
+      EXPECT_EQ(readFile("QUILLDOC.PRN"), c.proposedFile);
+      std::filesystem::remove("QUILLDOC.PRN");
+    }
+  }
 }
 
 TEST_F(PrintRunTest, TenToThePrinterEachFollowedByAFormFeed) {

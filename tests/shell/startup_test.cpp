@@ -1,5 +1,6 @@
 // Start-up: the command line, finding and opening the data table, the table
-// pick list, the usage line and the state the console is left in.
+// pick list, the usage line, data tables named like the program's own
+// tables, and the state the console is left in.
 #include <filesystem>
 
 #include "shell/shell_fixture.h"
@@ -48,6 +49,37 @@ TEST_F(StartupTest, UnknownNameShowsTheUsageLineAndEndsWithCode2) {
   EXPECT_EQ(o.farewell, " Usage : QUILLDOC  <dbf>");
   EXPECT_TRUE(usageShown());
   EXPECT_FALSE(fileThere("FORM.DBF"));
+}
+
+TEST_F(StartupTest, TablesNamedLikeTheProgramsOwnAreRefused) {
+  makeForms({{"KEPT", "text"}});
+  test::createTable("QUERIES.DBF", {test::charField("DBF", 12)}, {});
+  const FileStamp forms = stampOf("FORM.DBF");
+  const struct {
+    std::vector<std::string> args;
+    std::vector<int> keys;
+    const char* reason;
+  } cases[] = {
+      {{"FORM"}, {}, " FORM is the name of QUILLDOC's form library: choose another data table."},
+      {{"form.dbf"}, {}, " FORM is the name of QUILLDOC's form library: choose another data table."},
+      {{"Queries"}, {}, " QUERIES is the name of QUILLDOC's query store: choose another data table."},
+      // From the pick list: CUSTOMER.DBF, FORM.DBF, QUERIES.DBF.
+      {{}, {Down, Enter}, " FORM is the name of QUILLDOC's form library: choose another data table."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "pick list" : c.args[0]);
+    RecordingTerminal t;
+    test::feedAll(t, c.keys);
+    Runtime rt(t, printerPath);
+    std::string farewell;
+    EXPECT_EQ(runQuilldoc(rt, c.args, &farewell), kExitUsage);
+    EXPECT_EQ(farewell, std::string(c.reason) + "\n Usage : QUILLDOC  <dbf>");
+    EXPECT_EQ(RecordingTerminal::cells(rt.console.screen(), 1, 0, kCols).rfind(c.reason, 0), 0u);
+    EXPECT_EQ(RecordingTerminal::cells(rt.console.screen(), 2, 0, 24), " Usage : QUILLDOC  <dbf>");
+    EXPECT_EQ(rt.areas.table(1), nullptr) << "nothing is opened";
+    EXPECT_EQ(t.pending(), 0u);
+  }
+  EXPECT_TRUE(stampOf("FORM.DBF") == forms);
 }
 
 TEST_F(StartupTest, NoArgumentAndNoTableShowsTheUsageLine) {
@@ -103,10 +135,16 @@ TEST_F(StartupTest, ConsoleIsSetUpForTheWholeRun) {
 
 TEST_F(StartupTest, MonochromeDisplayGetsTheMonochromeColours) {
   term.setColors(false);
-  keys({'Q', ' '});
-  ASSERT_EQ(run({"CUSTOMER"}).code, 0);
+  keys({Esc});  // at the table pick list, over the background
+  ASSERT_EQ(run({}).code, 0);
   EXPECT_EQ(runtime().vars.find("C_NORMCOL")->str(), "w/n,n/w,,,+w/n");
+  EXPECT_EQ(runtime().vars.find("C_NORMMENU")->str(), "w/n,n/w");
+  EXPECT_EQ(runtime().vars.find("C_POPCOL")->str(), "n/w,+w/n,,,w/n");
   EXPECT_EQ(runtime().vars.find("C_POPMENU")->str(), "n/w,w/n");
+  for (const auto& [row, col] : {std::pair{0, 0}, {24, 79}, {12, 10}}) {
+    EXPECT_EQ(term.screens().at(0).ch(row, col), 0xB1) << row << "," << col;
+    EXPECT_EQ(term.screens().at(0).attr(row, col), 8) << row << "," << col;
+  }
 }
 
 }  // namespace

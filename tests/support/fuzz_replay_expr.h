@@ -1,9 +1,9 @@
 // One input of the expression fuzz target (fuzz/fuzz_expr.cpp), also
 // replayed by the regression tests: the text is probed (TYPE), compiled and
-// evaluated on each record of a small table (area 1, alias CUSTOMER, every
-// field type; the last evaluation on the blank record at end of table), with
-// a few variables and a program function QLIKE registered, as query texts
-// and placeholders are evaluated. The platform's run-time errors are the
+// evaluated, as a value and as a condition, on each record of a small table
+// (area 1, alias CUSTOMER, every field type; the last evaluation on the
+// blank record at end of table), with a few variables and a program
+// function QLIKE registered, as query texts and placeholders are evaluated. The platform's run-time errors are the
 // expected outcome; anything else escapes.
 #pragma once
 
@@ -54,13 +54,24 @@ inline void replayExprInput(std::string_view text, const std::string& tablePath)
   ExprEngine engine(areas, vars);
   engine.registerFunction("QLIKE", [](std::vector<Value>& args) { return Value::logic(args.size() == 2); });
   (void)engine.type(text);
+  CompiledRef c;
   try {
-    auto c = engine.compile(text);
-    for (int i = 0; i < 3; ++i) {  // records 1, 2 and the blank one after them
-      (void)engine.eval(c);
-      areas.table()->skip(1);
-    }
+    c = engine.compile(text);
   } catch (const RuntimeError&) {
+    return;
+  }
+  // Records 1, 2 and the blank one after them; evaluated as a value, and
+  // as a condition (a count's and a locate's own, faster path).
+  for (int i = 0; i < 3; ++i) {
+    try {
+      (void)engine.eval(c);
+    } catch (const RuntimeError&) {
+    }
+    try {
+      (void)engine.test(c);
+    } catch (const RuntimeError&) {
+    }
+    areas.table()->skip(1);
   }
 }
 

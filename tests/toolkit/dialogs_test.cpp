@@ -142,9 +142,13 @@ TEST_F(DialogsTest, PleaseWaitOpensAndClosesAndLeavesTheCallersColour) {
   EXPECT_EQ(snapshot(), before_);
   EXPECT_TRUE(rt().vars.exists("PLS_TOP"));
 
+  rt().console.refresh(true);  // the terminal was just drawn: no draw is due
   plswait(rt(), true);
   EXPECT_TRUE(plswaitOpen(rt()));
   EXPECT_EQ(cells(screen(), 11, 21, 14), "Please wait...");
+  // The caller works next without waiting for a key: the box is on the
+  // terminal already.
+  EXPECT_EQ(cells(term.shown(), 11, 21, 14), "Please wait...");
   EXPECT_EQ(screen().ch(10, 20), kTL);
   EXPECT_EQ(screen().ch(12, 60), kBR);
   EXPECT_EQ(screen().attr(11, 21), 0x30);

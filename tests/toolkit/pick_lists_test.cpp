@@ -127,6 +127,8 @@ TEST_F(FilePickTest, NoPatternOrNoMatchShowsNothing) {
   EXPECT_EQ(popex(rt(), ""), "");
   EXPECT_EQ(popex(rt(), "   "), "");
   EXPECT_EQ(popex(rt(), "*.dbf"), "");
+  touch(".hidden");  // hidden files are not offered, whatever the pattern
+  EXPECT_EQ(popex(rt(), ".*"), "");
   EXPECT_EQ(term.presents(), presents);
   EXPECT_EQ(snapshot(), before_);
 }

@@ -19,16 +19,6 @@ namespace {
 
 [[noreturn]] void mismatch() { throw ExpressionError(kTypeMismatch); }
 
-bool isRelation(Op op) noexcept {
-  switch (op) {
-    case Op::Eq: case Op::ExactEq: case Op::Ne: case Op::Lt: case Op::Le:
-    case Op::Gt: case Op::Ge: case Op::Contains:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Puts the current area back however the evaluation below ends.
 class AreaSwitch {
  public:
@@ -242,20 +232,6 @@ Value Evaluator::programCall(const Node& n) {
   return v;
 }
 
-namespace {
-template <typename T>
-bool order(Op op, T x, T y) noexcept {
-  switch (op) {
-    case Op::Eq: case Op::ExactEq: return x == y;
-    case Op::Ne: return x != y;
-    case Op::Lt: return x < y;
-    case Op::Le: return x <= y;
-    case Op::Gt: return x > y;
-    default: return x >= y;  // Ge
-  }
-}
-}  // namespace
-
 bool Evaluator::compare(const Node& n) {
   Operand a = operand(*n.kids[0]);
   if (a.kind != Operand::Kind::None) {
@@ -264,13 +240,13 @@ bool Evaluator::compare(const Node& n) {
       switch (a.kind) {
         case Operand::Kind::Text: return textRelation(n.op, a.text, b.text, exact());
         case Operand::Kind::Number:
-          if (n.op != Op::Contains) return order(n.op, a.number, b.number);
+          if (n.op != Op::Contains) return orderedRelation(n.op, a.number, b.number);
           break;
         case Operand::Kind::Date:
-          if (n.op != Op::Contains) return order(n.op, a.day, b.day);
+          if (n.op != Op::Contains) return orderedRelation(n.op, a.day, b.day);
           break;
         case Operand::Kind::Logic:
-          if (n.op != Op::Contains) return order(n.op, a.logic ? 1 : 0, b.logic ? 1 : 0);
+          if (n.op != Op::Contains) return orderedRelation(n.op, a.logic ? 1 : 0, b.logic ? 1 : 0);
           break;
         default: break;
       }

@@ -18,16 +18,6 @@ namespace {
 
 using Code = FastStep::Code;
 
-bool isRelation(Op op) noexcept {
-  switch (op) {
-    case Op::Eq: case Op::ExactEq: case Op::Ne: case Op::Lt: case Op::Le:
-    case Op::Gt: case Op::Ge: case Op::Contains:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool callsProgram(const Node& n) noexcept {
   if (n.op == Op::ProgramCall) return true;
   for (const auto& k : n.kids)
@@ -35,17 +25,6 @@ bool callsProgram(const Node& n) noexcept {
   return false;
 }
 
-template <typename T>
-bool order(Op op, T x, T y) noexcept {
-  switch (op) {
-    case Op::Eq: case Op::ExactEq: return x == y;
-    case Op::Ne: return x != y;
-    case Op::Lt: return x < y;
-    case Op::Le: return x <= y;
-    case Op::Gt: return x > y;
-    default: return x >= y;  // Ge
-  }
-}
 
 // The relations of a field's bytes with a text, with the common "=" (a
 // prefix test with EXACT off) and "==" done in line.
@@ -71,7 +50,7 @@ inline bool emptyDate(std::string_view raw) noexcept {
     std::memcpy(&word, raw.data(), 8);
     if (word == 0x2020202020202020ull) return true;
   }
-  return dateFromDtos(raw) == 0;
+  return !isDtosDate(raw);
 }
 
 bool logicByte(std::string_view raw) noexcept {
@@ -238,19 +217,19 @@ bool runFastCondition(const FastCondition& fc, const Table* t, EngineContext& ct
         break;
       case Code::NumField: {
         double f = parseFieldNumber(bytes(s.offset, s.len));
-        r = s.swapped ? order(s.op, s.number, f) : order(s.op, f, s.number);
+        r = s.swapped ? orderedRelation(s.op, s.number, f) : orderedRelation(s.op, f, s.number);
         break;
       }
       case Code::NumFields:
-        r = order(s.op, parseFieldNumber(bytes(s.offset, s.len)), parseFieldNumber(bytes(s.offset2, s.len2)));
+        r = orderedRelation(s.op, parseFieldNumber(bytes(s.offset, s.len)), parseFieldNumber(bytes(s.offset2, s.len2)));
         break;
       case Code::DateField: {
         std::int32_t f = dateFromDtos(bytes(s.offset, s.len));
-        r = s.swapped ? order(s.op, s.day, f) : order(s.op, f, s.day);
+        r = s.swapped ? orderedRelation(s.op, s.day, f) : orderedRelation(s.op, f, s.day);
         break;
       }
       case Code::DateFields:
-        r = order(s.op, dateFromDtos(bytes(s.offset, s.len)), dateFromDtos(bytes(s.offset2, s.len2)));
+        r = orderedRelation(s.op, dateFromDtos(bytes(s.offset, s.len)), dateFromDtos(bytes(s.offset2, s.len2)));
         break;
       case Code::LogicField: r = logicByte(bytes(s.offset, s.len)); break;
       case Code::EmptyText: r = isBlankText(bytes(s.offset, s.len)); break;

@@ -94,27 +94,13 @@ bool textRelation(Op op, std::string_view a, std::string_view b, bool exact) {
   }
 }
 
-namespace {
-template <typename T>
-bool ordered(Op op, T x, T y) {
-  switch (op) {
-    case Op::Eq: case Op::ExactEq: return x == y;
-    case Op::Ne: return x != y;
-    case Op::Lt: return x < y;
-    case Op::Le: return x <= y;
-    case Op::Gt: return x > y;
-    case Op::Ge: return x >= y;
-    default: mismatch();
-  }
-}
-}  // namespace
 
 bool relation(Op op, const Value& a, const Value& b, bool exact) {
   if (a.isText() && b.isText()) return textRelation(op, a.str(), b.str(), exact);
   if (op == Op::Contains) mismatch();
-  if (a.isNum() && b.isNum()) return ordered(op, a.num(), b.num());
-  if (a.isDate() && b.isDate()) return ordered(op, a.day(), b.day());
-  if (a.isLogic() && b.isLogic()) return ordered(op, a.logic() ? 1 : 0, b.logic() ? 1 : 0);
+  if (a.isNum() && b.isNum()) return orderedRelation(op, a.num(), b.num());
+  if (a.isDate() && b.isDate()) return orderedRelation(op, a.day(), b.day());
+  if (a.isLogic() && b.isLogic()) return orderedRelation(op, a.logic() ? 1 : 0, b.logic() ? 1 : 0);
   if (a.isUndef() || b.isUndef()) {
     bool same = a.isUndef() && b.isUndef();
     if (op == Op::Eq || op == Op::ExactEq) return same;

@@ -14,6 +14,20 @@ namespace qd::expr {
 // Longest text "+" and "-" may build.
 inline constexpr std::size_t kMaxConcat = std::size_t{1} << 20;
 
+// x op y for numbers, day numbers or logicals (as 0/1); op is a relation
+// other than $ (== is = for them).
+template <typename T>
+bool orderedRelation(Op op, T x, T y) noexcept {
+  switch (op) {
+    case Op::Eq: case Op::ExactEq: return x == y;
+    case Op::Ne: return x != y;
+    case Op::Lt: return x < y;
+    case Op::Le: return x <= y;
+    case Op::Gt: return x > y;
+    default: return x >= y;  // Ge
+  }
+}
+
 // Add Sub Mul Div Mod Pow. Division and remainder by zero give 0.
 Value arithmetic(Op op, const Value& a, const Value& b, int decimals);
 // Neg / Pos of a number.

@@ -36,6 +36,16 @@ enum class Op : std::uint8_t {
   IIf,
 };
 
+inline bool isRelation(Op op) noexcept {
+  switch (op) {
+    case Op::Eq: case Op::ExactEq: case Op::Ne: case Op::Lt: case Op::Le:
+    case Op::Gt: case Op::Ge: case Op::Contains:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // What a name resolved to the last time it was read: its field index in
 // that table (-1: no field, so a variable) and, for an alias, its area. Valid
 // while the work areas' generation is unchanged (no table opened or closed

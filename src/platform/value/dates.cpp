@@ -113,6 +113,16 @@ std::int32_t dateFromDtos(std::string_view raw) noexcept {
   return julianDay(y, m, d);
 }
 
+bool isDtosDate(std::string_view raw) noexcept {
+  if (raw.size() < 8) return false;
+  for (std::size_t i = 0; i < 8; ++i)
+    if (raw[i] < '0' || raw[i] > '9') return false;
+  int y = (raw[0] - '0') * 1000 + (raw[1] - '0') * 100 + (raw[2] - '0') * 10 + (raw[3] - '0');
+  int m = (raw[4] - '0') * 10 + (raw[5] - '0');
+  int d = (raw[6] - '0') * 10 + (raw[7] - '0');
+  return y >= 1 && m >= 1 && m <= 12 && d >= 1 && d <= daysInMonth(y, m);
+}
+
 std::int32_t today() noexcept {
   std::time_t t = std::time(nullptr);
   std::tm tm{};

@@ -31,6 +31,8 @@ std::string dtos(std::int32_t julianDay);
 // The bytes of a date field (YYYYMMDD) to a day number; blank or invalid
 // bytes give the empty date.
 std::int32_t dateFromDtos(std::string_view raw) noexcept;
+// Whether those bytes hold a real date (dateFromDtos would not give 0).
+bool isDtosDate(std::string_view raw) noexcept;
 // DATE(): today's date on the local clock.
 std::int32_t today() noexcept;
 

@@ -1,0 +1,141 @@
+// Benchmark: a print run to a file. Every record of the mailing table (made
+// by bench_make_letters_table, 100,000 records) gets the 20-line form letter
+// below, with six placeholders (one proper-case), merged at width 80 by the
+// program's letter formatter (placeholders compiled once per run), written
+// through the console's line output with the alternate file on (the letters
+// pass over the headless screen as they do in the program) and followed by
+// five line breaks: the letter loop of the print run over all records. (The
+// print run itself asks for at most 9999 letters; the loop here is its loop
+// with a larger count.) Beside it, in the same run, the same merge scripted
+// with python3-dbfread; the two files must be identical (exit 1 if not).
+// Goal: at least 30x faster than the script.
+//
+//   bench_print_letters <table.dbf> <peers-dir> <work-dir>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "merge/letter_formatter.h"
+#include "platform/runtime/runtime.h"
+
+namespace {
+
+constexpr int kWidth = 80;
+
+// The form letter: CR LF line ends as the memo editor stores them; « » are
+// bytes AE AF and the proper-case mark is DD.
+std::string formLetter() {
+  const char* lines[] = {
+      "                                             Harbor Light Supply Co.",
+      "                                             12 Wharf Street, Salem",
+      "",
+      "\xAE\xDDNAME\xAF",
+      "\xAE" "ADDRESS1\xAF",
+      "\xAE" "ADDRESS2\xAF",
+      "\xAE" "CITY\xAF",
+      "",
+      "Re: your account",
+      "",
+      "Dear customer,",
+      "",
+      "Our records show a balance of \xAE" "AMOUNT\xAF dollars on your account, due on \xAE" "DUE\xAF. If you "
+      "have already sent your payment, please accept our thanks and disregard this letter; otherwise we "
+      "would be glad to hear from you within the next thirty days.",
+      "",
+      "\tPayments may be made by cheque or at any of our branch offices.",
+      "",
+      "Yours sincerely,",
+      "",
+      "",
+      "Accounts Department",
+  };
+  std::string text;
+  for (std::size_t i = 0; i < sizeof lines / sizeof lines[0]; ++i) {
+    if (i) text += "\r\n";
+    text += lines[i];
+  }
+  return text;
+}
+
+// Compares two files in chunks; -1 when identical, else the first offset
+// that differs.
+long long firstDifference(const std::string& a, const std::string& b) {
+  std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+  std::vector<char> ba(1 << 16), bb(1 << 16);
+  long long offset = 0;
+  for (;;) {
+    fa.read(ba.data(), static_cast<std::streamsize>(ba.size()));
+    fb.read(bb.data(), static_cast<std::streamsize>(bb.size()));
+    const auto na = fa.gcount(), nb = fb.gcount();
+    const auto n = std::min(na, nb);
+    for (std::streamsize i = 0; i < n; ++i)
+      if (ba[static_cast<std::size_t>(i)] != bb[static_cast<std::size_t>(i)]) return offset + i;
+    if (na != nb) return offset + n;
+    if (na == 0) return -1;
+    offset += na;
+  }
+}
+
+long long fileSize(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace qd::bench;
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s <table.dbf> <peers-dir> <work-dir>\n", argv[0]);
+    return 2;
+  }
+  const std::string table = argv[1], peers = argv[2], dir = argv[3];
+  const std::string formPath = dir + "/FORM.TXT", ours = dir + "/QUILLDOC.PRN", theirs = dir + "/PEER.PRN";
+  const std::string form = formLetter();
+  std::ofstream(formPath, std::ios::binary).write(form.data(), static_cast<std::streamsize>(form.size()));
+
+  TimingTerminal term;
+  qd::Runtime rt(term, "/dev/null");
+  rt.areas.use(table);
+  qd::Table& data = *rt.areas.table();
+  const double rssBefore = peakRssMb();
+  const auto t0 = Clock::now();
+  long letters = 0;
+  {
+    qd::LetterFormatter fmt(rt);
+    rt.console.setAlternate(ours);
+    rt.console.set(qd::Setting::Alternate, true);
+    for (data.goTop(); !data.eof(); data.skip(1), ++letters) {
+      fmt.print(form, kWidth);
+      for (int i = 0; i < 5; ++i) rt.console.qout("");
+    }
+    rt.console.set(qd::Setting::Alternate, false);
+    rt.console.closeAlternate();
+  }
+  const double oursMs = msSince(t0);
+  const double rssAfter = peakRssMb();
+
+  std::printf("table    %s: %ld letters of a 20-line form, six placeholders (one proper-case), width %d\n",
+              table.c_str(), letters, kWidth);
+  std::printf("quilldoc merge to a file              %9.1f ms %7.2f us/letter  %lld bytes\n", oursMs,
+              oursMs * 1000.0 / static_cast<double>(letters), fileSize(ours));
+  const auto w = runPeer(peers + "/merge_dbfread.py", {table, formPath, std::to_string(kWidth), theirs});
+  if (w.size() < 2) {
+    std::printf("dbfread  (could not run merge_dbfread.py)\n");
+    return 1;
+  }
+  const double peerMs = std::atof(w[1].c_str()) * 1000.0;
+  std::printf("dbfread  merge_dbfread.py             %9.1f ms %7.2f us/letter  %lld bytes\n", peerMs,
+              peerMs * 1000.0 / static_cast<double>(letters), fileSize(theirs));
+  const long long diff = firstDifference(ours, theirs);
+  std::printf("output   %s\n", diff < 0 ? "identical" : ("DIFFERENT from byte " + std::to_string(diff)).c_str());
+  std::printf("ratio    dbfread/quilldoc %.0fx (goal >= 30x)\n", peerMs / oursMs);
+  std::printf("memory   peak RSS %.1f MB after opening, %.1f MB after the run\n", rssBefore, rssAfter);
+  std::remove(theirs.c_str());
+  std::remove(ours.c_str());
+  return diff < 0 ? 0 : 1;
+}

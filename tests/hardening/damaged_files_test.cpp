@@ -1,0 +1,164 @@
+// Damaged files opened through the real program (runQuilldoc, headless):
+// each case of the generated corpus gives a clear message naming the file,
+// no crash, and leaves every file of the directory as it was. The program's
+// roads that read the damaged part are taken: start-up for the data table
+// and the form library, selecting and editing a form for the form memos, a
+// print run over the data table's memos (which merge as nothing), the
+// colour scheme file that the program's own colours make it never read.
+#include <filesystem>
+
+#include "hardening_fixture.h"
+#include "support/damaged_tables.h"
+#include "toolkit/windows.h"
+
+namespace qd::hardening {
+namespace {
+
+using key::Down;
+using key::Enter;
+using key::F10;
+namespace damaged = test::damaged;
+
+const damaged::Case& caseNamed(const std::string& name) {
+  static const std::vector<damaged::Case> all = damaged::cases();
+  for (const auto& c : all)
+    if (c.name == name) return c;
+  throw std::runtime_error("no damaged case " + name);
+}
+
+class DamagedFile : public HeadlessProgram, public ::testing::WithParamInterface<std::string> {
+ protected:
+  void SetUp() override {
+    caseNamed(GetParam()).make(dir.path());
+    before = DirSnapshot::of(dir.path());
+  }
+  void expectNothingWritten() {
+    EXPECT_EQ(DirSnapshot::of(dir.path()).differenceFrom(before), "") << "a damaged file run wrote";
+  }
+  // The run ended under the error policy with a message naming the file.
+  void expectEndedNaming(const Outcome& o, const std::string& file) {
+    RecordProperty("message", o.farewell);
+    EXPECT_FALSE(o.scriptUsedUp) << "the program went on waiting for keys";
+    EXPECT_NE(o.code, 0);
+    EXPECT_NE(o.farewell.find(file), std::string::npos) << o.farewell;
+    EXPECT_EQ(o.farewell.rfind("Proc ", 0), 0u) << o.farewell;
+    const std::string row0 = test::RecordingTerminal::cells(term.shown(), 0, 0, kCols);
+    EXPECT_TRUE(row0.find(file) != std::string::npos || term.sawText(file)) << row0;
+  }
+  DirSnapshot before;
+};
+
+// Damage found when the table is opened at start-up: the message, the end.
+class DamagedAtStartUp : public DamagedFile {};
+
+TEST_P(DamagedAtStartUp, EndsWithAMessageNamingTheFile) {
+  const auto& c = caseNamed(GetParam());
+  keys({'N'});  // an open error asks "Retry? (Y/N)"
+  const Outcome o = run({"CUSTOMER"});
+  expectEndedNaming(o, c.damagedFile);
+  expectNothingWritten();
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, DamagedAtStartUp,
+                         ::testing::Values("TruncatedHeader", "HeaderCutInsideTheFieldDescriptors", "TruncatedRecord",
+                                           "RecordCountLargerThanTheFile", "HeaderLengthShorterThanTheFields",
+                                           "HeaderLengthPastTheEndOfTheFile", "RecordLengthNotTheSumOfTheWidths",
+                                           "FieldWidthZero", "MissingMemoFile", "FormLibraryTruncatedHeader",
+                                           "FormLibraryMissingMemoFile"),
+                         [](const auto& info) { return info.param; });
+
+// A missing memo file is an open error: "Retry? (Y/N)"; Y tries again (and
+// fails again, the file still missing), N ends.
+class MissingMemoFile : public DamagedFile {};
+
+TEST_P(MissingMemoFile, OpenErrorOffersRetry) {
+  keys({'Y', 'N'});
+  const Outcome o = run({"CUSTOMER"});
+  expectEndedNaming(o, caseNamed(GetParam()).damagedFile);
+  EXPECT_TRUE(term.sawText("Retry? (Y/N)"));
+  EXPECT_EQ(term.keysTaken(), 2u) << "asked again after Y";
+  expectNothingWritten();
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, MissingMemoFile, ::testing::Values("MissingMemoFile", "FormLibraryMissingMemoFile"),
+                         [](const auto& info) { return info.param; });
+
+// Damage in a form's memo: found when the form is selected and edited.
+class DamagedFormMemo : public DamagedFile {};
+
+TEST_P(DamagedFormMemo, EditingTheFormEndsWithAMessageNamingTheMemoFile) {
+  const auto& c = caseNamed(GetParam());
+  keys({'S', Down, Enter, 'E', F10, 'Q', ' '});  // the second form, damaged
+  const Outcome o = run({"CUSTOMER"});
+  expectEndedNaming(o, c.damagedFile);
+  expectNothingWritten();
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, DamagedFormMemo,
+                         ::testing::Values("FormMemoPointerPastTheEnd", "FormMemoWithoutEndMark"),
+                         [](const auto& info) { return info.param; });
+
+// Damage in the data table's memos: the program merges memos as nothing, so
+// a print run over every record goes through, and nothing of the table is
+// written.
+class DamagedDataMemo : public DamagedFile {};
+
+TEST_P(DamagedDataMemo, APrintRunOverTheMemosGoesThrough) {
+  keys({'C'});
+  typeText("memo letter");
+  keys({Enter, Enter, Enter});
+  typeText("\xAE" "NAME\xAF\xAE" "NOTES\xAF");
+  keys({F10, 'O', 'P'});
+  typeText("3");
+  keys({Enter});
+  typeText("out");
+  keys({Enter, 'Q', ' '});
+  const Outcome o = run({"CUSTOMER"});
+  EXPECT_FALSE(o.scriptUsedUp);
+  EXPECT_EQ(o.code, 0) << o.farewell;
+  // The line is the two placeholders and 67 blanks, the placeholders replaced.
+  std::string expected;
+  for (const char* name : {"ANNA ADAMS", "BOB BAKER", "CARL CLARK"})
+    expected += "\r\n" + std::string(name) + std::string(67, ' ') + "\r\n\r\n\r\n\r\n\r\n";
+  EXPECT_EQ(damaged::readBytes(dir.path() + "/OUT.TXT"), expected);
+  const DirSnapshot after = DirSnapshot::of(dir.path());
+  for (const char* f : {"CUSTOMER.DBF", "CUSTOMER.DBT"}) {
+    EXPECT_EQ(after.files.at(f).bytes, before.files.at(f).bytes) << f;
+    EXPECT_EQ(after.files.at(f).mtime.tv_nsec, before.files.at(f).mtime.tv_nsec) << f;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, DamagedDataMemo,
+                         ::testing::Values("DataMemoPointerPastTheEnd", "DataMemoWithoutEndMark"),
+                         [](const auto& info) { return info.param; });
+
+// A cut-short COLORS.MEM: the program sets its own colours, so it never
+// reads the file; a toolkit user without colours of its own gets the
+// database error naming the file, and the file stays as it was.
+class DamagedColors : public DamagedFile {};
+
+TEST_P(DamagedColors, TheProgramNeverReadsItAndTheToolkitNamesIt) {
+  keys({'Q', ' '});
+  const Outcome o = run({"CUSTOMER"});
+  EXPECT_EQ(o.code, 0) << o.farewell;
+  EXPECT_TRUE(term.sawText("DATAFILE     ->CUSTOMER"));
+  EXPECT_EQ(DirSnapshot::of(dir.path()).files.at("COLORS.MEM").bytes, before.files.at("COLORS.MEM").bytes);
+
+  Runtime rt(term, dir.path() + "/printer.out");
+  try {
+    initcol(rt);
+    ADD_FAILURE() << "a cut-short COLORS.MEM was taken";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.errorClass(), ErrorClass::Database);
+    EXPECT_NE(e.message().find("COLORS.MEM"), std::string::npos) << e.message();
+  }
+  const Value* norm = rt.vars.find("C_NORMCOL");
+  EXPECT_TRUE(!norm || !norm->isChar()) << "nothing of the damaged file was restored";
+  EXPECT_EQ(DirSnapshot::of(dir.path()).files.at("COLORS.MEM").bytes, before.files.at("COLORS.MEM").bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, DamagedColors, ::testing::Values("ColorsMemCutShort"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
+}  // namespace qd::hardening
