@@ -7,12 +7,14 @@
 // five line breaks: the letter loop of the print run over all records. (The
 // print run itself asks for at most 9999 letters; the loop here is its loop
 // with a larger count.) Beside it, in the same run, the same merge scripted
-// with python3-dbfread; the two files must be identical (exit 1 if not).
+// with python3-dbfread, and the floor: the same number of bytes written to a
+// file. The two files must be identical (exit 1 if not).
 // Goal: at least 30x faster than the script.
 //
 //   bench_print_letters <table.dbf> <peers-dir> <work-dir>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -80,6 +82,23 @@ long long firstDifference(const std::string& a, const std::string& b) {
   }
 }
 
+// The I/O floor of the run: a file of that many bytes written in 64 KB
+// chunks and closed. Returns the milliseconds; the file is removed.
+double writeFloor(const std::string& path, long long bytes) {
+  using namespace qd::bench;
+  std::vector<char> chunk(64 * 1024, 'x');
+  const auto t0 = Clock::now();
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return -1;
+  std::setvbuf(f, nullptr, _IONBF, 0);
+  for (long long left = bytes; left > 0; left -= static_cast<long long>(chunk.size()))
+    std::fwrite(chunk.data(), 1, static_cast<std::size_t>(std::min<long long>(left, static_cast<long long>(chunk.size()))), f);
+  std::fclose(f);
+  const double ms = msSince(t0);
+  std::remove(path.c_str());
+  return ms;
+}
+
 long long fileSize(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
@@ -118,11 +137,15 @@ int main(int argc, char** argv) {
   }
   const double oursMs = msSince(t0);
   const double rssAfter = peakRssMb();
+  const long long outBytes = fileSize(ours);
+  const double floorMs = writeFloor(dir + "/FLOOR.PRN", outBytes);
 
   std::printf("table    %s: %ld letters of a 20-line form, six placeholders (one proper-case), width %d\n",
               table.c_str(), letters, kWidth);
+  std::printf("floor    the same bytes written        %9.1f ms %7.2f us/letter  %lld bytes\n", floorMs,
+              floorMs * 1000.0 / static_cast<double>(letters), outBytes);
   std::printf("quilldoc merge to a file              %9.1f ms %7.2f us/letter  %lld bytes\n", oursMs,
-              oursMs * 1000.0 / static_cast<double>(letters), fileSize(ours));
+              oursMs * 1000.0 / static_cast<double>(letters), outBytes);
   const auto w = runPeer(peers + "/merge_dbfread.py", {table, formPath, std::to_string(kWidth), theirs});
   if (w.size() < 2) {
     std::printf("dbfread  (could not run merge_dbfread.py)\n");
@@ -133,7 +156,8 @@ int main(int argc, char** argv) {
               peerMs * 1000.0 / static_cast<double>(letters), fileSize(theirs));
   const long long diff = firstDifference(ours, theirs);
   std::printf("output   %s\n", diff < 0 ? "identical" : ("DIFFERENT from byte " + std::to_string(diff)).c_str());
-  std::printf("ratio    dbfread/quilldoc %.0fx (goal >= 30x)\n", peerMs / oursMs);
+  std::printf("ratio    dbfread/quilldoc %.1fx (goal >= 30x), quilldoc/floor %.1fx\n", peerMs / oursMs,
+              oursMs / floorMs);
   std::printf("memory   peak RSS %.1f MB after opening, %.1f MB after the run\n", rssBefore, rssAfter);
   std::remove(theirs.c_str());
   std::remove(ours.c_str());

@@ -165,8 +165,9 @@ std::string QuerySession::q_curr_get() {
     if (mode != 4) return 1;
     const int k = rt.console.lastKey();
     if (k == key::Enter) {
-      chosen = var2char(rt, fieldname);
-      picked = true;
+      // An empty table has no highlighted record, so nothing to type.
+      picked = table->recCount() > 0 && !table->eof();
+      if (picked) chosen = var2char(rt, fieldname);
       return 0;
     }
     return k == key::Esc ? 0 : 1;

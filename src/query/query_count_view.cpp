@@ -49,14 +49,18 @@ void QuerySession::countMatches() {
 }
 
 bool QuerySession::q_ctl_() {
-  // Written straight into the cells: the console draws them at its own pace,
-  // so the terminal never holds the count back.
+  // The progress line is due for every record, but only the frames the
+  // console draws (a few dozen a second) can show it: the cells are written
+  // for those, and for the last record, whose line stays on the screen, so
+  // counting a million records costs a counter per record, not a line.
+  const Table* table = rt.areas.table();
+  const bool last = table->recNo() >= table->recCount();
+  if (!last && !rt.console.frameDue()) return true;
   ScreenBuffer& screen = rt.console.screen();
   const std::uint8_t attr = rt.console.standardAttr();
-  const long recno = static_cast<long>(rt.areas.table()->recNo());
-  screen.write(6, 35, str10(recno) + " records counted", attr);
+  screen.write(6, 35, str10(static_cast<long>(table->recNo())) + " records counted", attr);
   screen.write(7, 35, str10(kount_hold) + " matches found  ", attr);
-  rt.console.refresh(false);
+  rt.console.refresh(true);
   return true;
 }
 

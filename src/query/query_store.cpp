@@ -2,6 +2,7 @@
 // QUERIES.DBF, restoring one saved for the table in use, and editing the
 // query text directly. Every text that is to become the query passes the
 // expression engine's type probe on the builder's table first.
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/memvar/memvars.h"
@@ -44,6 +45,16 @@ std::string fieldText(const Table& t, const char* name) {
   if (i < 0) return "";
   Value v = t.value(i);
   return v.isText() ? v.str() : std::string();
+}
+
+// The alias as a save wrote it: an alias longer than the DBF field (a long
+// file name) was stored cut to the field's width, so the rows of its table
+// are found by that much of it.
+std::string storedAlias(const Table& store, const std::string& alias) {
+  const int i = store.fieldIndex("DBF");
+  if (i < 0) return alias;
+  const std::size_t width = static_cast<std::size_t>(std::max(store.fields()[i].len, 1));
+  return alias.substr(0, width);
 }
 
 }  // namespace
@@ -96,7 +107,7 @@ void QuerySession::restoreQuery() {
   std::string query_desc;
   {
     MemVars::Scope scope(rt.vars);
-    rt.vars.declarePrivate("DBF_ALIAS") = Value::chr(dbf_alias);
+    rt.vars.declarePrivate("DBF_ALIAS") = Value::chr(storedAlias(*store, dbf_alias));
     const CompiledRef match = rt.expr.compile("UPPER(Alltrim(queries->dbf))=TRIM(m->dbf_alias)");
     bool found = rt.areas.locate([&] { return rt.expr.test(match); });
     ArrayData stor_desc, stor_nbr;

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "platform/runtime/runtime.h"
+#include "platform/files/directory_lock.h"
 #include "platform/files/files.h"
 #include "video/xbase_number.h"
 
@@ -65,6 +66,10 @@ bool parseEntry(std::string_view entry, FieldInfo& f) {
 
 bool blddbf(Runtime& rt, std::string_view name, std::string_view spec) {
   if (name.empty() || rt.areas.table() != nullptr) return false;
+  // Another copy of the program in this directory may be building the same
+  // table (and uses the same structure table): one at a time, and the
+  // existence test under the lock.
+  const DirectoryLock oneBuilderAtATime;
   if (tableExists(name)) return false;
 
   rt.areas.close();

@@ -46,7 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"  (DUE<CTOD(\"12/31/89\"))", {1, 3, 4, 6}},
         EvalCase{"  (!PAID)", {2, 4, 5, 6}},
         EvalCase{"  (NAME='O\"Neil')", {6}},
-        EvalCase{"  (CITY=[a\"b'c])", {6}}));
+        EvalCase{"  (CITY=[a\"b'c])", {6}},
+        // A bracket literal ends at its first "]": an opening bracket inside is text.
+        EvalCase{"  (\"x[y\"=[x[y])", {1, 2, 3, 4, 5, 6}}));
 
 TEST(Qlike, SoundexSkipsBlanksAndCase) {
   EXPECT_TRUE(qlike("SMITH     ", "Smyth"));

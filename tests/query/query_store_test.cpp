@@ -95,6 +95,19 @@ INSTANTIATE_TEST_SUITE_P(Store, QueryRestore,
                                            RestoreCase{"Unreadable", "  (CITY=\"Boston\"", false}),
                          [](const auto& info) { return info.param.name; });
 
+TEST_F(QueryTest, ATableWithALongNameFindsTheQueriesSavedForIt) {
+  // The alias (14 characters) is longer than the DBF field holds.
+  createTable("CUSTOMERS_2024.DBF", {charField("CITY", 10)}, {{Value::chr("Boston")}});
+  run.rt.areas.use("CUSTOMERS_2024.DBF");
+  setQueryExp("  (CITY=\"Boston\")");
+  runQuery(Keys().menu(kSave).text("long").enter().menu(4).quit());
+  ASSERT_EQ(readStore().size(), 1u);
+  EXPECT_EQ(readStore()[0].dbf, "CUSTOMERS_20");
+  const std::string result = runQuery(Keys().menu(kRestore).choose(1).quit());
+  EXPECT_EQ(result, "(CITY=\"Boston\")");
+  EXPECT_FALSE(run.term.sawText("No stored queries match this database"));
+}
+
 TEST_F(QueryTest, RestoreWithoutStoreSaysSo) {
   runQuery(Keys().menu(kRestore).enter().quit());
   EXPECT_TRUE(run.term.sawText("No saved queries found - (file QUERIES.DBF)"));

@@ -86,6 +86,13 @@ std::vector<TextCase> textCases() {
        "  (CITY=\"Bostonia\")"},
       {"F3 Esc types nothing", "", build(kCity, kEq).key(F3).esc().text("NY").enter().done().quit(),
        "  (CITY=\"NY\")"},
+      // Numbers, dates and logicals are typed in the form their entries take,
+      // and each fills its entry, so no key is left over for the next screen.
+      {"F3 types a number", "", build(kAmount, kGe).key(F3).keys({Down, Down, Down, Down}).enter().done().quit(),
+       "  (AMOUNT>=-3.50)"},
+      {"F3 types a date", "", build(kDue, kGe).key(F3).enter().done().quit(), "  (DUE>=CTOD(\"12/01/89\"))"},
+      {"F3 types a logical", "", Keys().menu(1).pick(kPaid).key(F3).keys({Down, Enter}).done().quit(),
+       "  (!PAID)"},
       {"a value with a double quote goes between single quotes", "",
        build(kName, kEq).text("O\"Neil").enter().done().quit(), "  (NAME='O\"Neil')"},
       {"a value with both quotes goes between brackets", "",
@@ -173,6 +180,15 @@ TEST_F(QueryTest, BuilderScreenShowsTheQueryInItsFrame) {
   EXPECT_EQ(RecordingTerminal::cells(s, 18, 2, 8), "[Query:]");
   EXPECT_EQ(RecordingTerminal::cells(s, 19, 3, 8), "  (PAID)");
   EXPECT_EQ(RecordingTerminal::cells(s, 10, 3, 4), "Quit");
+}
+
+TEST_F(QueryTest, F3OnAnEmptyTableTypesNothing) {
+  createTable("EMPTY.DBF", {charField("NAME", 10)}, {});
+  run.rt.areas.use("EMPTY.DBF");
+  // The browse shows no record: Enter ends it and the entry still waits.
+  const std::string result =
+      runQuery(Keys().menu(1).pick(1).pick(kEq).key(F3).enter().text("X").enter().done().quit());
+  EXPECT_EQ(result, "  (NAME=\"X\")");
 }
 
 TEST_F(QueryTest, NoTableReturnsEmptyAndShowsNothing) {

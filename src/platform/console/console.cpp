@@ -156,6 +156,8 @@ void Console::pushKey(int code) {
 
 // ---- drawing ----
 
+bool Console::frameDue() noexcept { return impl_->throttle.due(); }
+
 void Console::refresh(bool force) {
   if (!force && !impl_->throttle.due()) return;
   impl_->throttle.drawn();

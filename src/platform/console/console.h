@@ -156,6 +156,11 @@ class Console {
   // and box call it themselves. Code that shows something before long work
   // without a key wait (a please-wait box) forces it.
   void refresh(bool force = false);
+  // The throttle's answer to refresh(false): true when a frame is due now
+  // (and counted as drawn). A loop that shows progress for every item
+  // formats and writes its cells only when a frame is due, then forces the
+  // refresh, so the display costs a counter increment per item.
+  bool frameDue() noexcept;
 
   // The run-time error policy: printer echo and alternate output off, row 0
   // blanked, the message at row 0. Open and printer errors then ask

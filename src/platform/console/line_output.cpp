@@ -21,13 +21,22 @@ void scrollUp(ScreenBuffer& screen, std::uint8_t attr) {
   constexpr int kRowBytes = kCols * 2;
   std::uint8_t* b = screen.bytes();
   std::copy(b + kRowBytes, b + kScreenBytes, b);
-  screen.clear(kRows - 1, 0, kRows - 1, kCols - 1, attr);
+  for (std::uint8_t* p = b + kScreenBytes - kRowBytes; p < b + kScreenBytes; p += 2) {
+    p[0] = ' ';
+    p[1] = attr;
+  }
+}
+
+bool isConsoleControl(unsigned char c) noexcept {
+  return c == '\r' || c == '\n' || c == '\b' || c == '\a' || c == '\t';
 }
 
 // Console-style writing at the cursor: CR to column 0, LF to the start of the
 // next row (text files with bare LF line ends show as lines), BS back one,
 // TAB to the next stop, BEL rings; other bytes are shown as their glyph. Text
 // past column 79 goes on on the next row; below row 24 the screen scrolls.
+// Runs of ordinary bytes go straight into the row's cells: a long print run
+// passes every line over the screen.
 void writeConsole(Console& con, ScreenBuffer& screen, int& row, int& col, std::string_view bytes,
                          std::uint8_t attr) {
   row = std::clamp(row, 0, kRows - 1);
@@ -39,21 +48,35 @@ void writeConsole(Console& con, ScreenBuffer& screen, int& row, int& col, std::s
       row = kRows - 1;
     }
   };
-  for (unsigned char c : bytes) {
+  const std::size_t n = bytes.size();
+  for (std::size_t i = 0; i < n;) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (!isConsoleControl(c)) {
+      if (col >= kCols) newLine();
+      const std::size_t limit = std::min(n, i + static_cast<std::size_t>(kCols - col));
+      std::uint8_t* cell = screen.bytes() + (row * kCols + col) * 2;
+      std::size_t j = i;
+      for (; j < limit && !isConsoleControl(static_cast<unsigned char>(bytes[j])); ++j) {
+        cell[0] = static_cast<std::uint8_t>(bytes[j]);
+        cell[1] = attr;
+        cell += 2;
+      }
+      col += static_cast<int>(j - i);
+      i = j;
+      continue;
+    }
     switch (c) {
       case '\r': col = 0; break;
       case '\n': newLine(); break;
       case '\b': if (col > 0) --col; break;
       case '\a': con.beep(); break;
-      case '\t': {
+      default: {  // '\t'
         int next = (col / kTabStop + 1) * kTabStop;
         while (col < next && col < kCols) screen.set(row, col++, ' ', attr);
         break;
       }
-      default:
-        if (col >= kCols) newLine();
-        screen.set(row, col++, c, attr);
     }
+    ++i;
   }
 }
 
@@ -67,11 +90,23 @@ void Console::qqout(std::string_view text) {
 }
 
 void Console::qout(std::string_view text) {
-  std::string line;
-  line.reserve(text.size() + 2);
-  line += "\r\n";
-  line += text;
-  qqout(line);
+  constexpr std::string_view kLineEnd = "\r\n";
+  if (setting(Setting::Printer)) {
+    std::string line;
+    line.reserve(text.size() + 2);
+    line += kLineEnd;
+    line += text;
+    printer_.write(line);
+  }
+  if (setting(Setting::Alternate) && impl_->alternate.isOpen()) {
+    impl_->alternate.write(kLineEnd);
+    impl_->alternate.write(text);
+  }
+  if (setting(Setting::Console)) {
+    writeConsole(*this, screen_, row_, col_, kLineEnd, standardAttr());
+    writeConsole(*this, screen_, row_, col_, text, standardAttr());
+  }
+  refresh(false);
 }
 
 void Console::setAlternate(const std::string& name) {

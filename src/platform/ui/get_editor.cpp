@@ -177,14 +177,8 @@ GetEditor::Typed GetEditor::type(int ch, bool insert) {
   int c = acceptAt(ch, pos_);
   if (c < 0) return Typed::Refused;
   if (insert) {
-    // Shift the following input characters right; the last one drops off.
-    int last = lastInput();
-    for (int i = last; i > pos_; --i) {
-      if (!input(i)) continue;
-      int from = prevInput(i - 1);
-      if (from < pos_) break;
-      buf_[static_cast<std::size_t>(i)] = buf_[static_cast<std::size_t>(from)];
-    }
+    // Shift the rest of the run right; its last character drops off.
+    for (int i = runEnd(pos_); i > pos_; --i) buf_[static_cast<std::size_t>(i)] = buf_[static_cast<std::size_t>(i - 1)];
   }
   buf_[static_cast<std::size_t>(pos_)] = static_cast<char>(c);
   int next = nextInput(pos_ + 1);
@@ -265,16 +259,16 @@ void GetEditor::wordRight() {
   follow();
 }
 
+int GetEditor::runEnd(int p) const noexcept {
+  while (input(p + 1)) ++p;
+  return p;
+}
+
 void GetEditor::deleteAt(int p) {
   if (!input(p)) return;
-  int i = p;
-  for (;;) {
-    int n = nextInput(i + 1);
-    if (n < 0) break;
-    buf_[static_cast<std::size_t>(i)] = buf_[static_cast<std::size_t>(n)];
-    i = n;
-  }
-  buf_[static_cast<std::size_t>(i)] = ' ';
+  const int end = runEnd(p);
+  for (int i = p; i < end; ++i) buf_[static_cast<std::size_t>(i)] = buf_[static_cast<std::size_t>(i + 1)];
+  buf_[static_cast<std::size_t>(end)] = ' ';
 }
 
 void GetEditor::backspace() {
@@ -304,8 +298,8 @@ void GetEditor::deleteWordRight() {
   int guard = inputs;
   while (guard-- > 0 && buf_[static_cast<std::size_t>(pos_)] != ' ') deleteAt(pos_);
   auto restBlank = [&] {
-    for (int i = pos_; i < static_cast<int>(buf_.size()); ++i)
-      if (input(i) && buf_[static_cast<std::size_t>(i)] != ' ') return false;
+    for (int i = pos_, end = runEnd(pos_); i <= end; ++i)
+      if (buf_[static_cast<std::size_t>(i)] != ' ') return false;
     return true;
   };
   guard = inputs;

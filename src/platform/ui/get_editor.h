@@ -60,6 +60,10 @@ class GetEditor {
   int prevInput(int from) const noexcept;      // last input <= from, or -1
   int firstInput() const noexcept { return nextInput(0); }
   int lastInput() const noexcept { return prevInput(static_cast<int>(buf_.size()) - 1); }
+  // The last position of the run of input positions holding p: inserting
+  // and deleting shift characters only up to there, so that the digits of
+  // a number never cross its point nor those of a date a slash.
+  int runEnd(int p) const noexcept;
   void deleteAt(int p);
   void toDecimals();
   void follow();  // keeps the cursor inside the @S window

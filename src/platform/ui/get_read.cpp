@@ -20,6 +20,18 @@ enum class Leave { Next, Down, Up, Top, Write, Escape };
 constexpr int kMessageRow = 0;
 constexpr int kMessageCol = 60;
 
+bool sameValue(const Value& a, const Value& b) noexcept {
+  if (a.kind() != b.kind()) return false;
+  switch (a.kind()) {
+    case Kind::Char: case Kind::Memo: return a.str() == b.str();
+    case Kind::Num: return a.num() == b.num() && a.width() == b.width() && a.dec() == b.dec();
+    case Kind::Date: return a.day() == b.day();
+    case Kind::Logic: return a.logic() == b.logic();
+    case Kind::Array: return a.arr() == b.arr();
+    default: return true;
+  }
+}
+
 void paintField(Console& con, const GetField& f, bool century, std::uint8_t attr) {
   GetEditor shown(*f.var, f.picture, century);
   con.screen().write(f.row, f.col, shown.shown(), attr);
@@ -39,11 +51,26 @@ Leave editField(Runtime& rt, GetField& f, bool century, InsertIndicator& insertS
 
   // The variable follows the buffer (the entry value itself when the buffer
   // is as loaded, so Ctrl-U brings that back too).
-  auto assign = [&] { *f.var = ed.value(); };
-  for (;;) {
+  Value assigned;
+  auto assign = [&] {
+    *f.var = ed.value();
+    assigned = *f.var;
+  };
+  auto show = [&] {
     screen.write(f.row, f.col, ed.shown(), hi);
     con.setCursor(f.row, f.col + ed.cursorColumn());
-    int k = waitStateKey(rt, assign, [&] { ed.reload(*f.var); });
+  };
+  // After a hot-key procedure: a variable it changed is loaded again; one it
+  // left alone keeps the buffer as typed (a half-typed number or date would
+  // not survive a round trip through its value). Either way the field is
+  // shown again at once.
+  auto reload = [&] {
+    if (!sameValue(*f.var, assigned)) ed.reload(*f.var);
+    show();
+  };
+  for (;;) {
+    show();
+    int k = waitStateKey(rt, assign, reload);
     if (!savedMessage.empty()) {
       screen.restore(kMessageRow, kMessageCol, kMessageRow, kMessageCol + 11, savedMessage);
       savedMessage.clear();

@@ -170,7 +170,7 @@ bool handledWithHandler(int k) noexcept {
 int pickWithoutHandler(Runtime& rt, Picker& p) {
   for (;;) {
     p.draw();
-    int k = waitStateKey(rt);
+    int k = waitStateKey(rt, {}, [&] { p.draw(); });
     switch (k) {
       case key::Enter: return p.current();
       case key::Esc: case key::Left: case key::Right: return 0;
@@ -196,7 +196,7 @@ int pickWithHandler(Runtime& rt, Picker& p, const PickerHandler& handler) {
   int result = 0;
   for (;;) {
     p.draw();
-    int k = waitStateKey(rt);
+    int k = waitStateKey(rt, {}, [&] { p.draw(); });
     int mode = Idle;
     bool idleDue = true;
     if (handledWithHandler(k)) {

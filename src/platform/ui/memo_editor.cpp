@@ -22,6 +22,11 @@ constexpr int kScoreRow = 0, kScoreCol = 60;  // where "Abort Edit? (Y/N)" asks
 // A handler that keeps asking for toggles at start-up is cut off here.
 constexpr int kMaxInitCalls = 100;
 
+// Display line a comes before display line b.
+bool before(MemoDocument::LineRef a, MemoDocument::LineRef b) noexcept {
+  return a.par < b.par || (a.par == b.par && a.line < b.line);
+}
+
 // Keys the editor handles without offering them to the handler.
 bool ownKey(int k) noexcept {
   if (k >= 32 && k <= 255) return true;
@@ -51,7 +56,8 @@ class MemoEditor {
   enum class Outcome { Go, Save, Abort };
 
   Outcome perform(int k);
-  Outcome offer(int k);
+  // acted: false when the handler had the key ignored.
+  Outcome offer(int k, bool& acted);
   void typeChar(int c);
   void moveTo(MemoDocument::Pos p, bool keepColumn = false);
   void vertical(int lines);
@@ -85,9 +91,6 @@ class MemoEditor {
 
 void MemoEditor::follow() {
   MemoDocument::LineRef cl = doc_.lineOf(cur_);
-  auto before = [](MemoDocument::LineRef a, MemoDocument::LineRef b) {
-    return a.par < b.par || (a.par == b.par && a.line < b.line);
-  };
   if (before(cl, topLine_)) {
     topLine_ = cl;
   } else {
@@ -143,11 +146,15 @@ void MemoEditor::vertical(int lines) {
   } else {
     while (moved < -lines && doc_.prevLine(r)) ++moved;
   }
-  // Page keys move the window by as much as the cursor.
+  // Page keys move the window by as much as the cursor; going down, no
+  // further than the window that ends with the last line, so that the
+  // last page stays full.
   if (lines > rows_ - 1 || lines < -(rows_ - 1)) {
+    MemoDocument::LineRef lastTop = doc_.lastLine();
+    for (int i = 0; i < rows_ - 1 && doc_.prevLine(lastTop); ++i) {}
     for (int i = 0; i < moved; ++i) {
-      if (lines > 0) doc_.nextLine(topLine_);
-      else doc_.prevLine(topLine_);
+      if (lines < 0) doc_.prevLine(topLine_);
+      else if (before(topLine_, lastTop)) doc_.nextLine(topLine_);
     }
   }
   moveTo(doc_.posAt(r, wantCol_), true);
@@ -321,13 +328,13 @@ MemoEditor::Outcome MemoEditor::perform(int k) {
 }
 
 // A key the editor does not handle itself: the handler answers first.
-MemoEditor::Outcome MemoEditor::offer(int k) {
+MemoEditor::Outcome MemoEditor::offer(int k, bool& acted) {
   if (!opt_.handler) return perform(k);
   draw();
   int a = call(changed_ ? UnknownKeyChanged : UnknownKey);
   switch (a) {
     case 0: return perform(k);
-    case kIgnore: return Outcome::Go;
+    case kIgnore: acted = false; return Outcome::Go;
     case kInsertAsData:
       if (opt_.allowEdit && k >= 1 && k <= 255) typeChar(k);
       return Outcome::Go;
@@ -355,14 +362,14 @@ std::string MemoEditor::run() {
   while (out == Outcome::Go) {
     draw();
     int k = waitStateKey(rt_, {}, [&] { draw(); });
-    if (ownKey(k)) {
-      out = perform(k);
-      if (out == Outcome::Go && opt_.handler && con_.nextKey() == 0) {
-        draw();
-        call(Idle);
-      }
-    } else {
-      out = offer(k);
+    // The idle call follows every key the editor acted on itself, its own
+    // keys and those the handler left to it, once no key is waiting.
+    bool acted = true;
+    if (ownKey(k)) out = perform(k);
+    else out = offer(k, acted);
+    if (out == Outcome::Go && acted && opt_.handler && con_.nextKey() == 0) {
+      draw();
+      call(Idle);
     }
   }
   if (out == Outcome::Save && opt_.allowEdit) {

@@ -18,7 +18,8 @@ class Runtime;
 // Start-up (3) is repeated while the answer is 22 (toggle insert), 34
 // (toggle word wrap) or 35. Printable characters, cursor and page keys,
 // Enter, Backspace, Del and Tab are the editor's own and are not offered;
-// after them the handler gets mode 0 once no key is waiting. Every other key
+// after them, and after an offered key the editor then acted on (any answer
+// but 32), the handler gets mode 0 once no key is waiting. Every other key
 // (function keys, Esc, Ctrl-W, Ctrl-Y/T/B, Ins...) is offered first as mode
 // 1/2; besides 0 and 32 the answers 33 (insert the key as text), 34 (toggle
 // word wrap), 100 (word right), 101 (end of text) and any other key code (act

@@ -53,12 +53,16 @@ int menuTo(Runtime& rt, const std::vector<MenuPrompt>& prompts, int initial) {
     showMessage();
   };
 
+  // All prompts, the current one highlighted (again after a hot key).
+  auto paintAll = [&] {
+    for (int i = 1; i <= n; ++i) paint(i, i == cur);
+  };
   paint(cur, true);
   showMessage();
   const bool wrap = con.setting(Setting::Wrap);
   for (;;) {
     con.setCursor(prompts[static_cast<std::size_t>(cur - 1)].row, prompts[static_cast<std::size_t>(cur - 1)].col);
-    int k = waitStateKey(rt, {}, [&] { paint(cur, true); });
+    int k = waitStateKey(rt, {}, paintAll);
     switch (k) {
       case key::Down:
       case key::Right:

@@ -134,6 +134,54 @@ TEST(GetRead, Numbers) {
   EXPECT_EQ(v.dec(), 2);
 }
 
+// Inserting and deleting move characters only within their run of input
+// positions: the digits of a number never cross its decimal point, those of
+// a date never cross a slash.
+TEST(GetRead, EditsStayBetweenTheLiterals) {
+  const struct {
+    const char* name;
+    Value initial;
+    std::string picture;
+    bool insert;
+    std::vector<int> keys;
+    std::string shownWhileEditing;
+  } cases[] = {
+      {"del in the integer part", Value::num(125.75, 3, 2), "999.99", false, {key::Home, key::Del}, "25 .75"},
+      {"backspace in the integer part", Value::num(125.75, 3, 2), "999.99", false,
+       {key::Right, key::Right, key::Backspace}, "15 .75"},
+      {"insert in the integer part", Value::num(125.75, 3, 2), "999.99", true, {key::Right, '9'}, "192.75"},
+      {"insert in a date", Value::date(julianDay(1989, 12, 31)), "", true, {key::Home, '0'}, "01/31/89"},
+      {"del in a date", Value::date(julianDay(1989, 12, 31)), "", false, {key::Right, key::Right, key::Right, key::Del},
+       "12/3 /89"},
+      {"del before a literal of @R", Value::chr("5551234567"), "@R (999) 999-9999", false, {key::Del},
+       "(55 ) 123-4567"},
+  };
+  for (const auto& c : cases) {
+    HeadlessRuntime h;
+    h.con().setInsertMode(c.insert);
+    std::string seen;
+    h.con().registerProcedure("LOOK", [&] { seen = h.text(5, 10, static_cast<int>(c.shownWhileEditing.size())); });
+    h.con().hotKeys().set(key::F9, "LOOK");
+    std::vector<int> keys = c.keys;
+    keys.push_back(key::F9);
+    keys.push_back(key::Esc);
+    readOne(h, c.initial, c.picture, keys);
+    EXPECT_EQ(seen, c.shownWhileEditing) << c.name;
+  }
+}
+
+// A hot-key procedure that leaves the variable alone leaves the buffer as
+// typed: a number or a date half entered goes on where it was.
+TEST(GetRead, HotKeyLeavingTheVariableKeepsTheBuffer) {
+  HeadlessRuntime h;
+  h.con().registerProcedure("NOTHING", [] {});
+  h.con().hotKeys().set(key::F3, "NOTHING");
+  Value n = readOne(h, Value::num(0, 10, 2), "9999999999.99", {'5', key::F3, '0', key::Enter});
+  EXPECT_DOUBLE_EQ(n.num(), 50);
+  Value d = readOne(h, Value::date(0), "", {'1', '2', key::F3, '3', '1', '8', '9'});
+  EXPECT_EQ(d.day(), julianDay(1989, 12, 31));
+}
+
 TEST(GetRead, Dates) {
   HeadlessRuntime h;
   Value d = readOne(h, Value::date(0), "", text("123189"));
@@ -294,11 +342,15 @@ TEST(GetRead, HotKeysSeeTheBufferAndReloadIt) {
     v = Value::chr("wxyz");
   });
   h.con().hotKeys().set(key::F2, "SWAP");
-  h.keys({'X', key::F2, key::Right, 'Q', key::Enter});
+  std::string shownAfter;
+  h.con().registerProcedure("LOOK", [&] { shownAfter = h.text(5, 10, 4); });
+  h.con().hotKeys().set(key::F9, "LOOK");
+  h.keys({'X', key::F2, key::F9, key::Right, 'Q', key::Enter});
   std::vector<GetField> fields{{5, 10, &v, "", {}, "V"}};
   readGets(h.rt, fields);
   EXPECT_EQ(seenByProc, "Xbcd");
   EXPECT_TRUE(highlighted);
+  EXPECT_EQ(shownAfter, "wxyz");  // shown as soon as the procedure returns
   EXPECT_EQ(v.str(), "wxQz");  // reloaded, cursor kept at its column
   EXPECT_TRUE(h.attrs(5, 10, 4, kStd));
 }

@@ -3,10 +3,13 @@
 // handler protocol, hot keys and large texts.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <tuple>
 
 #include "support/headless_runtime.h"
 #include "platform/console/keys.h"
+#include "platform/ui/memo_document.h"
 #include "platform/ui/memo_editor.h"
 
 namespace qd {
@@ -143,6 +146,25 @@ TEST(MemoEditor, PageKeysMoveAWindowAtATime) {
   EXPECT_EQ(e.text(1, 1, 8), "XYline 6");  // the window moved with the cursor
 }
 
+// Near the end PgDn shows the last full window rather than scrolling the
+// text away; the cursor still moves by a window.
+TEST(MemoEditor, PgDnKeepsTheLastWindowFull) {
+  Editor e;
+  std::string text;
+  for (int i = 1; i <= 12; ++i) text += (i > 1 ? "\r\n" : "") + std::string("line ") + std::to_string(i);
+  e.con().setInsertMode(true);
+  std::vector<std::string> seen;
+  e.con().registerProcedure("LOOK", [&] {
+    seen.clear();
+    for (int r = 1; r <= 5; ++r) seen.push_back(e.text(r, 1, 7));
+  });
+  e.con().hotKeys().set(key::F9, "LOOK");
+  e.keys({key::PgDn, key::PgDn, key::F9, 'X', key::CtrlW});
+  std::string out = memoEdit(e.rt, text, 1, 1, 5, 78);  // five rows
+  EXPECT_EQ(seen, (std::vector<std::string>{"line 8 ", "line 9 ", "line 10", "line 11", "line 12"}));
+  EXPECT_NE(out.find("\r\nXline 11\r\n"), std::string::npos);
+}
+
 TEST(MemoEditor, InsKeyTogglesTheSharedInsertMode) {
   Editor e;
   e.keys({key::Ins, 'a', key::CtrlW});
@@ -234,6 +256,34 @@ TEST(MemoEditor, HandlerIdleAfterOwnKeysWhenNoKeyWaits) {
   EXPECT_EQ(u.calls.size(), 1u + 18u + 1u);   // start, one idle per key, Esc
 }
 
+// A key offered to the handler and then acted on by the editor (Ctrl-Y with
+// the answer 0) is followed by an idle call too, so a Line/Col display
+// shows where the cursor went; an ignored key (32) is not.
+TEST(MemoEditor, HandlerIdleAfterOfferedKeysTheEditorActedOn) {
+  for (int answer : {0, 32}) {
+    Editor e;
+    std::vector<std::tuple<int, int, int>> calls;
+    MemoOptions opt;
+    opt.handler = [&](int mode, int line, int col) {
+      calls.emplace_back(mode, line, col);
+      if (mode == 3) e.keys({key::Down, key::End});
+      if (mode == 0 && e.con().lastKey() == key::End) e.keys({key::CtrlY});
+      if (mode == 0 && e.con().lastKey() == key::CtrlY) e.keys({key::Esc});
+      if (mode == 1 && e.con().lastKey() == key::CtrlY) {
+        if (answer == 32) e.keys({key::Esc});  // no idle call to wait for
+        return answer;
+      }
+      return 0;
+    };
+    e.run("one\r\ntwo\r\nthree", opt);
+    using C = std::tuple<int, int, int>;
+    std::vector<C> expected{{3, 1, 0}, {0, 2, 3}, {1, 2, 3}};
+    if (answer == 0) expected.push_back({0, 2, 0});  // on "three", at its start
+    expected.push_back({answer == 0 ? 2 : 1, 2, answer == 0 ? 0 : 3});  // Esc
+    EXPECT_EQ(calls, expected) << answer;
+  }
+}
+
 TEST(MemoEditor, HandlerAnswers) {
   struct AnswerCase {
     const char* name;
@@ -319,6 +369,33 @@ TEST(MemoEditor, HotKeyF10SavesThroughCtrlW) {
   EXPECT_EQ(e.run("text", opt), "new text");
   EXPECT_EQ(offered, 1);
   EXPECT_EQ(e.con().lastKey(), key::CtrlW);
+}
+
+// Edits re-wrap only from the line before them; after any run of edits the
+// text must wrap exactly as the same text wrapped from scratch (its soft
+// returns dropped). Random key runs over narrow windows and line lengths
+// that scroll sideways, in both insert modes.
+TEST(MemoEditor, EditedTextWrapsAsIfWrappedAfresh) {
+  const int editKeys[] = {key::Enter, key::Backspace, key::Del, key::Up, key::Down, key::Left, key::Right,
+                          key::Home, key::End, key::PgUp, key::PgDn, key::CtrlY, key::CtrlT, key::CtrlB,
+                          key::Tab, key::CtrlPgUp, key::CtrlPgDn, key::Ins, key::CtrlHome, key::CtrlLeft};
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    std::mt19937 rng(seed);
+    Editor e;
+    e.con().setInsertMode(seed % 2 == 1);
+    const int len = 3 + static_cast<int>(rng() % 30);
+    for (int i = 0; i < 600; ++i) {
+      const unsigned r = rng() % 100;
+      if (r < 55) e.term.feed('a' + static_cast<int>(rng() % 5));
+      else if (r < 75) e.term.feed(' ');
+      else e.term.feed(editKeys[rng() % std::size(editKeys)]);
+    }
+    e.term.feed(key::CtrlW);
+    MemoOptions opt;
+    opt.lineLength = len;
+    const std::string out = memoEdit(e.rt, "", 1, 1, 1 + static_cast<int>(rng() % 8), 20, opt);
+    EXPECT_EQ(MemoDocument(out, len, 4).text(), out) << "seed " << seed << ", line length " << len;
+  }
 }
 
 TEST(MemoEditor, LargeTexts) {

@@ -1,0 +1,116 @@
+// The fuzz targets' inputs replayed under the sanitizers of the test build:
+// every input kept in tests/fixtures/fuzz/<target>/ (the crashing inputs the
+// fuzzers found, once fixed), the damaged-file corpus as the table target
+// takes its input, and inputs made to push the expression engine's limits
+// (deep nesting, huge texts, numbers past any width). Each must end in the
+// platform's own errors at most: no crash, no sanitizer report, no other
+// exception.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fuzz_replay_dbf.h"
+#include "fuzz_replay_expr.h"
+#include "fuzz_replay_mem.h"
+#include "support/damaged_tables.h"
+#include "support/screen_script.h"
+
+namespace qd::hardening {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> keptInputs(const std::string& target) {
+  std::vector<fs::path> out;
+  const fs::path dir = fs::path(QD_SOURCE_DIR) / "tests" / "fixtures" / "fuzz" / target;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (e.is_regular_file() && e.path().filename().string()[0] != '.') out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string bytesOf(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(FuzzRegressions, KeptTableInputs) {
+  test::TempWorkDir dir;
+  for (const fs::path& p : keptInputs("fuzz_dbf")) {
+    SCOPED_TRACE(p.filename().string());
+    EXPECT_NO_THROW(fuzzreplay::replayTableInput(bytesOf(p), dir.path() + "/T"));
+  }
+}
+
+TEST(FuzzRegressions, KeptMemInputs) {
+  test::TempWorkDir dir;
+  for (const fs::path& p : keptInputs("fuzz_mem")) {
+    SCOPED_TRACE(p.filename().string());
+    EXPECT_NO_THROW(fuzzreplay::replayMemInput(bytesOf(p), dir.path() + "/F.MEM"));
+  }
+}
+
+TEST(FuzzRegressions, KeptExpressionInputs) {
+  test::TempWorkDir dir;
+  const std::string table = fuzzreplay::writeExprFixtureTable(dir.path());
+  for (const fs::path& p : keptInputs("fuzz_expr")) {
+    SCOPED_TRACE(p.filename().string());
+    EXPECT_NO_THROW(fuzzreplay::replayExprInput(bytesOf(p), table));
+  }
+}
+
+// The damaged-file corpus, each table's .DBF and .DBT joined as the table
+// target reads its input, and each cut short at every 37th byte.
+TEST(FuzzRegressions, DamagedCorpusAsTableInputs) {
+  for (const auto& c : test::damaged::cases()) {
+    if (c.target == test::damaged::Target::Colors) continue;
+    SCOPED_TRACE(c.name);
+    test::TempWorkDir made;
+    c.make(made.path());
+    const std::string table = c.target == test::damaged::Target::FormLibrary ? "FORM" : "CUSTOMER";
+    std::string input = test::damaged::readBytes(made.path() + "/" + table + ".DBF");
+    if (fs::exists(made.path() + "/" + table + ".DBT"))
+      input += std::string("\xFF\xFE" "DBT") + test::damaged::readBytes(made.path() + "/" + table + ".DBT");
+    test::TempWorkDir dir;
+    for (std::size_t cut = input.size(); cut > 0; cut = cut > 37 ? cut - 37 : 0)
+      EXPECT_NO_THROW(fuzzreplay::replayTableInput(std::string_view(input).substr(0, cut), dir.path() + "/T"));
+  }
+}
+
+TEST(FuzzRegressions, ExpressionsAtTheEngineLimits) {
+  test::TempWorkDir dir;
+  const std::string table = fuzzreplay::writeExprFixtureTable(dir.path());
+  const std::vector<std::string> texts = {
+      std::string(4000, '(') + "1" + std::string(4000, ')'),
+      std::string(4000, '-') + "1",
+      std::string(4000, '!') + ".T.",
+      std::string(2000, '(') + "NAME" + std::string(1000, ')'),
+      "REPLICATE(\"x\",2000000000)",
+      "REPLICATE(REPLICATE(\"xy\",60000),60000)",
+      "SPACE(1E18)",
+      "SPACE(-5)+SUBSTR(NAME,-3,-4)+LEFT(NAME,1E10)",
+      "STR(1E300,250,200)+STR(-1E300)+STR(AMOUNT,0,0)",
+      "TRANSFORM(1E300,\"@!\")+TRANSFORM(AMOUNT,REPLICATE(\"9\",300))",
+      "CTOD(\"99/99/9999\")+1E9",
+      "DTOC(DUE+2000000000)+DTOS(DUE-2000000000)",
+      "ROUND(1E308*10,-400)+INT(-1E308*10)+1/0+VAL(\"1E400\")",
+      "CUSTOMER->(CUSTOMER->(CUSTOMER->NAME))+CUSTOMER->NOTES",
+      "ASCAN(TAG,2,1E10,-1E10)+ASCAN(TAG,\"x\",0,0)",
+      "QLIKE(NAME)+QLIKE()+QLIKE(NAME,NAME,NAME)",
+      "m->m->m->NAME",
+      std::string("\"") + std::string(3000, '\xAE') + "\"",
+      "IIF(.T.,IIF(.F.,1,\"a\"),DATE())",
+  };
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(t.substr(0, 60));
+    EXPECT_NO_THROW(fuzzreplay::replayExprInput(t, table));
+  }
+}
+
+}  // namespace
+}  // namespace qd::hardening
