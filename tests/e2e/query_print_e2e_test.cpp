@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/table/work_areas.h"
+#include "support/data_table_guard.h"
 #include "support/screen_script.h"
 #include "support/tmux_driver.h"
 
@@ -30,6 +31,7 @@ TEST(QueryRoadE2E, BuildCountAndPrintOnlyTheMatchesToAFile) {
                     {{Value::chr("ANNA ADAMS"), Value::chr("DAYTON")},
                      {Value::chr("BOB BAKER"), Value::chr("AKRON")},
                      {Value::chr("CARL CLARK"), Value::chr("DAYTON")}});
+  test::ScopedDataTableGuard dataTable("CUSTOMER.DBF");  // checked when the test ends
   test::createTable("FORM.DBF", {test::charField("DESCRIPT", 50), test::memoField("MEMO_ORIG")},
                     {{Value::chr("THANKS"), Value::memo("Dear \xAE" "NAME\xAF,")}});
   TmuxOptions o;

@@ -2,13 +2,14 @@
 // input field with "@!", and the memo editor left with Esc at once (no
 // escape-sequence delay) and with F10 through its hot key.
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 #include "platform/table/work_areas.h"
+#include "support/data_table_guard.h"
 #include "support/screen_script.h"
 #include "support/tmux_driver.h"
 
@@ -28,8 +29,10 @@ class UiScreensE2E : public ::testing::Test {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
     test::createTable(dir_ + "/CUSTOMER.DBF", {test::charField("NAME", 20)}, {{Value::chr("ANNA ADAMS")}});
+    dataTable_.emplace(dir_ + "/CUSTOMER.DBF");
   }
   void TearDown() override {
+    if (dataTable_) EXPECT_TRUE(dataTable_->unchanged());
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
@@ -44,6 +47,7 @@ class UiScreensE2E : public ::testing::Test {
     return t->recCount();
   }
   std::string dir_;
+  std::optional<test::DataTableGuard> dataTable_;
 };
 
 TEST_F(UiScreensE2E, MenuReadAndEditorWithRealKeys) {

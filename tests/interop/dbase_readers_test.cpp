@@ -12,7 +12,7 @@
 
 #include "platform/table/work_areas.h"
 #include "platform/value/dates.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace qd {
 namespace {

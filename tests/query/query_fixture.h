@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/console/keys.h"
 #include "platform/value/dates.h"
 #include "query/query_builder.h"
+#include "support/data_table_guard.h"
 #include "support/screen_script.h"
 
 namespace qd::test {
@@ -68,7 +70,10 @@ class QueryTest : public ::testing::Test {
     run.rt.areas.select(1);
     run.rt.areas.use("PEOPLE.DBF");
     registerQueryFunctions(run.rt);
+    dataTable_.emplace("PEOPLE.DBF");
   }
+  // The query builder only reads the data table.
+  void TearDown() override { EXPECT_TRUE(dataTable_->unchanged()); }
 
   // Runs QUERY over the script; the whole script must be used.
   std::string runQuery(const Keys& keys) {
@@ -94,6 +99,7 @@ class QueryTest : public ::testing::Test {
   }
 
   HeadlessRun run;
+  std::optional<DataTableGuard> dataTable_;
 };
 
 }  // namespace qd::test

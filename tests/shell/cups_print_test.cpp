@@ -1,10 +1,6 @@
 // The print run to a CUPS printer: a private scheduler with a raw queue whose
 // device is a socket the test listens on; the whole run is one job holding
 // every letter, each followed by a form feed.
-#include <cups/cups.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <optional>
 
 #include "shell/shell_fixture.h"
@@ -15,48 +11,23 @@ namespace {
 
 using key::Enter;
 
-// Sets (or, with nullptr, unsets) an environment variable for a scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 class CupsPrintRunTest : public ShellScenario {
  protected:
   void SetUp() override {
-    if (::access("/usr/sbin/cupsd", X_OK) != 0 && std::system("command -v cupsd >/dev/null") != 0)
-      GTEST_SKIP() << "cupsd is not installed";
+    if (!test::cupsdInstalled()) GTEST_SKIP() << "cupsd is not installed";
     ShellScenario::SetUp();
-    server_.emplace();
-    ASSERT_TRUE(server_->running()) << server_->why();
-    home_.emplace("HOME", server_->base().c_str());  // no lpoptions of the user's
-    lpdest_.emplace("LPDEST", nullptr);
-    printerEnv_.emplace("PRINTER", nullptr);
-    cupsSetServer(nullptr);  // libcups reads CUPS_SERVER afresh
-    ASSERT_EQ(0, server_->run("lpadmin -p letters -E -v " + sink_.uri()));
+    queue_.emplace();
+    ASSERT_TRUE(queue_->ready()) << queue_->why();
     makeForms({{"REMINDER", kLetter}});
-    printerPath = "letters";
+    printerPath = test::CupsTestQueue::kName;
   }
   void TearDown() override {
-    if (!server_) return;  // skipped
+    if (!queue_) return;  // skipped
     ShellScenario::TearDown();
-    server_.reset();
-    cupsSetServer(nullptr);
+    queue_.reset();
   }
 
-  test::SocketSink sink_;
-  std::optional<test::CupsTestServer> server_;
-  std::optional<ScopedEnv> home_, lpdest_, printerEnv_;
+  std::optional<test::CupsTestQueue> queue_;
 };
 
 TEST_F(CupsPrintRunTest, ThreeLettersAreOneJobWithAFormFeedAfterEach) {
@@ -64,7 +35,7 @@ TEST_F(CupsPrintRunTest, ThreeLettersAreOneJobWithAFormFeedAfterEach) {
   typeText("40");
   keys({Enter, 'S', Enter, 'P', '3', Enter, 'N', 'Q', ' '});  // no viewing
   ASSERT_EQ(run({"CUSTOMER"}).code, 0);
-  const auto jobs = sink_.waitForJobs(1);
+  const auto jobs = queue_->sink().waitForJobs(1);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0], expectedLetter(1) + "\f" + expectedLetter(2) + "\f" + expectedLetter(3) + "\f");
 }

@@ -1,11 +1,13 @@
 // Test helpers for printing end to end: a private CUPS scheduler started by
 // scripts/cups-test-server under a fresh temp directory (reached only
-// through its unix socket), and a TCP listener on 127.0.0.1 that stands in
-// for a printer and keeps the bytes of each connection (= each job).
-// Header-only so that any layer's tests can use it.
+// through its unix socket), a TCP listener on 127.0.0.1 that stands in
+// for a printer and keeps the bytes of each connection (= each job), and the
+// two together as one raw queue. Header-only so that any layer's tests can
+// use it.
 #pragma once
 
 #include <arpa/inet.h>
+#include <cups/cups.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -17,12 +19,35 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace qd::test {
+
+// Sets (or, with nullptr, unsets) an environment variable for a scope and
+// puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    value ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// Whether the CUPS scheduler is installed; its tests skip when it is not.
+inline bool cupsdInstalled() {
+  return ::access("/usr/sbin/cupsd", X_OK) == 0 || std::system("command -v cupsd >/dev/null") == 0;
+}
 
 class CupsTestServer {
  public:
@@ -166,6 +191,49 @@ class SocketSink {
   std::mutex mutex_;
   std::condition_variable cv_;
   std::vector<std::string> jobs_;
+};
+
+// A private scheduler with one raw queue, "letters", whose device is a
+// SocketSink: the bytes that arrive at sink() are the bytes printed. While it
+// lives, nothing of the user's own set-up is in the way: HOME points at the
+// scheduler's directory (no lpoptions of the user's) and LPDEST and PRINTER
+// are unset.
+class CupsTestQueue {
+ public:
+  static constexpr const char* kName = "letters";
+
+  CupsTestQueue()
+      : home_("HOME", server_.base().c_str()), lpdest_("LPDEST", nullptr), printer_("PRINTER", nullptr) {
+    if (!server_.running()) {
+      why_ = server_.why();
+      return;
+    }
+    cupsSetServer(nullptr);  // libcups reads CUPS_SERVER afresh
+    if (server_.run(std::string("lpadmin -p ") + kName + " -E -v " + sink_.uri()) == 0)
+      ready_ = true;
+    else
+      why_ = "lpadmin could not add the queue";
+  }
+  ~CupsTestQueue() {
+    server_.stop();
+    cupsSetServer(nullptr);
+  }
+  CupsTestQueue(const CupsTestQueue&) = delete;
+  CupsTestQueue& operator=(const CupsTestQueue&) = delete;
+
+  // False when the scheduler did not start or the queue was not added;
+  // why() then says which.
+  bool ready() const noexcept { return ready_; }
+  const std::string& why() const noexcept { return why_; }
+  CupsTestServer& server() noexcept { return server_; }
+  SocketSink& sink() noexcept { return sink_; }
+
+ private:
+  SocketSink sink_;
+  CupsTestServer server_;
+  ScopedEnv home_, lpdest_, printer_;
+  bool ready_ = false;
+  std::string why_;
 };
 
 }  // namespace qd::test

@@ -2,6 +2,9 @@
 // tag array, its limit, the indicator and the check-mark column.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "support/data_table_guard.h"
 #include "support/screen_script.h"
 #include "tagging/tag_browser.h"
 
@@ -22,7 +25,10 @@ class TagTest : public ::testing::Test {
     createTable("NUMS.DBF", {numField("NUM", 5, 0), charField("LABEL", 10)}, rows);
     run.rt.areas.select(1);
     run.rt.areas.use("NUMS.DBF");
+    dataTable_.emplace("NUMS.DBF");
   }
+  // Tagging only reads the data table.
+  void TearDown() override { EXPECT_TRUE(dataTable_->unchanged()); }
 
   // Runs TAGIT over the keys with a fresh array of `slots` slots.
   std::vector<long> tagWith(const std::vector<int>& keys, std::size_t slots = 100) {
@@ -56,6 +62,7 @@ class TagTest : public ::testing::Test {
 
   HeadlessRun run;
   Value tag;
+  std::optional<DataTableGuard> dataTable_;
 };
 
 TEST_F(TagTest, NewestFirstAndUntagCloses) {

@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+// The screen's glyph table: cp437ToUnicode, unicodeToCp437, cp437ToUtf8 and
+// utf8ToCp437 come with this header.
+#include "platform/core/cp437.h"
+
 namespace qd {
 
 constexpr int kRows = 25;
@@ -46,14 +50,5 @@ class ScreenBuffer {
  private:
   std::array<std::uint8_t, kScreenBytes> cells_;
 };
-
-// CP437 byte -> Unicode code point (box drawing, shades, arrows, the graphic
-// glyphs of bytes 0-31, 127 as a house).
-char32_t cp437ToUnicode(std::uint8_t b) noexcept;
-// Unicode code point -> CP437 byte; -1 when the character has none.
-int unicodeToCp437(char32_t c) noexcept;
-std::string cp437ToUtf8(std::string_view cp437);
-// Characters without a CP437 byte are dropped.
-std::string utf8ToCp437(std::string_view utf8);
 
 }  // namespace qd

@@ -1,7 +1,7 @@
-// Code page 437 to UTF-8 for the print spooler. The printer layer keeps its
-// own table because it sits below the console (which has the screen's glyph
-// table): on paper the bytes below 128 are plain ASCII, so line ends, tabs
-// and the form feed keep their meaning as control characters.
+// Code page 437 to UTF-8 for the print spooler. It uses the glyph table of
+// platform/core/cp437.h for the upper half, but unlike the screen the bytes
+// below 128 are plain ASCII on paper: line ends, tabs and the form feed keep
+// their meaning as control characters.
 #pragma once
 
 #include <string>

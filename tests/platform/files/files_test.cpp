@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "platform/core/errors.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace qd {
 namespace {

@@ -3,8 +3,6 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,46 +14,23 @@
 namespace qd {
 namespace {
 
-using test::CupsTestServer;
+using test::CupsTestQueue;
+using test::ScopedEnv;
 using test::SocketSink;
-
-// Sets or clears an environment variable for one test and puts it back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class CupsPrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (::access("/usr/sbin/cupsd", X_OK) != 0 && std::system("command -v cupsd >/dev/null") != 0)
-      GTEST_SKIP() << "cupsd is not installed";
-    server_ = std::make_unique<CupsTestServer>();
-    ASSERT_TRUE(server_->running()) << server_->why();
-    home_.emplace("HOME", server_->base().c_str());  // no lpoptions of the user's
-    lpdest_.emplace("LPDEST", nullptr);
-    printer_.emplace("PRINTER", nullptr);
-    cupsSetServer(nullptr);  // libcups reads CUPS_SERVER afresh
-    ASSERT_EQ(0, server_->run("lpadmin -p letters -E -v " + sink_.uri()));
+    if (!test::cupsdInstalled()) GTEST_SKIP() << "cupsd is not installed";
+    queue_.emplace();
+    ASSERT_TRUE(queue_->ready()) << queue_->why();
   }
-  void TearDown() override {
-    server_.reset();
-    cupsSetServer(nullptr);
-  }
+  void TearDown() override { queue_.reset(); }
 
-  SocketSink sink_;
-  std::unique_ptr<CupsTestServer> server_;
-  std::optional<ScopedEnv> home_, lpdest_, printer_;
+  test::CupsTestServer& server() { return queue_->server(); }
+  SocketSink& sink() { return queue_->sink(); }
+
+  std::optional<CupsTestQueue> queue_;
 };
 
 TEST_F(CupsPrinterTest, RunIsOneJobOfUtf8TextWithFormFeeds) {
@@ -73,7 +48,7 @@ TEST_F(CupsPrinterTest, RunIsOneJobOfUtf8TextWithFormFeeds) {
   p.write("\r\nNext run");
   p.endJob();
 
-  auto jobs = sink_.waitForJobs(2);
+  auto jobs = sink().waitForJobs(2);
   ASSERT_EQ(2u, jobs.size());
   EXPECT_EQ(
       "\r\nDear Ren\xC3\xA9,"
@@ -96,7 +71,7 @@ TEST_F(CupsPrinterTest, LongRunArrivesWholeAndInOrder) {
     expected += "\f";
   }
   p.endJob();
-  auto jobs = sink_.waitForJobs(1);
+  auto jobs = sink().waitForJobs(1);
   ASSERT_EQ(1u, jobs.size());
   EXPECT_EQ(expected.size(), jobs[0].size());
   EXPECT_TRUE(expected == jobs[0]);
@@ -104,8 +79,8 @@ TEST_F(CupsPrinterTest, LongRunArrivesWholeAndInOrder) {
 
 TEST_F(CupsPrinterTest, DefaultDestinationFollowsServerThenLpdest) {
   SocketSink other;
-  ASSERT_EQ(0, server_->run("lpadmin -p other -E -v " + other.uri()));
-  ASSERT_EQ(0, server_->run("lpadmin -d letters"));
+  ASSERT_EQ(0, server().run("lpadmin -p other -E -v " + other.uri()));
+  ASSERT_EQ(0, server().run("lpadmin -d letters"));
   {
     Printer p("");
     EXPECT_TRUE(p.ready());
@@ -125,7 +100,7 @@ TEST_F(CupsPrinterTest, DefaultDestinationFollowsServerThenLpdest) {
     p.write("to QUILLDOC_PRINTER");
     p.endJob();
   }
-  auto jobs = sink_.waitForJobs(1);
+  auto jobs = sink().waitForJobs(1);
   ASSERT_EQ(1u, jobs.size());
   EXPECT_EQ("to the server's default", jobs[0]);
   auto otherJobs = other.waitForJobs(2);
@@ -137,13 +112,13 @@ TEST_F(CupsPrinterTest, DefaultDestinationFollowsServerThenLpdest) {
 TEST_F(CupsPrinterTest, ReadyFollowsQueueState) {
   Printer p("letters");
   EXPECT_TRUE(p.ready());
-  ASSERT_EQ(0, server_->run("cupsdisable letters"));
+  ASSERT_EQ(0, server().run("cupsdisable letters"));
   EXPECT_FALSE(p.ready());
-  ASSERT_EQ(0, server_->run("cupsenable letters"));
+  ASSERT_EQ(0, server().run("cupsenable letters"));
   EXPECT_TRUE(p.ready());
-  ASSERT_EQ(0, server_->run("cupsreject letters"));
+  ASSERT_EQ(0, server().run("cupsreject letters"));
   EXPECT_FALSE(p.ready());
-  ASSERT_EQ(0, server_->run("cupsaccept letters"));
+  ASSERT_EQ(0, server().run("cupsaccept letters"));
   EXPECT_TRUE(p.ready());
 
   EXPECT_FALSE(Printer("nosuchqueue").ready());
@@ -153,7 +128,7 @@ TEST_F(CupsPrinterTest, ReadyFollowsQueueState) {
 TEST_F(CupsPrinterTest, NoServerIsNotReadyAndAFailedWriteCanBeRetried) {
   Printer p("letters");
   {
-    std::string missing = server_->base() + "/run/missing.sock";
+    std::string missing = server().base() + "/run/missing.sock";
     ScopedEnv env("CUPS_SERVER", missing.c_str());
     cupsSetServer(nullptr);
     EXPECT_FALSE(p.ready());
@@ -164,7 +139,7 @@ TEST_F(CupsPrinterTest, NoServerIsNotReadyAndAFailedWriteCanBeRetried) {
   // The failed write left nothing behind; the retry prints it once.
   p.write("lost?");
   p.endJob();
-  auto jobs = sink_.waitForJobs(1);
+  auto jobs = sink().waitForJobs(1);
   ASSERT_EQ(1u, jobs.size());
   EXPECT_EQ("lost?", jobs[0]);
 }
@@ -173,13 +148,13 @@ TEST_F(CupsPrinterTest, ServerLostMidRunLosesNothingOnRetry) {
   Printer p("letters");
   std::string first(40000, 'a'), second(40000, 'b');
   p.write(first);  // two chunks already on their way to the spooler
-  ASSERT_TRUE(server_->restart());
+  ASSERT_TRUE(server().restart());
   cupsSetServer(nullptr);
   EXPECT_THROW(p.write(second), PrinterError);
   EXPECT_TRUE(p.jobOpen()) << "the run goes on after the error";
   p.write(second);  // the retry sends the whole run again, in a new job
   p.endJob();
-  auto jobs = sink_.waitForJobs(1);
+  auto jobs = sink().waitForJobs(1);
   ASSERT_EQ(1u, jobs.size()) << "the broken job must not print";
   EXPECT_TRUE(jobs[0] == first + second) << jobs[0].size() << " bytes";
 }

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "platform/table/work_areas.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "table_test_util.h"
 
 namespace qd {

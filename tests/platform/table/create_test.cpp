@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/table/work_areas.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "table_test_util.h"
 
 namespace qd {

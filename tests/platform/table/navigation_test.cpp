@@ -8,7 +8,7 @@
 
 #include "platform/core/errors.h"
 #include "platform/table/work_areas.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "table_test_util.h"
 
 namespace qd {

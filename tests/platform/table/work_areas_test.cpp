@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "platform/table/work_areas.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "table_test_util.h"
 
 namespace qd {

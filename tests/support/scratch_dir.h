@@ -12,7 +12,7 @@ namespace qd::test {
 class ScratchDir {
  public:
   ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qd_interop_XXXXXX").string();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qd_test_XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) std::abort();
     path_ = tmpl;
   }
@@ -25,6 +25,7 @@ class ScratchDir {
 
   const std::string& path() const noexcept { return path_; }
   std::string operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
+  // Writes a small file into the directory.
   void put(std::string_view name, std::string_view content = "x") const {
     std::ofstream(*this / name, std::ios::binary) << content;
   }
