@@ -152,7 +152,10 @@ std::string QuerySession::q_alt_get(bool fromEntry) {
 std::string QuerySession::q_curr_get() {
   Table* table = rt.areas.table();
   if (!table) return "";
-  const int width = static_cast<int>(var2char(rt, fieldname).size());
+  // The browse shows a number at its field width (STR), wider than its
+  // trimmed text: the window is sized for the wider, so no digit is cut off.
+  const int width = static_cast<int>(std::max(var2char(rt, fieldname).size(),
+                                              displayText(rt.expr.eval(fieldname), false).size()));
   const int right = std::max(47, std::min(41 + width, 79));
   const int bottom = static_cast<int>(std::min<long>(5L + table->recCount(), 22L));
   makewind(rt, "G_C", 3, 39, bottom, right);

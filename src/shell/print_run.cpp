@@ -28,12 +28,34 @@ namespace {
 constexpr std::string_view kViewFile = "ERASEME.DOC";
 constexpr std::string_view kTagCondition = "(ascan(m->tag,recno())>0)";
 constexpr char kSoftReturn = '\x8D';  // the memo editor's soft line-break mark
+// The viewing editor's default line length: one less than its 77 columns.
+constexpr std::size_t kViewLineLength = 76;
 
 std::string trimBoth(std::string_view s) {
   const auto first = s.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
   const auto last = s.find_last_not_of(' ');
   return std::string(s.substr(first, last - first + 1));
+}
+
+// The formatter fills every line with blanks to the form width. Where that
+// passes the viewing editor's line length, the editor would wrap the blanks
+// onto a line of their own and the printed letter would come out with an
+// empty line after each line; the blanks past that length are dropped (the
+// text itself is never touched).
+std::string trimPaddingPast(std::string_view letter, std::size_t length) {
+  std::string out;
+  out.reserve(letter.size());
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = letter.find("\r\n", start);
+    std::string_view line = letter.substr(start, end == std::string_view::npos ? end : end - start);
+    while (line.size() > length && line.back() == ' ') line.remove_suffix(1);
+    out += line;
+    if (end == std::string_view::npos) return out;
+    out += "\r\n";
+    start = end + 2;
+  }
 }
 
 std::string colourVar(const Runtime& rt, std::string_view name) {
@@ -179,6 +201,7 @@ class PrintRun {
     this_letr.clear();
     underErrorPolicy(rt_, [&] { this_letr = readTextFile(kViewFile); });
     capsloff(rt_);
+    this_letr = trimPaddingPast(this_letr, kViewLineLength);
     this_letr = memoEdit(rt_, this_letr, 2, 2, 22, 78, MemoOptions{});
     capslock(rt_);
     this_letr.erase(std::remove(this_letr.begin(), this_letr.end(), kSoftReturn), this_letr.end());

@@ -32,7 +32,9 @@ class UiScreensE2E : public ::testing::Test {
     dataTable_.emplace(dir_ + "/CUSTOMER.DBF");
   }
   void TearDown() override {
-    if (dataTable_) EXPECT_TRUE(dataTable_->unchanged());
+    if (dataTable_) {
+      EXPECT_TRUE(dataTable_->unchanged());
+    }
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }

@@ -153,6 +153,16 @@ TEST_F(QueryTest, EditRefusedKeepsTheQuery) {
   EXPECT_TRUE(run.term.sawText("Or an invalid expression has been used"));
 }
 
+TEST_F(QueryTest, EditRefusesANameThatTheFirstRecordWouldSkip) {
+  setQueryExp("  (PAID)");
+  // CITY="" holds for every record, so .OR. never reaches NOSUCH on the
+  // current one; a later count would still stop on it.
+  const std::string result =
+      runQuery(Keys().menu(kEdit).key(qd::key::CtrlY).text("(CITY=\"\").OR.(NOSUCH=1)").enter().enter().enter().quit());
+  EXPECT_EQ(result, "  (PAID)");
+  EXPECT_TRUE(run.term.sawText("Or an invalid expression has been used"));
+}
+
 TEST_F(QueryTest, EditAnsweredNoChangesNothing) {
   setQueryExp("  (PAID)");
   const std::string result =

@@ -159,6 +159,41 @@ TEST_F(PrintRunTest, ViewEachLetterAndSkipTheSecond) {
   EXPECT_EQ(readFile("FORM.DBT").find("PS"), std::string::npos) << "the form itself is not changed";
 }
 
+// Lines split at CR LF, each without its trailing blanks.
+std::vector<std::string> visibleLines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find("\r\n", start);
+    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    line.erase(line.find_last_not_of(' ') + 1);
+    out.push_back(line);
+    if (end == std::string::npos) return out;
+    start = end + 2;
+  }
+}
+
+TEST_F(PrintRunTest, ViewedLettersAtWidthEightyPrintAsMerged) {
+  // The merged lines are filled with blanks to 80 columns, past the viewing
+  // editor's line length; saved unchanged they must not come back wrapped.
+  keys({'S', Enter, 'P'});
+  typeText("2");
+  keys({Enter, Enter});  // two letters; view each: YES
+  keys({F10, Enter, F10, Enter});
+  quit();
+  ASSERT_EQ(run({"CUSTOMER"}).code, 0);
+  std::string printed = readFile(printerPath);
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), std::count(printed.begin(), printed.end(), '\r'))
+      << "no line break without its carriage return";
+  const std::size_t cut = printed.find('\x0C');
+  ASSERT_NE(cut, std::string::npos);
+  const std::string first = printed.substr(0, cut);
+  const std::string merged = mergedLine("Dear ", "\xAE\xDDNAME\xAF", "Anna Adams", ",", 80) +
+                             mergedLine("You owe ", "\xAE" "AMOUNT\xAF", "125.50", ".", 80) +
+                             mergedLine("Date: ", "\xAE" "DTOC(date())\xAF", dtoc(today()), "", 80);
+  EXPECT_EQ(visibleLines(first), visibleLines("\r\n" + merged));
+}
+
 TEST_F(PrintRunTest, EscDuringARunOverAllRecordsAsksAbort) {
   struct Case {
     int answer;

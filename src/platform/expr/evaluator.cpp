@@ -271,8 +271,15 @@ bool Evaluator::emptyCall(const Node& n) {
 
 bool Evaluator::cond(const Node& n) {
   switch (n.op) {
-    case Op::And: return cond(*n.kids[0]) && cond(*n.kids[1]);
-    case Op::Or: return cond(*n.kids[0]) || cond(*n.kids[1]);
+    case Op::And:
+    case Op::Or: {
+      const bool a = cond(*n.kids[0]);
+      // The probe looks at both sides: a name or a mismatch that this record
+      // happens to skip would stop the program on the next record.
+      if (!probe_ && (n.op == Op::And ? !a : a)) return a;
+      const bool b = cond(*n.kids[1]);
+      return n.op == Op::And ? a && b : a || b;
+    }
     case Op::Not: return !cond(*n.kids[0]);
     case Op::Call:
       if (n.fn->id == BuiltinId::Empty && n.kids.size() == 1) return emptyCall(n);

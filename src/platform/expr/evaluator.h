@@ -3,7 +3,8 @@
 // place (the record buffer's bytes: texts as views, numbers and dates parsed
 // straight from them) and so evaluates the usual query shapes without
 // building a Value per record. In probe mode (TYPE) a function of the
-// program's own is never called: ProgramNeeded is thrown.
+// program's own is never called: ProgramNeeded is thrown, and .AND. and .OR.
+// evaluate both sides, so what the current record would skip is checked too.
 #pragma once
 
 #include <cstdint>

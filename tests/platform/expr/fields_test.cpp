@@ -204,6 +204,21 @@ TEST_F(FieldsTest, TypeProbeOnFields) {
   EXPECT_EQ(engine.type("(QLIKE(NAME,NOSUCH))"), "U");
 }
 
+// An edited query is accepted only when the probe passes: what .AND. and
+// .OR. skip on the current record must be checked too, or the count or the
+// print run ends the program on a record that reaches it.
+TEST_F(FieldsTest, TypeProbeLooksPastShortCircuits) {
+  areas.table()->goTo(1);  // PAID is true, STATE is MA
+  struct Case { const char* text; const char* want; } cases[] = {
+      {"(PAID).OR.(XYZ=1)", "U"},           {"(!PAID).AND.(XYZ=1)", "U"},
+      {"(STATE=\"MA\").OR.(NAME=1)", "UE"}, {"(!PAID).AND.(AMOUNT=\"A\")", "UE"},
+      {"(PAID).OR.(QTY>1)", "L"},           {"(!PAID).AND.(DUE<CTOD(\"01/01/90\"))", "L"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(engine.type(c.text), c.want) << c.text;
+  // Evaluation itself still stops early.
+  EXPECT_EQ(run("(PAID).OR.(XYZ=1)"), ".T.");
+}
+
 TEST_F(FieldsTest, AtEndOfTableFieldsAreBlank) {
   areas.table()->goTo(99);
   EXPECT_EQ(run("NAME"), std::string(20, ' '));
