@@ -22,8 +22,13 @@ inline void removeScratch() {
 
 inline const std::string& scratchDir() {
   if (scratchPath().empty()) {
-    // In memory where possible: appends fsync, which a disk makes slow.
-    std::string tmpl = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/qdfuzz-XXXXXX" : "/tmp/qdfuzz-XXXXXX";
+    // Under the run's own directory when scripts/fuzz gives one (it removes
+    // it at the end, with what killed jobs left); else in memory where
+    // possible: appends fsync, which a disk makes slow.
+    const char* run = std::getenv("QD_FUZZ_SCRATCH");
+    std::string tmpl = run && *run ? std::string(run) + "/qdfuzz-XXXXXX"
+                       : ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/qdfuzz-XXXXXX"
+                                                          : "/tmp/qdfuzz-XXXXXX";
     const char* d = ::mkdtemp(tmpl.data());
     scratchPath() = d ? d : "/tmp";
     if (d) std::atexit(removeScratch);

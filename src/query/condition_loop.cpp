@@ -9,6 +9,7 @@
 #include "platform/ui/list_picker.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/table_browser.h"
+#include "platform/ui/value_format.h"
 #include "query/condition_text.h"
 #include "query/query_session.h"
 #include "toolkit/toolkit.h"
@@ -155,7 +156,7 @@ std::string QuerySession::q_curr_get() {
   // The browse shows a number at its field width (STR), wider than its
   // trimmed text: the window is sized for the wider, so no digit is cut off.
   const int width = static_cast<int>(std::max(var2char(rt, fieldname).size(),
-                                              displayText(rt.expr.eval(fieldname), false).size()));
+                                              displayText(rt.expr.eval(fieldname), rt.console.setting(Setting::Century)).size()));
   const int right = std::max(47, std::min(41 + width, 79));
   const int bottom = static_cast<int>(std::min<long>(5L + table->recCount(), 22L));
   makewind(rt, "G_C", 3, 39, bottom, right);

@@ -57,6 +57,21 @@ std::string storedAlias(const Table& store, const std::string& alias) {
   return alias.substr(0, width);
 }
 
+// A QUERIES.DBF of another program lacks the store's character fields; it
+// is neither read nor written (a save would append a blank row to it).
+bool isQueryStore(const Table& t) {
+  for (const char* name : {"DBF", "DES", "FQUERY"}) {
+    const int i = t.fieldIndex(name);
+    if (i < 0 || t.fields()[static_cast<std::size_t>(i)].type != 'C') return false;
+  }
+  return true;
+}
+
+void notAQueryStore(Runtime& rt) {
+  msg(rt, {"QUERIES.DBF in this directory is not a file of saved queries",
+           "(it lacks the character fields DBF, DES and FQUERY)"});
+}
+
 }  // namespace
 
 bool QuerySession::probeAccepts(std::string_view text) {
@@ -72,6 +87,12 @@ void QuerySession::saveQuery() {
   rt.areas.select(area);
   if (!storeExists()) blddbf(rt, kStoreFile, kStoreSpec);
   rt.areas.use(kStoreFile, kStoreAlias, OpenMode::ReadWrite);
+  if (const Table* t = rt.areas.table(); !t || !isQueryStore(*t)) {
+    rt.areas.close(area);
+    rt.areas.select(oldarea);
+    if (t) notAQueryStore(rt);
+    return;
+  }
 
   Value query_desc = Value::chr(std::string(30, ' '));
   one_read(rt, "Enter a description for this query    ", query_desc, "@!", "QUERY_DESC");
@@ -101,6 +122,12 @@ void QuerySession::restoreQuery() {
   rt.areas.select(area);
   rt.areas.use(kStoreFile, kStoreAlias, OpenMode::ReadOnly);
   Table* store = rt.areas.table();
+  if (!store || !isQueryStore(*store)) {
+    rt.areas.close(area);
+    rt.areas.select(oldarea);
+    if (store) notAQueryStore(rt);
+    return;
+  }
 
   // The stored alias, trimmed and in capitals, must begin with the current
   // one (the non-exact comparison); the text reads the alias by name.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/files/files.h"
 #include "platform/runtime/runtime.h"
@@ -33,7 +34,7 @@ void reselectData(Runtime& rt, const FormlState& st) { rt.areas.selectAlias(st.d
 
 // The text file import of Create new Form: the file name prompt, the file
 // pick list for a blank name or a wildcard pattern, the first 4000
-// characters of the file. "" when nothing is imported.
+// characters of the file up to a Ctrl-Z. "" when nothing is imported.
 std::string importTextFile(Runtime& rt) {
   Value getf = Value::chr(std::string(12, ' '));
   one_read(rt, "File to import (ENTER or *Wildcards for picklist - ESC to exit)", getf, "", "GETF");
@@ -46,8 +47,20 @@ std::string importTextFile(Runtime& rt) {
   if (rt.console.lastKey() == key::Esc || name.empty() || !fileExists(name)) return {};
   std::string text;
   underErrorPolicy(rt, [&] { text = readTextFile(name); });
+  // A DOS text file ends at its Ctrl-Z; the memo file could not keep one
+  // either (it ends a memo there), so what follows would be lost on saving.
+  if (const auto eof = text.find('\x1A'); eof != std::string::npos) text.resize(eof);
   if (text.size() > kImportLimit) text.resize(kImportLimit);
   return text;
+}
+
+// A FORM.DBF of another program: without the library's two fields the
+// first Select form or save would stop the program, and a letter typed in
+// the meantime would be lost.
+bool isFormLibrary(const Table& t) {
+  const int descript = t.fieldIndex("DESCRIPT"), memo = t.fieldIndex("MEMO_ORIG");
+  return descript >= 0 && memo >= 0 && t.fields()[static_cast<std::size_t>(descript)].type == 'C' &&
+         t.fields()[static_cast<std::size_t>(memo)].type == 'M';
 }
 
 }  // namespace
@@ -61,6 +74,15 @@ void openFormLibrary(Runtime& rt, const FormlState& st) {
     rt.areas.select(area);
     rt.areas.use(std::string(kFormFile), std::string(kFormAlias), OpenMode::ReadWrite);
   });
+  if (const Table* t = rt.areas.table(area); t && !isFormLibrary(*t)) {
+    rt.areas.close(area);
+    const std::string lines[] = {
+        " FORM.DBF here is not a QUILLDOC form library (no fields DESCRIPT, MEMO_ORIG).",
+        " Move it away, or start QUILLDOC in another directory."};
+    rt.console.clear();
+    for (const std::string& line : lines) rt.console.qout(line);
+    throw ProgramExit{2, lines[0] + "\n" + lines[1]};
+  }
   reselectData(rt, st);
 }
 

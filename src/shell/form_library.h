@@ -21,6 +21,8 @@ inline constexpr std::string_view kFormSpec = "DESCRIPT,C,50:MEMO_ORIG,M:";
 
 // Selects the first free work area, creates FORM.DBF there when it is
 // missing (BLDDBF), opens it with the alias FORM and reselects the data table.
+// A FORM.DBF without the library's fields (another program's table) ends the
+// program with a message before anything is typed into it.
 void openFormLibrary(Runtime& rt, const FormlState& st);
 // The open form library, or nullptr when it could not be opened.
 Table* formLibrary(Runtime& rt);

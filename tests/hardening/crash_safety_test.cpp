@@ -1,5 +1,5 @@
-// Crash safety: the program, saving forms and queries from a script in a
-// child process, is killed with SIGKILL at random moments, again and again in
+// Crash safety: the program, saving new forms, an edited form and a query
+// from a script in a child process, is killed with SIGKILL at random moments, again and again in
 // one directory. After every kill FORM.DBF/FORM.DBT and QUERIES.DBF must
 // open in the table layer and in python3-dbfread, both must read the same
 // records, every save confirmed before the kill must be there whole, none
@@ -30,14 +30,32 @@ void writeCustomerTable(const std::string& dir) {
                      {Value::chr("BOB BAKER"), Value::chr("AKRON"), Value::memo("")}});
 }
 
-// A session's script: `forms` forms named <prefix>-<n>, then one query
-// named Q<prefix>, then Quit.
+// A session's script: `forms` forms named <prefix>-<n>, the second one
+// edited right after it is saved and followed by a query named Q<prefix>,
+// then Quit.
 SaveScript sessionScript(const std::string& prefix, int forms) {
   SaveScript s;
-  for (int n = 1; n <= forms; ++n) s.saveForm(prefix + "-" + std::to_string(n));
-  s.saveQuery("Q" + prefix);
+  for (int n = 1; n <= forms; ++n) {
+    s.saveForm(prefix + "-" + std::to_string(n));
+    if (n == 2) s.editCurrentForm(prefix + "-" + std::to_string(n)).saveQuery("Q" + prefix);
+  }
   return s.quit();
 }
+
+// The saves a session confirmed, added to those of the sessions before.
+struct Confirmed {
+  std::vector<std::string> forms, edited, queries;
+  void take(const std::vector<std::string>& notes) {
+    for (const std::string& note : notes) {
+      if (note.rfind("form ", 0) == 0) forms.push_back(note.substr(5));
+      if (note.rfind("edited ", 0) == 0) edited.push_back(note.substr(7));
+      if (note.rfind("query ", 0) == 0) queries.push_back(note.substr(6));
+    }
+  }
+  bool wasEdited(const std::string& name) const {
+    return std::find(edited.begin(), edited.end(), name) != edited.end();
+  }
+};
 
 // "" when both readers read the same records, else the first difference.
 // An append writes the whole record (its memo first) before the header
@@ -56,8 +74,9 @@ std::string readersDiffer(std::vector<std::string> theirs, const std::vector<std
 
 // What a directory's tables hold, by both readers, checked against the saves
 // confirmed so far.
-void expectTablesSound(const std::string& dir, const std::vector<std::string>& forms,
-                       const std::vector<std::string>& queries, const std::string& when) {
+void expectTablesSound(const std::string& dir, const Confirmed& saved, const std::string& when) {
+  const std::vector<std::string>& forms = saved.forms;
+  const std::vector<std::string>& queries = saved.queries;
   SCOPED_TRACE(when);
   const std::string formDbf = dir + "/FORM.DBF", queriesDbf = dir + "/QUERIES.DBF";
   if (forms.empty() && !std::filesystem::exists(formDbf)) return;
@@ -68,12 +87,15 @@ void expectTablesSound(const std::string& dir, const std::vector<std::string>& f
     FAIL() << "QUILLDOC cannot read FORM.DBF: " << e.message();
   }
   EXPECT_EQ(readersDiffer(dbfreadRows(formDbf), ours), "") << "the two readers disagree on FORM.DBF";
+  // A confirmed form is there once, with its text; an edit confirmed shows,
+  // one in flight may or may not.
   for (const std::string& name : forms) {
-    std::string d = name;
-    d.resize(50, ' ');
-    d.erase(d.find_last_not_of(' ') + 1);
-    const std::string row = hexOf(d) + " " + hexOf(formText(name));
-    EXPECT_EQ(std::count(ours.begin(), ours.end(), row), 1) << "form " << name << " lost or doubled";
+    const std::string original = hexOf(name) + " " + hexOf(formText(name));
+    const std::string edited = hexOf(name) + " " + hexOf(editedFormText(name));
+    const auto asSaved = std::count(ours.begin(), ours.end(), original);
+    const auto asEdited = std::count(ours.begin(), ours.end(), edited);
+    if (saved.wasEdited(name)) EXPECT_EQ(asEdited, 1) << "form " << name << " lost its edit, or was doubled";
+    else EXPECT_EQ(asSaved + asEdited, 1) << "form " << name << " lost or doubled";
   }
   if (queries.empty() && !std::filesystem::exists(queriesDbf)) return;
   std::vector<std::string> stored;
@@ -109,13 +131,13 @@ TEST(CrashSafety, KilledAtRandomMomentsWhileSavingFormsAndQueries) {
       ASSERT_EQ(child.wait(), 0) << "an unkilled session must end normally";
       if (*prefix != 'P')
         sessionMs = std::min(sessionMs, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-      ASSERT_EQ(child.notes().size(), 5u);
+      ASSERT_EQ(child.notes().size(), 6u);
     }
   }
 
   std::mt19937 random(20240615);
   std::uniform_real_distribution<double> when(0.0, sessionMs);
-  std::vector<std::string> forms, queries;  // saves confirmed so far
+  Confirmed saved;  // the saves confirmed so far
   int killedMidway = 0;
   constexpr int kSessions = 30;
   for (int session = 1; session <= kSessions; ++session) {
@@ -128,27 +150,23 @@ TEST(CrashSafety, KilledAtRandomMomentsWhileSavingFormsAndQueries) {
     const int status = child.wait();
     if (status == -SIGKILL) ++killedMidway;
     else EXPECT_EQ(status, 0) << "session " << session;
-    for (const std::string& note : child.notes()) {
-      if (note.rfind("form ", 0) == 0) forms.push_back(note.substr(5));
-      if (note.rfind("query ", 0) == 0) queries.push_back(note.substr(6));
-    }
-    expectTablesSound(dir.path(), forms, queries,
+    saved.take(child.notes());
+    expectTablesSound(dir.path(), saved,
                       "after session " + std::to_string(session) + " killed at " + std::to_string(delayMs) + " ms");
     if (HasFailure()) break;
   }
   EXPECT_GT(killedMidway, kSessions / 4) << "sessions must be killed while they work";
-  EXPECT_FALSE(forms.empty());
+  EXPECT_FALSE(saved.forms.empty());
   RecordProperty("sessions_killed_midway", killedMidway);
-  RecordProperty("forms_confirmed", static_cast<int>(forms.size()));
+  RecordProperty("forms_confirmed", static_cast<int>(saved.forms.size()));
+  RecordProperty("edits_confirmed", static_cast<int>(saved.edited.size()));
+  RecordProperty("queries_confirmed", static_cast<int>(saved.queries.size()));
 
   // A last, unkilled session goes on from what the kills left.
   ProgramChild last(dir.path(), "CUSTOMER", sessionScript("LAST", 2));
   ASSERT_EQ(last.wait(), 0);
-  for (const std::string& note : last.notes()) {
-    if (note.rfind("form ", 0) == 0) forms.push_back(note.substr(5));
-    if (note.rfind("query ", 0) == 0) queries.push_back(note.substr(6));
-  }
-  expectTablesSound(dir.path(), forms, queries, "after the last session");
+  saved.take(last.notes());
+  expectTablesSound(dir.path(), saved, "after the last session");
   EXPECT_TRUE(dataTable.unchanged());
 }
 

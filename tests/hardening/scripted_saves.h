@@ -1,6 +1,7 @@
 // The program run in a child process, headlessly, on a script of keys that
 // saves forms (and queries) as a user would: "Create new Form", a
-// description, no shell form, no text file, two lines typed, F10; the query
+// description, no shell form, no text file, two lines typed, F10; "Edit
+// current form", a character added, F10; the query
 // builder's "Edit" with a typed condition, then "Save" with a description.
 // Each save is confirmed to the parent through a pipe when the program asks
 // for the key after it (the save has returned by then), so a parent that
@@ -64,6 +65,10 @@ class NotingTerminal : public HeadlessTerminal {
 inline std::string formText(const std::string& name) {
   return "Text of " + name + "\r\nSecond line of " + name;
 }
+// The same form after editCurrentForm().
+inline std::string editedFormText(const std::string& name) {
+  return "Text of " + name + "!\r\nSecond line of " + name;
+}
 
 class SaveScript {
  public:
@@ -88,6 +93,13 @@ class SaveScript {
     key('C').text(name).key(key::Enter).key(key::Enter).key(key::Enter);
     text("Text of " + name).key(key::Enter).text("Second line of " + name).key(key::F10);
     pendingNote_ = "form " + name;
+    return *this;
+  }
+  // "Edit current form": "!" at the end of its first line, F10. Right after
+  // saveForm(name) the current form is that one.
+  SaveScript& editCurrentForm(const std::string& name) {
+    key('E').key(key::End).text("!").key(key::F10);
+    pendingNote_ = "edited " + name;
     return *this;
   }
   // From the main menu: build the query (CITY="<name>") by editing it, save

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "query_fixture.h"
 
@@ -20,6 +22,11 @@ std::vector<StoredRow> readStore() {
   for (t->goTop(); !t->eof(); t->skip(1))
     rows.push_back({t->value(0).str(), t->value(1).str(), t->value(2).str()});
   return rows;
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void writeStore(const std::vector<StoredRow>& rows) {
@@ -119,6 +126,21 @@ TEST_F(QueryTest, RestoreWithOnlyOtherTablesRowsSaysSo) {
   EXPECT_TRUE(run.term.sawText("No stored queries match this database"));
   EXPECT_FALSE(run.term.sawText("[Select Query]"));
   EXPECT_EQ(run.rt.areas.areaOf("QUERIES"), 0);
+}
+
+TEST_F(QueryTest, AQueriesTableOfAnotherProgramIsNeitherReadNorWritten) {
+  // Same file name, other fields: a restore would stop the program on the
+  // missing DBF field, a save would append a blank row to that table.
+  createTable("QUERIES.DBF", {charField("NAME", 20), numField("X", 3, 0)}, {{Value::chr("a"), Value::integer(1)}});
+  const std::string before = fileBytes("QUERIES.DBF");
+  setQueryExp("  (PAID)");
+  const std::string result = runQuery(Keys().menu(kRestore).enter().menu(kSave).enter().quit());
+  EXPECT_EQ(result, "  (PAID)");
+  EXPECT_EQ(fileBytes("QUERIES.DBF"), before);
+  EXPECT_TRUE(run.term.sawText("QUERIES.DBF in this directory is not a file of saved queries"));
+  EXPECT_FALSE(run.term.sawText("Enter a description for this query"));
+  EXPECT_EQ(run.rt.areas.areaOf("QUERIES"), 0);
+  EXPECT_EQ(run.rt.areas.current(), 1);
 }
 
 TEST_F(QueryTest, EscAtTheQueryPickKeepsTheQueryAndSavingStillWorks) {

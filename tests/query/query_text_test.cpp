@@ -182,6 +182,16 @@ TEST_F(QueryTest, BuilderScreenShowsTheQueryInItsFrame) {
   EXPECT_EQ(RecordingTerminal::cells(s, 10, 3, 4), "Quit");
 }
 
+TEST_F(QueryTest, F3ShowsNumbersWhole) {
+  // PRICE is 8 wide with 2 decimals: the current value's text (10.00) is
+  // shorter than what the browse shows, which must not lose its last digit.
+  const std::string result =
+      runQuery(Keys().menu(1).pick(kPrice).pick(kGe).key(F3).keys({Down, Enter}).done().quit());
+  EXPECT_EQ(result, "  (PRICE>=30.00)");
+  EXPECT_TRUE(run.term.sawText("   10.00"));
+  EXPECT_TRUE(run.term.sawText("   30.00"));
+}
+
 TEST_F(QueryTest, F3OnAnEmptyTableTypesNothing) {
   createTable("EMPTY.DBF", {charField("NAME", 10)}, {});
   run.rt.areas.use("EMPTY.DBF");

@@ -191,5 +191,19 @@ TEST_F(FormLibraryTest, ImportWithAPatternOffersOnlyMatchingFiles) {
   EXPECT_EQ(forms[0].text, "from a file");
 }
 
+TEST_F(FormLibraryTest, ImportStopsAtTheCtrlZThatEndsADosTextFile) {
+  // The memo file ends a memo at a Ctrl-Z, so text after one would be shown
+  // in the editor and silently lost once saved.
+  std::ofstream("DOS.TXT", std::ios::binary) << "Dear sir,\r\nThanks.\r\n\x1A\x1A junk after the end";
+  keys({'C', Enter, Enter, 'Y'});
+  typeText("dos.txt");
+  keys({Enter, F10, 'Q', ' '});
+  ASSERT_EQ(run({"CUSTOMER"}).code, 0);
+  const auto forms = storedForms();
+  ASSERT_EQ(forms.size(), 1u);
+  EXPECT_EQ(forms[0].text, "Dear sir,\r\nThanks.\r\n");
+  EXPECT_FALSE(term.sawText("junk"));
+}
+
 }  // namespace
 }  // namespace qd::shelltest

@@ -82,6 +82,21 @@ TEST_F(StartupTest, TablesNamedLikeTheProgramsOwnAreRefused) {
   EXPECT_TRUE(stampOf("FORM.DBF") == forms);
 }
 
+TEST_F(StartupTest, AFormTableOfAnotherProgramEndsTheRunUntouched) {
+  // Without DESCRIPT and MEMO_ORIG the first save would stop the program and
+  // lose the letter just typed; it is said before anything is typed.
+  test::createTable("FORM.DBF", {test::numField("FORMNO", 5, 0), test::charField("TITLE", 30)},
+                    {{Value::integer(1), Value::chr("INVOICE")}});
+  const FileStamp before = stampOf("FORM.DBF");
+  const Outcome o = run({"CUSTOMER"});
+  EXPECT_EQ(o.code, kExitUsage);
+  EXPECT_EQ(o.farewell.rfind(" FORM.DBF here is not a QUILLDOC form library", 0), 0u);
+  EXPECT_EQ(now(1, 0, 45), " FORM.DBF here is not a QUILLDOC form library");
+  EXPECT_EQ(term.keysTaken(), 0u);
+  EXPECT_TRUE(stampOf("FORM.DBF") == before);
+  EXPECT_FALSE(fileThere("FORM.DBT"));
+}
+
 TEST_F(StartupTest, NoArgumentAndNoTableShowsTheUsageLine) {
   std::filesystem::create_directory("empty");
   std::filesystem::current_path("empty");
