@@ -27,16 +27,6 @@ bool placeholderFault(const RuntimeError& e) {
   }
 }
 
-std::string trimTrailingBlanks(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
-
-std::string trimLeadingBlanks(std::string s) {
-  s.erase(0, s.find_first_not_of(" \t\r\n"));
-  return s;
-}
-
 // Blank in the EMPTY() sense once every comma is left out: what remains of
 // an address line whose values all came out empty.
 bool blankButCommas(std::string_view line) {
@@ -58,25 +48,24 @@ LetterFormatter::LetterFormatter(Runtime& rt) : rt_(rt) {}
 LetterFormatter::~LetterFormatter() = default;
 
 std::string LetterFormatter::print(std::string_view memofield, int pagewidth) {
-  for (const std::string& shown : lines(memofield, pagewidth)) {
-    std::string line = shown;
-    bool hadPlaceholder = false;
-    bool broken = false;
-    std::size_t open = line.find(kPlaceholderOpen);
-    while (open != std::string::npos) {
-      hadPlaceholder = true;
-      std::size_t close = line.find(kPlaceholderClose, open + 1);
-      if (close == std::string::npos) {
-        broken = true;
-        break;
-      }
-      std::string value = valueText(std::string_view(line).substr(open + 1, close - open - 1));
-      line.replace(open, close - open + 1, value);
-      // Values are data: a mark inside one is printed, not expanded.
-      open = line.find(kPlaceholderOpen, open + value.size());
+  const auto width = static_cast<std::size_t>(pagewidth);
+  for (Line& line : lines(memofield, pagewidth)) {
+    if (line.segments.empty() && !line.broken) {
+      rt_.console.qout(fitToWidth(line.text, width));
+      continue;
     }
-    if (broken || (hadPlaceholder && blankButCommas(line))) continue;
-    rt_.console.qout(fitToWidth(line, static_cast<std::size_t>(pagewidth)));
+    // Placeholders before a broken one are still evaluated, as the line is
+    // read from left to right; values are data: a mark inside one is
+    // printed, not expanded.
+    merged_.clear();
+    for (Segment& seg : line.segments) {
+      merged_ += seg.before;
+      appendValue(merged_, placeholder(seg), seg.proper);
+    }
+    if (line.broken) continue;
+    merged_ += line.tail;
+    if (blankButCommas(merged_)) continue;
+    rt_.console.qout(fitToWidth(merged_, width));
   }
   return "";
 }
@@ -84,32 +73,60 @@ std::string LetterFormatter::print(std::string_view memofield, int pagewidth) {
 std::string LetterFormatter::valueText(std::string_view inner) {
   const bool proper = !inner.empty() && inner.front() == kProperCaseMark;
   if (proper) inner.remove_prefix(1);
-  const Placeholder& ph = placeholder(inner);
-  if (ph.shape == Shape::Empty) return {};
+  std::string out;
+  appendValue(out, placeholder(inner), proper);
+  return out;
+}
+
+void LetterFormatter::appendValue(std::string& out, const Placeholder& ph, bool proper) {
+  if (ph.shape == Shape::Empty) return;
   Value v;
   try {
     v = rt_.expr.eval(*ph.expr);
   } catch (const RuntimeError& e) {
     if (!placeholderFault(e)) throw;
-    return {};
+    return;
   }
-  if (ph.shape == Shape::Date) return v.isChar() ? v.str() : std::string{};
+  if (ph.shape == Shape::Date) {
+    if (v.isChar()) out += v.str();
+    return;
+  }
   // By the value itself: an expression may give another type for another record.
   if (v.isChar()) {
-    std::string text = trimTrailingBlanks(v.str());
-    return proper ? f_prop_r(text) : text;
+    std::string_view text = v.str();
+    text = text.substr(0, text.find_last_not_of(' ') + 1);  // trailing blanks dropped
+    if (proper) appendProperCase(out, text);
+    else out += text;
+    return;
   }
-  if (v.isNum()) return trimLeadingBlanks(strOf(v));
-  return {};
+  if (v.isNum()) {
+    const std::string text = strOf(v);
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos) out.append(text, first);
+  }
 }
 
-const LetterFormatter::Placeholder& LetterFormatter::placeholder(std::string_view expression) {
+void LetterFormatter::syncCache() {
   const Table* table = rt_.areas.table();
   if (table != table_ || rt_.areas.current() != area_) {
     cache_.clear();
+    ++cacheGeneration_;
     table_ = table;
     area_ = rt_.areas.current();
   }
+}
+
+const LetterFormatter::Placeholder& LetterFormatter::placeholder(Segment& segment) {
+  syncCache();
+  if (segment.cacheGeneration != cacheGeneration_) {
+    segment.placeholder = &placeholder(segment.expression);
+    segment.cacheGeneration = cacheGeneration_;
+  }
+  return *segment.placeholder;
+}
+
+const LetterFormatter::Placeholder& LetterFormatter::placeholder(std::string_view expression) {
+  syncCache();
   if (auto it = cache_.find(expression); it != cache_.end()) return it->second;
 
   Placeholder ph;
@@ -124,16 +141,43 @@ const LetterFormatter::Placeholder& LetterFormatter::placeholder(std::string_vie
     if (!placeholderFault(e)) throw;
     ph = {};
   }
+  // Probing may have changed the current table (a user function, say): the
+  // entry then belongs to the new cache.
+  syncCache();
   return cache_.emplace(std::string(expression), std::move(ph)).first->second;
 }
 
-const std::vector<std::string>& LetterFormatter::lines(std::string_view text, int width) {
+std::vector<LetterFormatter::Line>& LetterFormatter::lines(std::string_view text, int width) {
   if (width != wrappedWidth_ || text != wrappedText_) {
     wrapped_ = letterLines(text, width);
     wrappedText_.assign(text);
     wrappedWidth_ = width;
+    parsed_.clear();
+    for (const std::string& shown : wrapped_) {
+      Line line;
+      line.text = shown;
+      const std::string_view s = shown;
+      std::size_t pos = 0;
+      for (std::size_t open = s.find(kPlaceholderOpen); open != std::string_view::npos;
+           open = s.find(kPlaceholderOpen, pos)) {
+        const std::size_t close = s.find(kPlaceholderClose, open + 1);
+        if (close == std::string_view::npos) {
+          line.broken = true;
+          break;
+        }
+        Segment seg;
+        seg.before = s.substr(pos, open - pos);
+        seg.expression = s.substr(open + 1, close - open - 1);
+        seg.proper = !seg.expression.empty() && seg.expression.front() == kProperCaseMark;
+        if (seg.proper) seg.expression.remove_prefix(1);
+        line.segments.push_back(seg);
+        pos = close + 1;
+      }
+      if (!line.broken) line.tail = s.substr(pos);
+      parsed_.push_back(std::move(line));
+    }
   }
-  return wrapped_;
+  return parsed_;
 }
 
 std::string prntfrml(Runtime& rt, std::string_view memofield, int pagewidth) {

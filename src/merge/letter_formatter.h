@@ -54,8 +54,29 @@ class LetterFormatter {
     std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
   };
 
+  // A line of the letter taken apart once: literal text and placeholders in
+  // turn, then the text after the last one. The views point into wrapped_.
+  struct Segment {
+    std::string_view before;      // the text up to the placeholder
+    std::string_view expression;  // between the marks, proper-case mark left out
+    bool proper = false;
+    const Placeholder* placeholder = nullptr;  // from cache_, valid for cacheGeneration
+    unsigned cacheGeneration = 0;
+  };
+  struct Line {
+    std::string_view text;  // the whole line as shown
+    std::vector<Segment> segments;
+    std::string_view tail;  // after the last placeholder
+    bool broken = false;    // a mark that opens and never closes: the line is left out
+  };
+
+  // Clears the cache when the current table is not the one it was built for.
+  void syncCache();
   const Placeholder& placeholder(std::string_view expression);
-  const std::vector<std::string>& lines(std::string_view text, int width);
+  const Placeholder& placeholder(Segment& segment);
+  // The value text of a placeholder for the current record, appended to `out`.
+  void appendValue(std::string& out, const Placeholder& ph, bool proper);
+  std::vector<Line>& lines(std::string_view text, int width);
 
   Runtime& rt_;
   const Table* table_ = nullptr;  // the table the cache was built for
@@ -64,6 +85,9 @@ class LetterFormatter {
   std::string wrappedText_;  // the last letter broken into lines
   int wrappedWidth_ = 0;
   std::vector<std::string> wrapped_;
+  std::vector<Line> parsed_;  // wrapped_ taken apart
+  unsigned cacheGeneration_ = 1;  // bumped whenever cache_ is cleared
+  std::string merged_;  // the line being merged, kept for its capacity
 };
 
 // PRNTFRML(MEMOFIELD, PAGEWIDTH) for one letter, with a formatter of its own.

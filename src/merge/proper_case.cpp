@@ -11,9 +11,7 @@ bool wordByte(char c) {
 }
 }  // namespace
 
-std::string f_prop_r(std::string_view instring) {
-  std::string out;
-  out.reserve(instring.size());
+void appendProperCase(std::string& out, std::string_view instring) {
   bool capitaliseNext = true;
   for (char c : instring) {
     if (!wordByte(c)) {
@@ -26,6 +24,12 @@ std::string f_prop_r(std::string_view instring) {
       out.push_back(lower(c));
     }
   }
+}
+
+std::string f_prop_r(std::string_view instring) {
+  std::string out;
+  out.reserve(instring.size());
+  appendProperCase(out, instring);
   return out;
 }
 

@@ -11,4 +11,8 @@ namespace qd {
 // as a letter (O'BRIEN gives O'brien); every other byte starts a new word.
 std::string f_prop_r(std::string_view instring);
 
+// The same, appended to `out` (no string of its own: a print run calls it
+// for every letter).
+void appendProperCase(std::string& out, std::string_view instring);
+
 }  // namespace qd

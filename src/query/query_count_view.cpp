@@ -3,6 +3,7 @@
 // The query text is compiled once and evaluated per record.
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "platform/console/keys.h"
 #include "platform/runtime/runtime.h"
@@ -21,6 +22,15 @@ std::string str10(long n) {
   return buf;
 }
 
+// The progress line of the count at record `recno`, matches so far.
+void showCountProgress(Runtime& rt, std::uint32_t recno, long matches) {
+  ScreenBuffer& screen = rt.console.screen();
+  const std::uint8_t attr = rt.console.standardAttr();
+  screen.write(6, 35, str10(static_cast<long>(recno)) + " records counted", attr);
+  screen.write(7, 35, str10(matches) + " matches found  ", attr);
+  rt.console.refresh(true);
+}
+
 }  // namespace
 
 // Tables of this platform carry no index: record-number order is the only
@@ -36,11 +46,32 @@ void QuerySession::countMatches() {
   con.say(5, 22, "[Count matches for Query:]");
   con.say(6, 22, "Counting  ");
   kount_hold = 0;
-  while (!table->eof()) {
-    const bool match = rt.expr.test(cond);
-    q_ctl_();
-    if (match) ++kount_hold;
-    table->skip(1);
+  if (rt.expr.testsRecordBytes(*cond)) {
+    // The condition reads only record bytes: test the records where the
+    // table holds them, a window at a time, with the same progress line as
+    // q_ctl_ gives (the count before the record's own match).
+    const std::uint32_t last = table->recCount();
+    long matches = 0;
+    std::vector<unsigned char> matched;
+    while (!table->eof()) {
+      const Table::RecordRun run = table->heldRecords();
+      matched.resize(run.count);
+      rt.expr.testRecords(*cond, run.first, run.count, run.recordLen, matched.data());
+      for (std::uint32_t i = 0; i < run.count; ++i) {
+        const std::uint32_t recno = run.recNo + i;
+        if (recno >= last || con.frameDue()) showCountProgress(rt, recno, matches);
+        matches += matched[i];
+      }
+      table->goTo(run.recNo + run.count);
+    }
+    kount_hold = matches;
+  } else {
+    while (!table->eof()) {
+      const bool match = rt.expr.test(cond);
+      q_ctl_();
+      if (match) ++kount_hold;
+      table->skip(1);
+    }
   }
   con.say(7, 35, str10(kount_hold) + " matches found  ");
   con.say(8, 22, "Press a key");
@@ -56,11 +87,7 @@ bool QuerySession::q_ctl_() {
   const Table* table = rt.areas.table();
   const bool last = table->recNo() >= table->recCount();
   if (!last && !rt.console.frameDue()) return true;
-  ScreenBuffer& screen = rt.console.screen();
-  const std::uint8_t attr = rt.console.standardAttr();
-  screen.write(6, 35, str10(static_cast<long>(table->recNo())) + " records counted", attr);
-  screen.write(7, 35, str10(kount_hold) + " matches found  ", attr);
-  rt.console.refresh(true);
+  showCountProgress(rt, table->recNo(), kount_hold);
   return true;
 }
 

@@ -204,7 +204,15 @@ class PrintRun {
     this_letr = trimPaddingPast(this_letr, kViewLineLength);
     this_letr = memoEdit(rt_, this_letr, 2, 2, 22, 78, MemoOptions{});
     capslock(rt_);
-    this_letr.erase(std::remove(this_letr.begin(), this_letr.end(), kSoftReturn), this_letr.end());
+    // Where the editor wrapped a line the printer gets a whole line end: a
+    // line feed alone would not bring the print head back on a raw printer.
+    for (std::size_t at = this_letr.find(kSoftReturn); at != std::string::npos; at = this_letr.find(kSoftReturn, at)) {
+      if (at + 1 < this_letr.size() && this_letr[at + 1] == '\n') {
+        this_letr[at] = '\r';
+      } else {
+        this_letr.erase(at, 1);
+      }
+    }
     underErrorPolicy(rt_, [&] { writeTextFile(kViewFile, this_letr); });
     killwind(rt_, "mm", 1, 1, 23, 79);
 

@@ -179,7 +179,10 @@ TEST_F(PrintRunTest, ViewedLettersAtWidthEightyPrintAsMerged) {
   keys({'S', Enter, 'P'});
   typeText("2");
   keys({Enter, Enter});  // two letters; view each: YES
-  keys({F10, Enter, F10, Enter});
+  keys({F10, Enter});
+  // The second letter gets a line longer than the editor's, which it wraps.
+  for (int i = 0; i < 12; ++i) typeText("several ");
+  keys({F10, Enter});
   quit();
   ASSERT_EQ(run({"CUSTOMER"}).code, 0);
   std::string printed = readFile(printerPath);
@@ -192,6 +195,8 @@ TEST_F(PrintRunTest, ViewedLettersAtWidthEightyPrintAsMerged) {
                              mergedLine("You owe ", "\xAE" "AMOUNT\xAF", "125.50", ".", 80) +
                              mergedLine("Date: ", "\xAE" "DTOC(date())\xAF", dtoc(today()), "", 80);
   EXPECT_EQ(visibleLines(first), visibleLines("\r\n" + merged));
+  EXPECT_NE(printed.find("several \r\nseveral"), std::string::npos) << "the wrapped line ends whole";
+  EXPECT_EQ(printed.find('\x8D'), std::string::npos);
 }
 
 TEST_F(PrintRunTest, EscDuringARunOverAllRecordsAsksAbort) {
@@ -282,6 +287,24 @@ TEST_F(PrintRunTest, QuerySelectsTheMatchingRecordsUpToTheCount) {
     EXPECT_TRUE(t.sawText("Use query condition in selecting records ?"));
     EXPECT_EQ(readFile("QUILLDOC.PRN"), c.expected);
   }
+}
+
+TEST_F(PrintRunTest, ADateQueryOfThisCenturyFindsItsRecord) {
+  // DUE is in January 2025. A date picked from the table with F3 is typed
+  // as 01/03/25 and read back by CTOD: as 2025, not as 1925.
+  toFile();
+  widthFortyAndSelect();
+  keys({'B', Enter});                                     // Build a new Query
+  keys({key::Down, key::Down, key::Down, key::Down, Enter});  // DUE
+  keys({Enter, key::F3, key::Down, key::Down, Enter});     // "=", record 3's date
+  keys({Enter, key::End, Enter});                          // DONE; Quit
+  keys({'P'});
+  typeText("10");
+  keys({Enter, Enter, Enter});  // the proposed file; use the query: YES
+  quit();
+  ASSERT_EQ(run({"CUSTOMER"}).code, 0);
+  EXPECT_EQ(runtime().vars.find("QUERY_EXP")->str(), "  (DUE=CTOD(\"01/03/25\"))");
+  EXPECT_EQ(readFile("QUILLDOC.PRN"), fileLetters({3}));
 }
 
 TEST_F(PrintRunTest, NamesOfTheProgramsOwnFilesAreRefusedAndAskedAgain) {

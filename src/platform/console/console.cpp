@@ -47,14 +47,14 @@ bool Console::colorDisplay() const noexcept {
 void Console::say(int row, int col, std::string_view text) { say(row, col, text, standardAttr()); }
 
 void Console::say(int row, int col, std::string_view text, std::uint8_t attr) {
-  screen_.write(row, col, text, attr);
+  screen().write(row, col, text, attr);
   row_ = row;
   col_ = static_cast<int>(std::min<long>(static_cast<long>(col) + static_cast<long>(text.size()), kCols));
   refresh(false);
 }
 
 void Console::clear(int top, int left, int bottom, int right) {
-  screen_.clear(top, left, bottom, right, standardAttr());
+  screen().clear(top, left, bottom, right, standardAttr());
   row_ = std::clamp(top, 0, kRows - 1);
   col_ = std::clamp(left, 0, kCols - 1);
   refresh(false);
@@ -66,22 +66,22 @@ void Console::box(int top, int left, int bottom, int right) {
   const std::uint8_t a = standardAttr();
   constexpr std::uint8_t kH = 0xC4, kV = 0xB3;
   if (top == bottom) {
-    for (int c = left; c <= right; ++c) screen_.set(top, c, kH, a);
+    for (int c = left; c <= right; ++c) screen().set(top, c, kH, a);
   } else if (left == right) {
-    for (int r = top; r <= bottom; ++r) screen_.set(r, left, kV, a);
+    for (int r = top; r <= bottom; ++r) screen().set(r, left, kV, a);
   } else {
     for (int c = left + 1; c < right; ++c) {
-      screen_.set(top, c, kH, a);
-      screen_.set(bottom, c, kH, a);
+      screen().set(top, c, kH, a);
+      screen().set(bottom, c, kH, a);
     }
     for (int r = top + 1; r < bottom; ++r) {
-      screen_.set(r, left, kV, a);
-      screen_.set(r, right, kV, a);
+      screen().set(r, left, kV, a);
+      screen().set(r, right, kV, a);
     }
-    screen_.set(top, left, 0xDA, a);
-    screen_.set(top, right, 0xBF, a);
-    screen_.set(bottom, left, 0xC0, a);
-    screen_.set(bottom, right, 0xD9, a);
+    screen().set(top, left, 0xDA, a);
+    screen().set(top, right, 0xBF, a);
+    screen().set(bottom, left, 0xC0, a);
+    screen().set(bottom, right, 0xD9, a);
   }
   refresh(false);
 }
@@ -161,7 +161,7 @@ bool Console::frameDue() noexcept { return impl_->throttle.due(); }
 void Console::refresh(bool force) {
   if (!force && !impl_->throttle.due()) return;
   impl_->throttle.drawn();
-  term_.present(screen_, std::clamp(row_, 0, kRows - 1), std::clamp(col_, 0, kCols - 1),
+  term_.present(screen(), std::clamp(row_, 0, kRows - 1), std::clamp(col_, 0, kCols - 1),
                 cursorOn_ && setting(Setting::Cursor));
 }
 

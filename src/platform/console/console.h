@@ -53,8 +53,18 @@ class Console {
   Console(Terminal& term, Printer& printer);
   ~Console();
 
-  ScreenBuffer& screen() noexcept { return screen_; }
-  const ScreenBuffer& screen() const noexcept { return screen_; }
+  // The screen as a console shows it: rows that line output scrolled in
+  // are moved into the buffer before anyone else looks at it. So a reference
+  // kept from here sees line output (?, ??, TYPE) only once screen() is
+  // called again: take it afresh after any line output.
+  ScreenBuffer& screen() noexcept {
+    settleScroll();
+    return screen_;
+  }
+  const ScreenBuffer& screen() const noexcept {
+    settleScroll();
+    return screen_;
+  }
   Terminal& terminal() noexcept { return term_; }
   Printer& printer() noexcept { return printer_; }
 
@@ -172,7 +182,16 @@ class Console {
 
  private:
   struct Impl;
+  // Line output scrolls lazily (a print run passes millions of lines over
+  // the screen): the rows it scrolls in are kept aside and moved into the
+  // buffer in one step when the screen is next drawn or looked at.
+  void settleScroll() const noexcept {
+    if (scrollPending_) applyScroll();
+  }
+  void applyScroll() const noexcept;
+
   std::unique_ptr<Impl> impl_;
+  mutable bool scrollPending_ = false;
   Terminal& term_;
   Printer& printer_;
   ScreenBuffer screen_;

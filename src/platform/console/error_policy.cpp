@@ -20,8 +20,8 @@ bool Console::applyErrorPolicy(const RuntimeError& e) {
 
   const std::uint8_t attr = standardAttr();
   const std::string message = e.message();
-  screen_.clear(0, 0, 0, kCols - 1, attr);
-  screen_.write(0, 0, message, attr);
+  screen().clear(0, 0, 0, kCols - 1, attr);
+  screen().write(0, 0, message, attr);
 
   const bool mayRetry = e.errorClass() == ErrorClass::Open || e.errorClass() == ErrorClass::Printer;
   if (!mayRetry) {
@@ -29,7 +29,7 @@ bool Console::applyErrorPolicy(const RuntimeError& e) {
     throw ProgramExit{1, message};
   }
   constexpr std::string_view kRetry = "Retry? (Y/N)";
-  screen_.write(0, 65, kRetry, attr);
+  screen().write(0, 65, kRetry, attr);
   setCursor(0, std::min<int>(65 + static_cast<int>(kRetry.size()), kCols - 1));
   // Keys typed before the error must not answer the question.
   clearTypeahead();
@@ -38,7 +38,7 @@ bool Console::applyErrorPolicy(const RuntimeError& e) {
     if (k == 'Y' || k == 'y') break;
     if (k == 'N' || k == 'n') throw ProgramExit{1, message};
   }
-  screen_.clear(0, 0, 0, kCols - 1, attr);
+  screen().clear(0, 0, 0, kCols - 1, attr);
   impl_->settings[static_cast<int>(Setting::Printer) - 1] = printerOn;
   impl_->settings[static_cast<int>(Setting::Alternate) - 1] = alternateOn;
   return true;

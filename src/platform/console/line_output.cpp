@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/console/console_impl.h"
 #include "platform/core/errors.h"
@@ -16,20 +18,33 @@ namespace {
 
 constexpr int kTabStop = 8;
 
-// Moves the whole screen up one row and blanks the bottom row.
-void scrollUp(ScreenBuffer& screen, std::uint8_t attr) {
-  constexpr int kRowBytes = kCols * 2;
-  std::uint8_t* b = screen.bytes();
-  std::copy(b + kRowBytes, b + kScreenBytes, b);
-  for (std::uint8_t* p = b + kScreenBytes - kRowBytes; p < b + kScreenBytes; p += 2) {
-    p[0] = ' ';
-    p[1] = attr;
-  }
+// The control bytes are all below 14: one compare rules out nearly every byte.
+bool isConsoleControl(unsigned char c) noexcept {
+  return c < 14 && (c == '\r' || c == '\n' || c == '\b' || c == '\a' || c == '\t');
 }
 
-bool isConsoleControl(unsigned char c) noexcept {
-  return c == '\r' || c == '\n' || c == '\b' || c == '\a' || c == '\t';
-}
+// The screen as line output writes it: the buffer's rows, and the rows
+// scrolled in since the screen was last looked at (see ScrollTail).
+struct LineScreen {
+  ScreenBuffer& buffer;
+  ScrollTail& tail;
+  bool& pending;
+
+  std::uint8_t* cells(int row, int col) noexcept {
+    const int firstKept = kRows - tail.rows();
+    std::uint8_t* r = row >= firstKept ? tail.cells(row - firstKept) : buffer.bytes() + row * kCols * 2;
+    return r + col * 2;
+  }
+  // Keeps a run of text as text when it starts a freshly scrolled-in row.
+  bool keepText(int row, int col, const std::uint8_t* text, std::size_t n, std::uint8_t attr) noexcept {
+    const int firstKept = kRows - tail.rows();
+    return row >= firstKept && tail.keepText(row - firstKept, col, text, n, attr);
+  }
+  void scroll(std::uint8_t attr) noexcept {
+    tail.scroll(attr);
+    pending = true;
+  }
+};
 
 // Console-style writing at the cursor: CR to column 0, LF to the start of the
 // next row (text files with bare LF line ends show as lines), BS back one,
@@ -37,14 +52,14 @@ bool isConsoleControl(unsigned char c) noexcept {
 // past column 79 goes on on the next row; below row 24 the screen scrolls.
 // Runs of ordinary bytes go straight into the row's cells: a long print run
 // passes every line over the screen.
-void writeConsole(Console& con, ScreenBuffer& screen, int& row, int& col, std::string_view bytes,
-                         std::uint8_t attr) {
+void writeConsole(Console& con, LineScreen screen, int& row, int& col, std::string_view bytes,
+                  std::uint8_t attr) {
   row = std::clamp(row, 0, kRows - 1);
   col = std::clamp(col, 0, kCols);
   auto newLine = [&] {
     col = 0;
     if (++row >= kRows) {
-      scrollUp(screen, attr);
+      screen.scroll(attr);
       row = kRows - 1;
     }
   };
@@ -54,14 +69,24 @@ void writeConsole(Console& con, ScreenBuffer& screen, int& row, int& col, std::s
     if (!isConsoleControl(c)) {
       if (col >= kCols) newLine();
       const std::size_t limit = std::min(n, i + static_cast<std::size_t>(kCols - col));
-      std::uint8_t* cell = screen.bytes() + (row * kCols + col) * 2;
-      std::size_t j = i;
-      for (; j < limit && !isConsoleControl(static_cast<unsigned char>(bytes[j])); ++j) {
-        cell[0] = static_cast<std::uint8_t>(bytes[j]);
-        cell[1] = attr;
-        cell += 2;
+      std::size_t j = i + 1;
+      // Eight bytes at a time while none of them is below 14 (no control).
+      for (std::uint64_t w; j + 8 <= limit; j += 8) {
+        std::memcpy(&w, bytes.data() + j, 8);
+        if ((w - 0x0E0E0E0E0E0E0E0Eull) & ~w & 0x8080808080808080ull) break;
       }
-      col += static_cast<int>(j - i);
+      while (j < limit && !isConsoleControl(static_cast<unsigned char>(bytes[j]))) ++j;
+      // The run found first, then copied in one simple loop the compiler widens.
+      const auto* src = reinterpret_cast<const std::uint8_t*>(bytes.data()) + i;
+      const std::size_t run = j - i;
+      if (!screen.keepText(row, col, src, run, attr)) {
+        std::uint8_t* cell = screen.cells(row, col);
+        for (std::size_t k = 0; k < run; ++k) {
+          cell[2 * k] = src[k];
+          cell[2 * k + 1] = attr;
+        }
+      }
+      col += static_cast<int>(run);
       i = j;
       continue;
     }
@@ -71,8 +96,11 @@ void writeConsole(Console& con, ScreenBuffer& screen, int& row, int& col, std::s
       case '\b': if (col > 0) --col; break;
       case '\a': con.beep(); break;
       default: {  // '\t'
-        int next = (col / kTabStop + 1) * kTabStop;
-        while (col < next && col < kCols) screen.set(row, col++, ' ', attr);
+        int next = std::min((col / kTabStop + 1) * kTabStop, kCols);
+        for (std::uint8_t* cell = screen.cells(row, col); col < next; ++col, cell += 2) {
+          cell[0] = ' ';
+          cell[1] = attr;
+        }
         break;
       }
     }
@@ -82,10 +110,17 @@ void writeConsole(Console& con, ScreenBuffer& screen, int& row, int& col, std::s
 
 }  // namespace
 
+void Console::applyScroll() const noexcept {
+  // The screen as shown is what the console holds: settling it changes no cell a caller can see.
+  impl_->scrollTail.applyTo(const_cast<ScreenBuffer&>(screen_));
+  scrollPending_ = false;
+}
+
+
 void Console::qqout(std::string_view text) {
   if (setting(Setting::Printer)) printer_.write(text);
   if (setting(Setting::Alternate) && impl_->alternate.isOpen()) impl_->alternate.write(text);
-  if (setting(Setting::Console)) writeConsole(*this, screen_, row_, col_, text, standardAttr());
+  if (setting(Setting::Console)) writeConsole(*this, LineScreen{screen_, impl_->scrollTail, scrollPending_}, row_, col_, text, standardAttr());
   refresh(false);
 }
 
@@ -103,8 +138,15 @@ void Console::qout(std::string_view text) {
     impl_->alternate.write(text);
   }
   if (setting(Setting::Console)) {
-    writeConsole(*this, screen_, row_, col_, kLineEnd, standardAttr());
-    writeConsole(*this, screen_, row_, col_, text, standardAttr());
+    // The CR LF first, without the byte walk: column 0 of the next row.
+    LineScreen screen{screen_, impl_->scrollTail, scrollPending_};
+    row_ = std::clamp(row_, 0, kRows - 1) + 1;
+    col_ = 0;
+    if (row_ >= kRows) {
+      screen.scroll(standardAttr());
+      row_ = kRows - 1;
+    }
+    if (!text.empty()) writeConsole(*this, screen, row_, col_, text, standardAttr());
   }
   refresh(false);
 }
@@ -137,7 +179,7 @@ void Console::typeFile(const std::string& path, bool toPrinter) {
   bool toScreen = setting(Setting::Console);
   auto emit = [&](std::string_view bytes) {
     if (toPrinter) printer_.write(bytes);
-    if (toScreen) writeConsole(*this, screen_, row_, col_, bytes, standardAttr());
+    if (toScreen) writeConsole(*this, LineScreen{screen_, impl_->scrollTail, scrollPending_}, row_, col_, bytes, standardAttr());
     refresh(false);
   };
   emit("\r\n");

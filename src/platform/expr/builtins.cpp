@@ -242,7 +242,7 @@ Value fMin(Evaluator&, Value* a, int n) { return maxMin(a, n, false); }
 
 // ---- dates ----------------------------------------------------------------
 
-Value fCtod(Evaluator&, Value* a, int n) { return Value::date(ctod(text(a, n, 0))); }
+Value fCtod(Evaluator& ev, Value* a, int n) { return Value::date(ctod(text(a, n, 0), ev.epoch())); }
 Value fDtoc(Evaluator&, Value* a, int n) { return chr(dtoc(date(a, n, 0))); }
 Value fDtos(Evaluator&, Value* a, int n) { return chr(dtos(date(a, n, 0))); }
 Value fDate(Evaluator&, Value*, int) { return Value::date(today()); }

@@ -44,6 +44,7 @@ Evaluator::Evaluator(EngineContext& ctx, bool probe) noexcept
 
 bool Evaluator::exact() const noexcept { return ctx_.engine.exact; }
 int Evaluator::decimals() const noexcept { return ctx_.engine.decimals; }
+int Evaluator::epoch() const noexcept { return ctx_.engine.epoch; }
 
 int Evaluator::fieldIn(const Node& n, const Table* t) noexcept {
   FieldCache& c = n.cache;

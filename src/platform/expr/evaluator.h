@@ -58,6 +58,7 @@ class Evaluator {
   EngineContext& context() noexcept { return ctx_; }
   bool exact() const noexcept;
   int decimals() const noexcept;
+  int epoch() const noexcept;
   bool probing() const noexcept { return probe_; }
 
  private:

@@ -34,6 +34,11 @@ struct ExprEngine::Impl {
   }
 
   CompiledRef cached(std::string_view text) {
+    // Constant CTODs were worked out with the epoch of their compilation.
+    if (cacheEpoch != ctx.engine.epoch) {
+      cache.clear();
+      cacheEpoch = ctx.engine.epoch;
+    }
     std::string key(text);
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
@@ -80,6 +85,7 @@ struct ExprEngine::Impl {
   std::unordered_map<std::string, ProgramFunction> programs;
   expr::EngineContext ctx;
   std::unordered_map<std::string, CompiledRef> cache;
+  int cacheEpoch = 1900;
 };
 
 ExprEngine::ExprEngine(WorkAreas& areas, MemVars& vars) : impl_(std::make_unique<Impl>(areas, vars, *this)) {}
@@ -104,6 +110,24 @@ bool ExprEngine::test(const CompiledExpr& e) {
   if (fast.usable) return expr::runFastCondition(fast, t, impl_->ctx, exact);
   expr::Evaluator ev(impl_->ctx, false);
   return ev.cond(*e.root);
+}
+
+bool ExprEngine::testsRecordBytes(const CompiledExpr& e) {
+  WorkAreas& areas = impl_->ctx.areas;
+  const Table* t = areas.table(0);
+  expr::FastCondition& fast = e.fast;
+  if (fast.generation != areas.generation() || fast.table != t)
+    expr::buildFastCondition(fast, *e.root, t, areas.generation());
+  return fast.usable && fast.bytesOnly;
+}
+
+bool ExprEngine::testRecord(const CompiledExpr& e, const char* record) const {
+  return expr::runFastConditionOnBytes(e.fast, record, exact);
+}
+
+void ExprEngine::testRecords(const CompiledExpr& e, const char* first, std::uint32_t count,
+                             std::uint32_t recordLen, unsigned char* matches) const {
+  expr::runFastConditionOnRecords(e.fast, first, count, recordLen, exact, matches);
 }
 
 std::string ExprEngine::type(std::string_view text) {

@@ -4,6 +4,7 @@
 // the program's own registered functions.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +39,18 @@ class ExprEngine {
   // Evaluates a condition; a non-logical result is an ExpressionError.
   bool test(const CompiledExpr& e);
   bool test(const CompiledRef& e) { return test(*e); }
+  // Whether e, as a condition on the current area's table, reads nothing
+  // but the record's bytes (every leaf a field compare, EMPTY() of a field
+  // or a logical field), so testRecord can run it on records in place.
+  bool testsRecordBytes(const CompiledExpr& e);
+  // test(e) for a record of that table at `record` (its delete flag byte),
+  // without moving to it; only after testsRecordBytes(e) said true for the
+  // table now current.
+  bool testRecord(const CompiledExpr& e, const char* record) const;
+  // testRecord for `count` records laid one after the other from `first`,
+  // `recordLen` bytes apart: matches[i] is 1 when record i matches, else 0.
+  void testRecords(const CompiledExpr& e, const char* first, std::uint32_t count, std::uint32_t recordLen,
+                   unsigned char* matches) const;
 
   // TYPE(): "C" "N" "D" "L" "M" "A", "U" undefined, "UE" syntax or run-time
   // error, "UI" when a registered program function would have to run.
@@ -48,6 +61,11 @@ class ExprEngine {
   // SET EXACT (the program never turns it on); SET DECIMALS.
   bool exact = false;
   int decimals = 2;
+  // SET EPOCH: CTOD puts a two-digit year yy in the epoch's century when
+  // yy >= epoch mod 100, else in the next one. A CTOD of a constant text is
+  // worked out when its text is compiled: texts compiled before a change
+  // keep their dates (those eval(text) and type(text) keep are dropped).
+  int epoch = 1900;
 
  private:
   struct Impl;

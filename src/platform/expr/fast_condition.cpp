@@ -3,6 +3,7 @@
 #include "platform/expr/fast_condition.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/expr/builtins.h"
 #include "platform/expr/evaluator.h"
@@ -43,14 +44,53 @@ inline bool textStep(Op op, std::string_view a, std::string_view b, bool exact) 
   return textRelation(op, a, b, exact);
 }
 
-// EMPTY() of a date field: eight blanks are the common empty date.
+// EMPTY() of a date field: eight blanks are the common empty date; eight
+// digits with a year other than 0000, a month 01-12 and a day 01-28 are a
+// real date in every month (tested on the eight bytes as one word); anything
+// else is left to isDtosDate.
 inline bool emptyDate(std::string_view raw) noexcept {
   if (raw.size() == 8) {
     std::uint64_t word;
     std::memcpy(&word, raw.data(), 8);
-    if (word == 0x2020202020202020ull) return true;
+    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kDigits = 0x3030303030303030ull;
+    // Worked out without branches (blank and dated fields alternate at
+    // random in a table): every byte 0x30-0x3F, and still so with 6 added,
+    // is every byte a digit; the year's digits are not all 0.
+    const bool blank = word == 0x2020202020202020ull;
+    const bool digits = ((word & kHigh) == kDigits) & (((word + 0x0606060606060606ull) & kHigh) == kDigits);
+    const auto byte = [&raw](int i) { return static_cast<unsigned>(static_cast<unsigned char>(raw[i])); };
+    const unsigned m = byte(4) * 10 + byte(5) - ('0' * 11), d = byte(6) * 10 + byte(7) - ('0' * 11);
+    const bool plainDate = digits & ((byte(0) | byte(1) | byte(2) | byte(3)) != '0') & (m - 1 < 12) & (d - 1 < 28);
+    if (blank | plainDate) return blank;
   }
   return !isDtosDate(raw);
+}
+
+// A numeric field's value, the usual layout read in one pass: blanks, an
+// optional minus, digits, an optional point and digits, up to the field's
+// end, at most 15 digits. Any other bytes go to parseFieldNumber; the value
+// is computed as it computes it (one exact division), so both agree.
+inline double fieldNumber(std::string_view raw) noexcept {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* p = raw.data();
+  const char* const end = p + raw.size();
+  while (p < end && *p == ' ') ++p;
+  const bool neg = p < end && *p == '-';
+  p += neg;
+  const char* const digits = p;
+  std::uint64_t mant = 0;
+  while (p < end && static_cast<unsigned>(*p - '0') < 10) mant = mant * 10 + static_cast<unsigned>(*p++ - '0');
+  std::ptrdiff_t count = p - digits, frac = 0;
+  if (p < end && *p == '.') {
+    const char* const point = ++p;
+    while (p < end && static_cast<unsigned>(*p - '0') < 10) mant = mant * 10 + static_cast<unsigned>(*p++ - '0');
+    frac = p - point;
+    count += frac;
+  }
+  if (p != end || count > 15) return parseFieldNumber(raw);
+  const double v = static_cast<double>(mant) / kPow10[frac];
+  return neg ? -v : v;
 }
 
 bool logicByte(std::string_view raw) noexcept {
@@ -95,6 +135,7 @@ class Builder {
         s.len2 = static_cast<std::uint32_t>(fields[static_cast<std::size_t>(s.field2)].len);
       }
     }
+    if (s.code == Code::TextField) wordCompare(s);
     s.onTrue = onTrue;
     s.onFalse = onFalse;
     fc_.steps.push_back(s);
@@ -180,6 +221,25 @@ class Builder {
     return false;
   }
 
+  // field = "literal" (and #) with a literal of 1 to 8 bytes no longer than
+  // the field, the usual test of a code, becomes one masked compare of the
+  // word at the field's offset when those 8 bytes lie inside the record.
+  void wordCompare(FastStep& s) const {
+    const auto& f = t_->fields().back();
+    const auto recordLen = static_cast<std::uint32_t>(f.offset + f.len);
+    const std::size_t n = s.text.size();
+    if (s.swapped || (s.op != Op::Eq && s.op != Op::Ne) || n == 0 || n > 8 || n > s.len ||
+        s.offset + 8 > recordLen)
+      return;
+    s.code = Code::TextPrefix;
+    // Laid out in memory as the field's bytes are, whatever the byte order.
+    char word[8] = {}, mask[8] = {};
+    std::memcpy(word, s.text.data(), n);
+    std::memset(mask, 0xFF, n);
+    std::memcpy(&s.word, word, 8);
+    std::memcpy(&s.mask, mask, 8);
+  }
+
   FastCondition& fc_;
   const Table* t_;
 };
@@ -195,52 +255,163 @@ void buildFastCondition(FastCondition& fc, const Node& root, const Table* t, std
   fc.anchorField = 0;
   fc.anchorOffset = static_cast<std::uint32_t>(t->fields()[0].offset);
   fc.entry = Builder(fc, t).emit(root, FastStep::kTrue, FastStep::kFalse);
+  fc.bytesOnly = true;
+  for (const FastStep& s : fc.steps)
+    if (s.code == Code::Tree) fc.bytesOnly = false;
 }
 
-bool runFastCondition(const FastCondition& fc, const Table* t, EngineContext& ctx, bool exact) {
-  // The record buffer: every field's bytes lie in it at the field's offset.
-  const char* rec = t->raw(fc.anchorField).data() - fc.anchorOffset;
+namespace {
+
+// One leaf on the record at `rec`; ctx (for the tree walker's leaves) is
+// never used when the condition is bytesOnly.
+[[gnu::always_inline]] inline bool evalLeaf(const FastStep& s, const char* rec, EngineContext* ctx, bool exact) {
   auto bytes = [rec](std::uint32_t off, std::uint32_t len) { return std::string_view(rec + off, len); };
+  bool r;
+  switch (s.code) {
+    case Code::TextField: {
+      std::string_view f = bytes(s.offset, s.len);
+      r = s.swapped ? textStep(s.op, s.text, f, exact) : textStep(s.op, f, s.text, exact);
+      break;
+    }
+    case Code::TextPrefix: {
+      if (exact) {  // "=" then compares the whole field
+        r = textStep(s.op, bytes(s.offset, s.len), s.text, exact);
+        break;
+      }
+      std::uint64_t w;
+      std::memcpy(&w, rec + s.offset, 8);
+      r = ((w & s.mask) == s.word) == (s.op == Op::Eq);
+      break;
+    }
+    case Code::TextFields:
+      r = textStep(s.op, bytes(s.offset, s.len), bytes(s.offset2, s.len2), exact);
+      break;
+    case Code::NumField: {
+      double f = fieldNumber(bytes(s.offset, s.len));
+      r = s.swapped ? orderedRelation(s.op, s.number, f) : orderedRelation(s.op, f, s.number);
+      break;
+    }
+    case Code::NumFields:
+      r = orderedRelation(s.op, fieldNumber(bytes(s.offset, s.len)), fieldNumber(bytes(s.offset2, s.len2)));
+      break;
+    case Code::DateField: {
+      std::int32_t f = dateFromDtos(bytes(s.offset, s.len));
+      r = s.swapped ? orderedRelation(s.op, s.day, f) : orderedRelation(s.op, f, s.day);
+      break;
+    }
+    case Code::DateFields:
+      r = orderedRelation(s.op, dateFromDtos(bytes(s.offset, s.len)), dateFromDtos(bytes(s.offset2, s.len2)));
+      break;
+    case Code::LogicField: r = logicByte(bytes(s.offset, s.len)); break;
+    case Code::EmptyText: r = isBlankText(bytes(s.offset, s.len)); break;
+    case Code::EmptyNum: r = fieldNumber(bytes(s.offset, s.len)) == 0.0; break;
+    case Code::EmptyDate: r = emptyDate(bytes(s.offset, s.len)); break;
+    case Code::EmptyLogic: r = !logicByte(bytes(s.offset, s.len)); break;
+    default: r = Evaluator(*ctx, false).cond(*s.node); break;
+  }
+  return r;
+}
+
+// The program over the record at `rec`, leaf after leaf.
+[[gnu::always_inline]] inline bool runSteps(const FastCondition& fc, const char* rec, EngineContext* ctx, bool exact) {
   const FastStep* steps = fc.steps.data();
   std::int32_t pc = fc.entry;
   while (pc >= 0) {
     const FastStep& s = steps[pc];
-    bool r;
-    switch (s.code) {
-      case Code::TextField: {
-        std::string_view f = bytes(s.offset, s.len);
-        r = s.swapped ? textStep(s.op, s.text, f, exact) : textStep(s.op, f, s.text, exact);
-        break;
-      }
-      case Code::TextFields:
-        r = textStep(s.op, bytes(s.offset, s.len), bytes(s.offset2, s.len2), exact);
-        break;
-      case Code::NumField: {
-        double f = parseFieldNumber(bytes(s.offset, s.len));
-        r = s.swapped ? orderedRelation(s.op, s.number, f) : orderedRelation(s.op, f, s.number);
-        break;
-      }
-      case Code::NumFields:
-        r = orderedRelation(s.op, parseFieldNumber(bytes(s.offset, s.len)), parseFieldNumber(bytes(s.offset2, s.len2)));
-        break;
-      case Code::DateField: {
-        std::int32_t f = dateFromDtos(bytes(s.offset, s.len));
-        r = s.swapped ? orderedRelation(s.op, s.day, f) : orderedRelation(s.op, f, s.day);
-        break;
-      }
-      case Code::DateFields:
-        r = orderedRelation(s.op, dateFromDtos(bytes(s.offset, s.len)), dateFromDtos(bytes(s.offset2, s.len2)));
-        break;
-      case Code::LogicField: r = logicByte(bytes(s.offset, s.len)); break;
-      case Code::EmptyText: r = isBlankText(bytes(s.offset, s.len)); break;
-      case Code::EmptyNum: r = parseFieldNumber(bytes(s.offset, s.len)) == 0.0; break;
-      case Code::EmptyDate: r = emptyDate(bytes(s.offset, s.len)); break;
-      case Code::EmptyLogic: r = !logicByte(bytes(s.offset, s.len)); break;
-      default: r = Evaluator(ctx, false).cond(*s.node); break;
-    }
-    pc = r ? s.onTrue : s.onFalse;
+    pc = evalLeaf(s, rec, ctx, exact) ? s.onTrue : s.onFalse;
   }
   return pc == FastStep::kTrue;
 }
+
+}  // namespace
+
+bool runFastCondition(const FastCondition& fc, const Table* t, EngineContext& ctx, bool exact) {
+  // The record buffer: every field's bytes lie in it at the field's offset.
+  const char* rec = t->raw(fc.anchorField).data() - fc.anchorOffset;
+  return runSteps(fc, rec, &ctx, exact);
+}
+
+bool runFastConditionOnBytes(const FastCondition& fc, const char* record, bool exact) {
+  return runSteps(fc, record, nullptr, exact);
+}
+
+void runFastConditionOnRecords(const FastCondition& fc, const char* first, std::uint32_t count,
+                               std::uint32_t recordLen, bool exact, unsigned char* matches) {
+  // Leaf by leaf over the records rather than record by record: each step
+  // takes the list of the records that reach it and splits it, without a
+  // branch, into the lists of its two next steps, so the loop tests one
+  // leaf many times over (its branches predictable) instead of jumping
+  // from leaf to leaf as each record's bytes decide. A step only ever goes
+  // on to steps built before it (lower indexes), so taking the steps from
+  // the highest index down finds each list complete. Every record follows
+  // one path, so it tests the same leaves as runSteps would.
+  std::memset(matches, 0, count);
+  if (count == 0 || fc.entry == FastStep::kFalse) return;
+  if (fc.entry == FastStep::kTrue) {
+    std::memset(matches, 1, count);
+    return;
+  }
+  const std::size_t steps = fc.steps.size();
+  const std::size_t trueList = steps, falseList = steps + 1, stride = count + 1;  // +1: the spare store
+  std::vector<std::uint32_t>& lists = fc.lists;
+  std::vector<std::uint32_t>& sizes = fc.listSizes;
+  lists.resize((steps + 2) * stride);
+  sizes.assign(steps + 2, 0);
+  auto slot = [&](std::int32_t next) {
+    return next >= 0 ? static_cast<std::size_t>(next) : next == FastStep::kTrue ? trueList : falseList;
+  };
+  std::uint32_t* entry = lists.data() + static_cast<std::size_t>(fc.entry) * stride;
+  for (std::uint32_t i = 0; i < count; ++i) entry[i] = i;
+  sizes[static_cast<std::size_t>(fc.entry)] = count;
+  for (std::size_t k = steps; k-- > 0;) {
+    const std::uint32_t n = sizes[k];
+    if (n == 0) continue;
+    const FastStep& s = fc.steps[k];
+    const std::uint32_t* in = lists.data() + k * stride;
+    const std::size_t ts = slot(s.onTrue), fs = slot(s.onFalse);
+    std::uint32_t* tOut = lists.data() + ts * stride + sizes[ts];
+    std::uint32_t* fOut = lists.data() + fs * stride + sizes[fs];
+    std::uint32_t taken = 0;
+    if (ts == fs) {
+      for (std::uint32_t i = 0; i < n; ++i) tOut[i] = in[i];
+      taken = n;
+    } else {
+      // The leaf's kind is chosen once for the list; the common kinds get a
+      // loop of their own with the step's constants in registers.
+      const char* const base = first + s.offset;
+      auto split = [&](auto leaf) {
+        for (std::uint32_t i = 0; i < n; ++i) {
+          const std::uint32_t rec = in[i];
+          const bool r = leaf(static_cast<std::size_t>(rec) * recordLen);
+          *tOut = rec;
+          *fOut = rec;
+          tOut += r;
+          fOut += !r;
+        }
+      };
+      std::uint32_t* const tFirst = tOut;
+      if (s.code == Code::TextPrefix && !exact) {
+        const std::uint64_t mask = s.mask, word = s.word;
+        const bool eq = s.op == Op::Eq;
+        split([base, mask, word, eq](std::size_t at) {
+          std::uint64_t w;
+          std::memcpy(&w, base + at, 8);
+          return ((w & mask) == word) == eq;
+        });
+      } else if (s.code == Code::EmptyDate) {
+        const std::uint32_t len = s.len;
+        split([base, len](std::size_t at) { return emptyDate(std::string_view(base + at, len)); });
+      } else {
+        split([&s, first, exact](std::size_t at) { return evalLeaf(s, first + at, nullptr, exact); });
+      }
+      taken = static_cast<std::uint32_t>(tOut - tFirst);
+    }
+    sizes[ts] += taken;
+    if (ts != fs) sizes[fs] += n - taken;
+  }
+  const std::uint32_t* hits = lists.data() + trueList * stride;
+  for (std::uint32_t i = 0; i < sizes[trueList]; ++i) matches[hits[i]] = 1;
+}
+
 
 }  // namespace qd::expr

@@ -30,6 +30,7 @@ enum class Op : std::uint8_t;
 struct FastStep {
   enum class Code : std::uint8_t {
     TextField,    // field (C) op text literal; `swapped`: literal op field
+    TextPrefix,   // field = or # a literal of 1 to 8 bytes, read as one word
     TextFields,   // field op field2 (both C)
     NumField,     // field (N) op number literal (or swapped)
     NumFields,    // both N
@@ -51,6 +52,9 @@ struct FastStep {
   double number = 0.0;
   std::int32_t day = 0;
   std::string_view text;
+  // TextPrefix: the literal's bytes as they lie in memory, zero-filled to 8,
+  // and the mask of the bytes it covers (the word is read at `offset`).
+  std::uint64_t word = 0, mask = 0;
   const Node* node = nullptr;
 };
 
@@ -63,8 +67,14 @@ struct FastCondition {
   // A field whose bytes locate the record buffer (see runFastCondition).
   int anchorField = 0;
   std::uint32_t anchorOffset = 0;
+  // True when every leaf is a fast one (no step goes to the tree walker):
+  // the condition then reads nothing but the record's bytes.
+  bool bytesOnly = false;
   std::int32_t entry = FastStep::kFalse;
   std::vector<FastStep> steps;
+  // Scratch of runFastConditionOnRecords: a list of record indexes per step
+  // (and for the true and false ends), and their sizes.
+  mutable std::vector<std::uint32_t> lists, listSizes;
 };
 
 // (Re)builds fc for the condition `root` over table t (may be nullptr).
@@ -73,5 +83,12 @@ struct EngineContext;
 // Runs a built condition on t's current record (ctx evaluates the leaves
 // left to the tree walker).
 bool runFastCondition(const FastCondition& fc, const Table* t, EngineContext& ctx, bool exact);
+// Runs a built condition whose bytesOnly is true on a record's bytes (the
+// delete flag at record[0]), wherever the record lies.
+bool runFastConditionOnBytes(const FastCondition& fc, const char* record, bool exact);
+// The same for `count` records laid one after the other from `first`,
+// `recordLen` bytes apart: matches[i] is 1 when record i matches, else 0.
+void runFastConditionOnRecords(const FastCondition& fc, const char* first, std::uint32_t count,
+                               std::uint32_t recordLen, bool exact, unsigned char* matches);
 
 }  // namespace qd::expr

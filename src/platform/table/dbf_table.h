@@ -43,6 +43,11 @@ class DbfTable final : public Table {
     return {cur_ + s.offset, s.len};
   }
 
+  RecordRun heldRecords() const noexcept override {
+    if (eof_) return {};
+    return {cur_, recNo_, windowFirst_ + windowCount_ - recNo_, header_.recordLen};
+  }
+
   void append(const std::vector<std::pair<int, Value>>& values) override;
   void replace(int field, const Value& v) override;
 

@@ -29,6 +29,13 @@ bool sameAlias(std::string_view a, std::string_view b) noexcept {
 
 }  // namespace
 
+Table::RecordRun Table::heldRecords() const noexcept {
+  const auto& f = fields();
+  if (eof() || f.empty()) return {};
+  const auto recordLen = static_cast<std::uint32_t>(f.back().offset + f.back().len);
+  return {raw(0).data() - f.front().offset, recNo(), 1, recordLen};
+}
+
 struct WorkAreas::Area {
   std::unique_ptr<Table> table;
   std::string alias;

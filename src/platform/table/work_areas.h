@@ -72,6 +72,17 @@ class Table {
   // record pointer moves).
   virtual std::string_view raw(int field) const noexcept = 0;
 
+  // The records held in memory from the current one on, laid out one after
+  // the other (`count` records of `recordLen` bytes, the first being record
+  // `recNo`), so a walk over the table can read them in place without a
+  // call per record; goTo(recNo + count) then moves past them. Nothing is
+  // held (count 0) at eof. The default holds the current record alone.
+  struct RecordRun {
+    const char* first = nullptr;
+    std::uint32_t recNo = 0, count = 0, recordLen = 0;
+  };
+  virtual RecordRun heldRecords() const noexcept;
+
   // Appends one record holding the given field values: memo blocks first,
   // then the record, then the header count, then fsync; done under an
   // advisory lock after re-reading the header, so two processes appending to

@@ -171,7 +171,12 @@ void Browser::draw() {
   const bool century = con_.setting(Setting::Century);
   const std::uint8_t normal = con_.standardAttr();
   const int width = windowWidth();
-  const int lastCol = lastVisibleColumn();
+  int lastCol = lastVisibleColumn();
+  // A column wider than the whole window never fits beside others: it is
+  // shown cut at the right edge rather than leaving the rows blank there
+  // (a mark column alone would not tell one record from the next).
+  if (lastCol + 1 < static_cast<int>(cols_.size()) && cols_[static_cast<std::size_t>(lastCol + 1)].width > width)
+    ++lastCol;
   const std::string blanks(colSep_.size(), ' ');
 
   auto compose = [&](auto&& part, const std::string& sep, char fill) {

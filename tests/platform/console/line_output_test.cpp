@@ -25,6 +25,46 @@ TEST_F(ConsoleTest, QoutStartsANewLineAndScrollsAtTheBottom) {
   EXPECT_EQ(con.col(), 7);
 }
 
+// Line output moves scrolled rows into the screen only when the screen is
+// next looked at or drawn: whatever the number of lines in between (fewer
+// than a screen, more than one), in any colour, with say() and box() mixed
+// in, the cells must be those of a screen scrolled at every line.
+TEST_F(ConsoleTest, ScrolledScreenIsTheSameLookedAtOnceOrAfterEveryLine) {
+  HeadlessTerminal otherTerm;
+  Printer otherPrinter(path("other.out"));
+  Console eager(otherTerm, otherPrinter);
+  auto both = [&](auto&& step) {
+    step(con);
+    step(eager);
+    (void)eager.screen();  // settles after every step
+  };
+  int n = 0;
+  for (int burst : {3, 24, 25, 26, 61, 1}) {
+    for (int i = 0; i < burst; ++i, ++n) {
+      const std::string attr = n % 3 == 0 ? "W/B" : n % 3 == 1 ? "GR+/R" : "N/W";
+      const std::string text = "l" + std::to_string(n) + (n % 5 == 0 ? std::string(100, 'x') : "\tend");
+      both([&](Console& c) {
+        c.setColor(attr);
+        c.qout(text);
+        if (n % 7 == 0) c.qqout("\n\rmid\b!");
+      });
+    }
+    both([&](Console& c) { c.say(10, 40, "said"); });
+    if (burst == 24) both([&](Console& c) { c.box(2, 2, 6, 20); });
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(con.screen().bytes()), kScreenBytes),
+              std::string(reinterpret_cast<const char*>(eager.screen().bytes()), kScreenBytes))
+        << "after a burst of " << burst;
+    EXPECT_EQ(con.row(), eager.row());
+    EXPECT_EQ(con.col(), eager.col());
+  }
+  // A drawn frame shows the scrolled screen too.
+  for (int i = 0; i < 30; ++i) con.qout("drawn " + std::to_string(i));
+  con.refresh(true);
+  EXPECT_EQ(rtrim(shownRow(24)), "drawn 29");
+  EXPECT_EQ(rtrim(shownRow(23)), "drawn 28");
+  for (int r = 0; r < kRows; ++r) EXPECT_EQ(shownRow(r), row(r)) << "row " << r;
+}
+
 TEST_F(ConsoleTest, LineOutputWrapsAndHandlesControlBytes) {
   con.setColor("W/B");
   con.setCursor(3, 75);

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "engine_fixture.h"
 #include "platform/value/text.h"
@@ -66,6 +68,23 @@ class FieldsTest : public EngineTest {
       bool fast = engine.test(c);
       EXPECT_EQ(fast, engine.eval(c).logic()) << cond << " at record " << t->recNo();
       if (fast) ++n;
+    }
+    if (engine.testsRecordBytes(*c)) {
+      // The same records tested where the table holds them, a run at a time.
+      int batch = 0;
+      for (t->goTop(); !t->eof();) {
+        const Table::RecordRun run = t->heldRecords();
+        std::vector<unsigned char> matched(run.count);
+        engine.testRecords(*c, run.first, run.count, run.recordLen, matched.data());
+        for (std::uint32_t i = 0; i < run.count; ++i) {
+          t->goTo(run.recNo + i);
+          EXPECT_EQ(matched[i] == 1, engine.test(c)) << cond << " at record " << run.recNo + i;
+          EXPECT_EQ(engine.testRecord(*c, run.first + i * run.recordLen), engine.test(c)) << cond;
+          batch += matched[i];
+        }
+        t->goTo(run.recNo + run.count);
+      }
+      EXPECT_EQ(batch, n) << cond;
     }
     return n;
   }
@@ -190,6 +209,61 @@ TEST_F(FieldsTest, MoreConditionShapes) {
   EXPECT_THROW(engine.test(engine.compile("STATE = 1")), ExpressionError);
   EXPECT_THROW(engine.test(engine.compile("AMOUNT")), ExpressionError);
   EXPECT_THROW(engine.test(engine.compile("PAID .AND. NAME")), ExpressionError);
+}
+
+TEST_F(FieldsTest, FastLeavesOnUnusualFieldBytes) {
+  // Field bytes as other programs may leave them: dates that are not dates
+  // or fall on the 29th to 31st, numbers with leading zeros, signs, stray
+  // characters, a deleted record. The fast leaves must agree with the values.
+  const std::string path = dir_ + "/ODD.DBF";
+  Table::create(path, {{"CODE", 'C', 3, 0, 0}, {"AMOUNT", 'N', 10, 2, 0}, {"DUE", 'D', 8, 0, 0}});
+  const char* dates[] = {"19890229", "20000229", "19890231", "19891231", "00000101", "1989 231",
+                         "        ", "19891301", "20240230", "19890100", "2024022x", "19890428"};
+  const char* amounts[] = {"  25000.00", " -25000.00", "0025000.00", "   25000.5", "  25,000.0", "     +5.00",
+                           "          ", "      1.2.", "999999999.", "     .0001", "        -.", "  24999.99"};
+  std::vector<FieldInfo> fields;
+  std::uint32_t headerLen = 0, recordLen = 0;
+  {
+    auto t = Table::open(path, OpenMode::ReadWrite);
+    for (std::size_t i = 0; i < std::size(dates); ++i) t->append({{0, Value::chr(i % 2 ? "AB" : "ABC")}});
+    fields = t->fields();
+    recordLen = static_cast<std::uint32_t>(fields.back().offset + fields.back().len);
+  }
+  {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    unsigned char h[12];
+    f.read(reinterpret_cast<char*>(h), sizeof h);
+    headerLen = h[8] | (h[9] << 8);
+    for (std::size_t i = 0; i < std::size(dates); ++i) {
+      const std::uint64_t at = headerLen + i * recordLen;
+      f.seekp(static_cast<std::streamoff>(at + static_cast<std::uint64_t>(fields[1].offset)));
+      f.write(amounts[i], 10);
+      f.seekp(static_cast<std::streamoff>(at + static_cast<std::uint64_t>(fields[2].offset)));
+      f.write(dates[i], 8);
+      if (i == 3) {
+        f.seekp(static_cast<std::streamoff>(at));
+        f.write("*", 1);
+      }
+    }
+  }
+  areas.select(3);
+  areas.use(path);
+  const char* conds[] = {"EMPTY(DUE)", "!EMPTY(DUE)", "DUE > CTOD(\"02/28/89\")", "EMPTY(AMOUNT)",
+                         "AMOUNT >= 25000", "AMOUNT < 0", "AMOUNT = 25000.5", "25000 > AMOUNT",
+                         "CODE = \"AB\"", "CODE # \"AB\"", "CODE = \"ABC\"", "CODE == \"AB \"",
+                         "(CODE = \"AB\") .AND. (AMOUNT >= 25000.00) .OR. !EMPTY(DUE)"};
+  int total = 0;
+  for (bool exact : {false, true}) {
+    engine.exact = exact;
+    for (const char* c : conds) {
+      EXPECT_TRUE(engine.testsRecordBytes(*engine.compile(c))) << c;
+      total += countWhere(c);
+    }
+  }
+  EXPECT_GT(total, 0);
+  engine.exact = false;
+  EXPECT_EQ(countWhere("EMPTY(DUE)"), 9);  // 20000229, 19891231 (deleted) and 19890428 are dates
+  EXPECT_FALSE(engine.testsRecordBytes(*engine.compile("AMOUNT > LIMIT")));
 }
 
 TEST_F(FieldsTest, TypeProbeOnFields) {

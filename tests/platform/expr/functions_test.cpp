@@ -86,6 +86,16 @@ TEST_F(EngineTest, NumberAndDateFunctions) {
   EXPECT_EQ(engine.eval("DATE()").day(), today());
 }
 
+TEST_F(EngineTest, CtodFollowsTheEpoch) {
+  EXPECT_EQ(run("DTOS(CTOD(\"01/15/25\"))"), "19250115");  // the classic 1900
+  engine.epoch = 1950;
+  vars.assign("T", Value::chr("01/15/25"));
+  EXPECT_EQ(run("DTOS(CTOD(\"01/15/25\"))"), "20250115");  // a constant, worked out when compiled
+  EXPECT_EQ(run("DTOS(CTOD(T))"), "20250115");
+  EXPECT_EQ(run("DTOS(CTOD(\"12/31/89\"))"), "19891231");
+  EXPECT_EQ(run("DTOS(CTOD(\"02/29/00\"))"), "20000229");  // 2000 is a leap year
+}
+
 TEST_F(EngineTest, Ascan) {
   Value a = Value::array(5);
   *a.at(1) = Value::integer(5);

@@ -106,6 +106,20 @@ TEST(TableBrowser, HeadingsSeparatorsAndMemo) {
   EXPECT_EQ(h.text(3, 0, 28), "Alice     |<Memo>|        40");
 }
 
+TEST(TableBrowser, AColumnWiderThanTheWindowIsShownCut) {
+  // It can never be shown whole, so it is not left out beside a narrow
+  // first column (the tag browser's mark column before a long field).
+  HeadlessRuntime h;
+  makePeople(h, freshDir("wide"), 2);
+  BrowseOptions o;
+  o.columns = {"NAME", "NAME+NAME"};  // 10, then 20 in a window of 16
+  h.keys({key::Esc});
+  browseTable(h.rt, 0, 0, 6, 15, o);
+  EXPECT_EQ(h.text(0, 0, 16), "NAME         NAM");
+  EXPECT_EQ(h.text(2, 0, 16), "Alice      \xB3 Ali");
+  EXPECT_EQ(h.text(3, 0, 16), "Bob        \xB3 Bob");
+}
+
 TEST(TableBrowser, SmallWindowsKeepARowInside) {
   struct SmallCase {
     int bottom;
