@@ -156,7 +156,7 @@ void Console::pushKey(int code) {
 
 // ---- drawing ----
 
-bool Console::frameDue() noexcept { return impl_->throttle.due(); }
+bool Console::frameDueNow() noexcept { return impl_->throttle.dueNow(); }
 
 void Console::refresh(bool force) {
   if (!force && !impl_->throttle.due()) return;

@@ -170,7 +170,12 @@ class Console {
   // (and counted as drawn). A loop that shows progress for every item
   // formats and writes its cells only when a frame is due, then forces the
   // refresh, so the display costs a counter increment per item.
-  bool frameDue() noexcept;
+  bool frameDue() noexcept {
+    // The clock is looked at only every 16th call; inline, so a per-record
+    // loop pays one increment and one test.
+    if ((++frameDueCalls_ & 15u) != 0) return false;
+    return frameDueNow();
+  }
 
   // The run-time error policy: printer echo and alternate output off, row 0
   // blanked, the message at row 0. Open and printer errors then ask
@@ -205,6 +210,8 @@ class Console {
   int typeahead_ = 50;
   int messageRow_ = 0;
   int lastKey_ = 0;
+  unsigned frameDueCalls_ = 0;
+  bool frameDueNow() noexcept;
 };
 
 }  // namespace qd

@@ -32,6 +32,13 @@ class RefreshThrottle {
     last_ = now;
     return true;
   }
+  // The clock test alone, for callers that count their own calls.
+  bool dueNow() noexcept {
+    auto now = std::chrono::steady_clock::now();
+    if (now - last_ < kInterval) return false;
+    last_ = now;
+    return true;
+  }
   void drawn() noexcept { last_ = std::chrono::steady_clock::now(); }
 
  private:
