@@ -206,12 +206,11 @@ class PrintRun {
     capslock(rt_);
     // Where the editor wrapped a line the printer gets a whole line end: a
     // line feed alone would not bring the print head back on a raw printer.
-    for (std::size_t at = this_letr.find(kSoftReturn); at != std::string::npos; at = this_letr.find(kSoftReturn, at)) {
-      if (at + 1 < this_letr.size() && this_letr[at + 1] == '\n') {
-        this_letr[at] = '\r';
-      } else {
-        this_letr.erase(at, 1);
-      }
+    // A 141 not followed by a line feed is no soft return but a letter of
+    // the text (i grave in code page 437, as in a name) and stays.
+    for (std::size_t at = this_letr.find(kSoftReturn); at != std::string::npos;
+         at = this_letr.find(kSoftReturn, at + 1)) {
+      if (at + 1 < this_letr.size() && this_letr[at + 1] == '\n') this_letr[at] = '\r';
     }
     underErrorPolicy(rt_, [&] { writeTextFile(kViewFile, this_letr); });
     killwind(rt_, "mm", 1, 1, 23, 79);

@@ -180,7 +180,9 @@ TEST_F(PrintRunTest, ViewedLettersAtWidthEightyPrintAsMerged) {
   typeText("2");
   keys({Enter, Enter});  // two letters; view each: YES
   keys({F10, Enter});
-  // The second letter gets a line longer than the editor's, which it wraps.
+  // The second letter gets a line longer than the editor's, which it wraps,
+  // and a name with the letter 141 (i grave), which is no soft return.
+  typeText("Pi\x8D" "etro ");
   for (int i = 0; i < 12; ++i) typeText("several ");
   keys({F10, Enter});
   quit();
@@ -196,7 +198,8 @@ TEST_F(PrintRunTest, ViewedLettersAtWidthEightyPrintAsMerged) {
                              mergedLine("Date: ", "\xAE" "DTOC(date())\xAF", dtoc(today()), "", 80);
   EXPECT_EQ(visibleLines(first), visibleLines("\r\n" + merged));
   EXPECT_NE(printed.find("several \r\nseveral"), std::string::npos) << "the wrapped line ends whole";
-  EXPECT_EQ(printed.find('\x8D'), std::string::npos);
+  EXPECT_EQ(printed.find("\x8D\n"), std::string::npos);
+  EXPECT_NE(printed.find("Pi\x8D" "etro several"), std::string::npos);
 }
 
 TEST_F(PrintRunTest, EscDuringARunOverAllRecordsAsksAbort) {

@@ -233,6 +233,19 @@ NcursesTerminal::NcursesTerminal(const NcursesOptions& options) : impl_(std::mak
     const char* name = type ? type : std::getenv("TERM");
     throw std::runtime_error(std::string("cannot use the terminal type \"") + (name ? name : "") + "\"");
   }
+  // A terminal that cannot put the cursor where it wants (TERM=dumb) would
+  // show one garbled line instead of the screen.
+  if (const char* cup = tigetstr(const_cast<char*>("cup")); cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+    endwin();
+    delscreen(m.screen);
+    m.screen = nullptr;
+    std::fclose(m.in);
+    std::fclose(m.out);
+    m.in = m.out = nullptr;
+    const char* name = type ? type : std::getenv("TERM");
+    throw std::runtime_error(std::string("cannot use the terminal type \"") + (name ? name : "") +
+                             "\": it cannot move the cursor");
+  }
   m.open = true;
   set_term(m.screen);
   raw();  // Ctrl-C, Ctrl-S, Ctrl-Q, Ctrl-Z are keys of the program

@@ -116,6 +116,27 @@ INSTANTIATE_TEST_SUITE_P(Terms, KeyDecoding,
                            return n;
                          });
 
+TEST(NcursesTerminal, ATerminalThatCannotMoveTheCursorIsRefused) {
+  // TERM=dumb would draw one garbled line; the program says why it stops.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const int nullFd = open("/dev/null", O_WRONLY);
+  NcursesOptions o;
+  o.termType = "dumb";
+  o.inFd = fds[0];
+  o.outFd = nullFd;
+  o.handleSignals = false;
+  try {
+    NcursesTerminal t(o);
+    ADD_FAILURE() << "a dumb terminal was accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot use the terminal type \"dumb\": it cannot move the cursor");
+  }
+  ::close(fds[0]);
+  ::close(fds[1]);
+  ::close(nullFd);
+}
+
 TEST(KeyDecoder, FunctionKeyNumbersAndExtraSequences) {
   EXPECT_EQ(term::decodeFunctionKey(KEY_F(1)), std::optional<int>(key::F1));
   EXPECT_EQ(term::decodeFunctionKey(KEY_F(10)), std::optional<int>(key::F10));
