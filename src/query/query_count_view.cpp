@@ -22,6 +22,9 @@ std::string str10(long n) {
   return buf;
 }
 
+// The window count asks the frame throttle once per this many records.
+constexpr std::uint32_t kProgressBlock = 16;
+
 // The progress line of the count at record `recno`, matches so far.
 void showCountProgress(Runtime& rt, std::uint32_t recno, long matches) {
   ScreenBuffer& screen = rt.console.screen();
@@ -57,10 +60,22 @@ void QuerySession::countMatches() {
       const Table::RecordRun run = table->heldRecords();
       matched.resize(run.count);
       rt.expr.testRecords(*cond, run.first, run.count, run.recordLen, matched.data());
-      for (std::uint32_t i = 0; i < run.count; ++i) {
-        const std::uint32_t recno = run.recNo + i;
-        if (recno >= last || con.frameDue()) showCountProgress(rt, recno, matches);
-        matches += matched[i];
+      // The throttle is asked once per block of records (it looks at the
+      // clock every few asks), showing the block's first record; the last
+      // record's line, which stays on the screen, is always drawn.
+      for (std::uint32_t i = 0; i < run.count; i += kProgressBlock) {
+        const std::uint32_t end = std::min(run.count, i + kProgressBlock);
+        if (con.frameDue()) showCountProgress(rt, run.recNo + i, matches);
+        long blockMatches = 0;
+        for (std::uint32_t j = i; j < end; ++j) blockMatches += matched[j];
+        if (run.recNo + end - 1 >= last) {
+          // The block holds the last record (or, past it, shows its first).
+          const std::uint32_t lastIndex = last >= run.recNo + i ? std::min(end - 1, last - run.recNo) : i;
+          long before = matches;
+          for (std::uint32_t j = i; j < lastIndex; ++j) before += matched[j];
+          showCountProgress(rt, run.recNo + lastIndex, before);
+        }
+        matches += blockMatches;
       }
       table->goTo(run.recNo + run.count);
     }

@@ -22,6 +22,21 @@ TEST_F(QueryTest, CountShowsTheFullTotalWhenTheLastRecordMatches) {
   EXPECT_EQ(queryExp(), "  (NAME='O\"Neil').OR.(NAME=\"EDNA\")") << "the count leaves the query alone";
 }
 
+TEST_F(QueryTest, CountOverManyRecordsShowsTheLastRecordAndTheTotal) {
+  // Enough records for several progress blocks, not a whole number of them.
+  std::vector<std::vector<Value>> rows;
+  for (int i = 1; i <= 37; ++i) rows.push_back({Value::chr(i % 3 == 0 ? "HIT" : "MISS")});
+  createTable("MANY.DBF", {charField("NAME", 10)}, rows);
+  run.rt.areas.use("MANY.DBF");
+  setQueryExp("  (NAME=\"HIT\")");
+  Keys keys = Keys().menu(kCount);
+  const std::size_t pressAKey = keys.size();
+  runQuery(keys.enter().quit());
+  const ScreenBuffer& s = run.term.screens().at(pressAKey);
+  EXPECT_EQ(RecordingTerminal::cells(s, 6, 35, 26), "        37 records counted");
+  EXPECT_EQ(RecordingTerminal::cells(s, 7, 35, 26), "        12 matches found  ");
+}
+
 TEST_F(QueryTest, CountOnAnEmptyTableFindsNothing) {
   createTable("EMPTY.DBF", {charField("NAME", 10)}, {});
   run.rt.areas.use("EMPTY.DBF");

@@ -45,11 +45,14 @@ inline bool textStep(Op op, std::string_view a, std::string_view b, bool exact) 
 }
 
 // EMPTY() of a date field: eight blanks are the common empty date; eight
-// digits with a year other than 0000, a month 01-12 and a day 01-28 are a
-// real date in every month (tested on the eight bytes as one word); anything
-// else is left to isDtosDate.
+// digits with a year other than 0000, a month 01-12 and a day within the
+// month (February up to 28) are a real date (tested on the eight bytes as
+// one word); anything else (February 29, odd bytes) is left to isDtosDate.
 inline bool emptyDate(std::string_view raw) noexcept {
   if (raw.size() == 8) {
+    // The last day of each month that needs no leap-year rule, by month
+    // number (0 and 13-15 are no month: no day passes).
+    static constexpr unsigned char kPlainDays[16] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31, 0, 0, 0};
     std::uint64_t word;
     std::memcpy(&word, raw.data(), 8);
     constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kDigits = 0x3030303030303030ull;
@@ -60,8 +63,14 @@ inline bool emptyDate(std::string_view raw) noexcept {
     const bool digits = ((word & kHigh) == kDigits) & (((word + 0x0606060606060606ull) & kHigh) == kDigits);
     const auto byte = [&raw](int i) { return static_cast<unsigned>(static_cast<unsigned char>(raw[i])); };
     const unsigned m = byte(4) * 10 + byte(5) - ('0' * 11), d = byte(6) * 10 + byte(7) - ('0' * 11);
-    const bool plainDate = digits & ((byte(0) | byte(1) | byte(2) | byte(3)) != '0') & (m - 1 < 12) & (d - 1 < 28);
-    if (blank | plainDate) return blank;
+    const bool plainDate = digits & ((byte(0) | byte(1) | byte(2) | byte(3)) != '0') & (m < 16) &
+                           (d - 1 < kPlainDays[m & 15]);
+    // One branch, taken for next to no record: the two outcomes are joined
+    // into one value before it is tested (the empty asm keeps the compiler
+    // from testing them one by one, a branch that would go either way).
+    unsigned known = static_cast<unsigned>(blank) | static_cast<unsigned>(plainDate);
+    asm("" : "+r"(known));
+    if (__builtin_expect(known != 0, 1)) return blank;
   }
   return !isDtosDate(raw);
 }

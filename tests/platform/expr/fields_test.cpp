@@ -218,9 +218,11 @@ TEST_F(FieldsTest, FastLeavesOnUnusualFieldBytes) {
   const std::string path = dir_ + "/ODD.DBF";
   Table::create(path, {{"CODE", 'C', 3, 0, 0}, {"AMOUNT", 'N', 10, 2, 0}, {"DUE", 'D', 8, 0, 0}});
   const char* dates[] = {"19890229", "20000229", "19890231", "19891231", "00000101", "1989 231",
-                         "        ", "19891301", "20240230", "19890100", "2024022x", "19890428"};
+                         "        ", "19891301", "20240230", "19890100", "2024022x", "19890428",
+                         "19890430", "19890431", "19890131", "19891131", "00001231", "19891500"};
   const char* amounts[] = {"  25000.00", " -25000.00", "0025000.00", "   25000.5", "  25,000.0", "     +5.00",
-                           "          ", "      1.2.", "999999999.", "     .0001", "        -.", "  24999.99"};
+                           "          ", "      1.2.", "999999999.", "     .0001", "        -.", "  24999.99",
+                           "  25000.01", "0000000000", "   -0.00  ", "  30000.00", "       0.0", " 1e4      "};
   std::vector<FieldInfo> fields;
   std::uint32_t headerLen = 0, recordLen = 0;
   {
@@ -262,7 +264,8 @@ TEST_F(FieldsTest, FastLeavesOnUnusualFieldBytes) {
   }
   EXPECT_GT(total, 0);
   engine.exact = false;
-  EXPECT_EQ(countWhere("EMPTY(DUE)"), 9);  // 20000229, 19891231 (deleted) and 19890428 are dates
+  // 20000229, 19891231 (deleted), 19890428, 19890430 and 19890131 are dates.
+  EXPECT_EQ(countWhere("EMPTY(DUE)"), 13);
   EXPECT_FALSE(engine.testsRecordBytes(*engine.compile("AMOUNT > LIMIT")));
 }
 
