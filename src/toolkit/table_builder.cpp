@@ -42,7 +42,7 @@ std::string tablePath(std::string_view name) {
   return extension(name).empty() ? std::string(name) + ".DBF" : std::string(name);
 }
 
-// One field of the spec, or false when the entry is to be skipped.
+// One NAME,TYPE,LEN,DEC entry of the field list, or false when the entry is to be skipped.
 bool parseEntry(std::string_view entry, FieldInfo& f) {
   f.name = upper(takeout(entry, ",", 1)).substr(0, 10);
   const std::string type = upper(takeout(entry, ",", 2));
