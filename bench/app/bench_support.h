@@ -36,6 +36,18 @@ inline double peakRssMb() {
   return static_cast<double>(ru.ru_maxrss) / 1024.0;
 }
 
+// The process's CPU time so far, in milliseconds: in the program itself and
+// in the kernel on its behalf (writing a file is mostly the latter).
+struct CpuTime {
+  double user = 0, system = 0;
+};
+inline CpuTime cpuTime() {
+  rusage ru {};
+  ::getrusage(RUSAGE_SELF, &ru);
+  auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
+  return {ms(ru.ru_utime), ms(ru.ru_stime)};
+}
+
 // Reads the table file in 64 KB chunks from the first record on and looks at
 // one byte per record (the delete flag): what any count must at least do.
 // Returns the milliseconds taken.

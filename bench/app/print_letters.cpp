@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
   rt.areas.use(table);
   qd::Table& data = *rt.areas.table();
   const double rssBefore = peakRssMb();
+  const CpuTime cpu0 = cpuTime();
   const auto t0 = Clock::now();
   long letters = 0;
   {
@@ -130,15 +131,18 @@ int main(int argc, char** argv) {
     rt.console.set(qd::Setting::Alternate, true);
     for (data.goTop(); !data.eof(); data.skip(1), ++letters) {
       fmt.print(form, kWidth);
-      for (int i = 0; i < 5; ++i) rt.console.qout("");
+      rt.console.qqout("\r\n\r\n\r\n\r\n\r\n");  // the print run's five line ends
     }
     rt.console.set(qd::Setting::Alternate, false);
     rt.console.closeAlternate();
   }
   const double oursMs = msSince(t0);
+  const CpuTime cpu1 = cpuTime();
   const double rssAfter = peakRssMb();
   const long long outBytes = fileSize(ours);
+  const CpuTime cpu2 = cpuTime();
   const double floorMs = writeFloor(dir + "/FLOOR.PRN", outBytes);
+  const CpuTime cpu3 = cpuTime();
 
   std::printf("table    %s: %ld letters of a 20-line form, six placeholders (one proper-case), width %d\n",
               table.c_str(), letters, kWidth);
@@ -146,6 +150,8 @@ int main(int argc, char** argv) {
               floorMs * 1000.0 / static_cast<double>(letters), outBytes);
   std::printf("quilldoc merge to a file              %9.1f ms %7.2f us/letter  %lld bytes\n", oursMs,
               oursMs * 1000.0 / static_cast<double>(letters), outBytes);
+  std::printf("cpu      quilldoc %.1f ms in the program, %.1f ms in the kernel; floor %.1f ms, %.1f ms\n",
+              cpu1.user - cpu0.user, cpu1.system - cpu0.system, cpu3.user - cpu2.user, cpu3.system - cpu2.system);
   const auto w = runPeer(peers + "/merge_dbfread.py", {table, formPath, std::to_string(kWidth), theirs});
   if (w.size() < 2) {
     std::printf("dbfread  (could not run merge_dbfread.py)\n");

@@ -4,10 +4,10 @@
 // is written whole up to its last non-blank character rather than cut.
 #include "merge/letter_formatter.h"
 
-#include "merge/letter_lines.h"
 #include "merge/proper_case.h"
 #include "platform/core/errors.h"
 #include "platform/runtime/runtime.h"
+#include "platform/value/dates.h"
 #include "platform/value/numbers.h"
 
 namespace qd {
@@ -27,19 +27,45 @@ bool placeholderFault(const RuntimeError& e) {
   }
 }
 
-// Blank in the EMPTY() sense once every comma is left out: what remains of
-// an address line whose values all came out empty.
-bool blankButCommas(std::string_view line) {
-  return line.find_first_not_of(" \t\r\n,") == std::string_view::npos;
+// The bytes of a numeric field when they are already the text its value
+// gives (STR at the field's width and decimals) with blanks before it: an
+// optional minus, the integer digits without a leading zero, and with
+// decimals the point and exactly that many digits, 15 digits at the most;
+// what dBASE writes. The text without the blanks then, else empty.
+std::string_view numberAsStored(std::string_view raw, int dec) {
+  std::size_t i = raw.find_first_not_of(' ');
+  if (i == std::string_view::npos) return {};
+  const std::size_t first = i;
+  const bool minus = raw[i] == '-';
+  if (minus) ++i;
+  auto digit = [&](std::size_t k) { return k < raw.size() && raw[k] >= '0' && raw[k] <= '9'; };
+  const std::size_t intStart = i;
+  bool nonZero = false;
+  for (; digit(i); ++i) nonZero = nonZero || raw[i] != '0';
+  const std::size_t intDigits = i - intStart;
+  if (intDigits == 0 || (intDigits > 1 && raw[intStart] == '0')) return {};
+  std::size_t decDigits = 0;
+  if (dec > 0) {
+    if (i >= raw.size() || raw[i] != '.') return {};
+    for (++i; digit(i); ++i, ++decDigits) nonZero = nonZero || raw[i] != '0';
+    if (decDigits != static_cast<std::size_t>(dec)) return {};
+  }
+  if (i != raw.size() || intDigits + decDigits > 15 || (minus && !nonZero)) return {};
+  return raw.substr(first);
 }
 
-// A line that merged values made longer than the width keeps everything up
-// to its last non-blank character; only blanks are cut.
-std::string_view fitToWidth(std::string_view line, std::size_t width) {
-  if (line.size() <= width) return line;
-  std::size_t last = line.find_last_not_of(' ');
-  if (last == std::string_view::npos || last < width) return line.substr(0, width);
-  return line.substr(0, last + 1);
+// The name a placeholder gives when it is nothing but a name (blanks around
+// it allowed): what the form letter editor inserts. Empty otherwise.
+std::string_view plainName(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(' ');
+  text = text.substr(first, last - first + 1);
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (!letter(text.front())) return {};
+  for (const char c : text)
+    if (!letter(c) && !(c >= '0' && c <= '9')) return {};
+  return text;
 }
 
 }  // namespace
@@ -49,24 +75,57 @@ LetterFormatter::~LetterFormatter() = default;
 
 std::string LetterFormatter::print(std::string_view memofield, int pagewidth) {
   const auto width = static_cast<std::size_t>(pagewidth);
-  for (Line& line : lines(memofield, pagewidth)) {
-    if (line.segments.empty() && !line.broken) {
-      rt_.console.qout(fitToWidth(line.text, width));
+  if (plan_.prepare(memofield, pagewidth)) bindings_.assign(static_cast<std::size_t>(plan_.placeholderCount()), {});
+  // The letter is put together whole, each kept line after a line end, and
+  // written in one go: the same bytes, on every channel, as a line output
+  // for each line.
+  letter_.clear();
+  for (const PlanStep& step : plan_.steps()) {
+    if (step.line < 0) {
+      letter_ += step.literal;
       continue;
     }
+    const PlanLine& line = plan_.lines()[static_cast<std::size_t>(step.line)];
+    const std::size_t start = letter_.size();
+    letter_ += "\r\n";
+    // Where the line's last non-blank byte ends, and whether anything but
+    // blanks and commas is in it, kept up as the pieces go in.
+    std::size_t end = 0;
+    bool content = false;
+    auto literal = [&](const TextPiece& p) {
+      if (p.end) end = letter_.size() + p.end;
+      content = content || p.content;
+      letter_ += p.text;
+    };
     // Placeholders before a broken one are still evaluated, as the line is
     // read from left to right; values are data: a mark inside one is
     // printed, not expanded.
-    merged_.clear();
-    for (Segment& seg : line.segments) {
-      merged_ += seg.before;
-      appendValue(merged_, placeholder(seg), seg.proper);
+    for (const PlaceholderSpot& spot : line.spots) {
+      literal(spot.before);
+      const std::size_t at = letter_.size();
+      appendValue(letter_, placeholder(spot), spot.proper);
+      std::size_t last = letter_.size();
+      while (last > at && letter_[last - 1] == ' ') --last;  // values mostly end in no blank
+      if (last > at) end = last;
+      for (std::size_t k = at; k < last && !content; ++k) {
+        const char c = letter_[k];
+        content = c != ' ' && c != ',' && c != '\t' && c != '\r' && c != '\n';
+      }
     }
-    if (line.broken) continue;
-    merged_ += line.tail;
-    if (blankButCommas(merged_)) continue;
-    rt_.console.qout(fitToWidth(merged_, width));
+    if (line.broken) {
+      letter_.resize(start);
+      continue;
+    }
+    literal(line.tail);
+    if (!content) {
+      letter_.resize(start);  // blank but for commas: its values were all empty
+      continue;
+    }
+    // Longer than the width: only blanks are cut (see fitToWidth).
+    const std::size_t length = letter_.size() - start - 2;
+    if (length > width) letter_.resize(start + 2 + std::max(end > start + 2 ? end - start - 2 : 0, width));
   }
+  if (!letter_.empty()) rt_.console.qqout(letter_);
   return "";
 }
 
@@ -79,7 +138,39 @@ std::string LetterFormatter::valueText(std::string_view inner) {
 }
 
 void LetterFormatter::appendValue(std::string& out, const Placeholder& ph, bool proper) {
-  if (ph.shape == Shape::Empty) return;
+  switch (ph.shape) {
+    case Shape::Empty: return;
+    case Shape::FieldText: {
+      // The field's bytes in the record, without a value of their own.
+      std::string_view text = table_->raw(ph.field);
+      text = text.substr(0, text.find_last_not_of(' ') + 1);
+      if (proper) appendProperCase(out, text);
+      else out += text;
+      return;
+    }
+    case Shape::FieldNumber: {
+      if (const std::string_view stored = numberAsStored(table_->raw(ph.field), ph.dec); !stored.empty()) {
+        out += stored;
+        return;
+      }
+      const std::string text = strOf(table_->value(ph.field));
+      const std::size_t first = text.find_first_not_of(' ');
+      if (first != std::string::npos) out.append(text, first);
+      return;
+    }
+    case Shape::FieldDate: {
+      // DTOC of a valid stored date is its digits rearranged.
+      const std::string_view d = table_->raw(ph.field);
+      if (!isDtosDate(d)) {
+        out += dtoc(0);
+        return;
+      }
+      const char text[8] = {d[4], d[5], '/', d[6], d[7], '/', d[2], d[3]};
+      out.append(text, sizeof text);
+      return;
+    }
+    default: break;
+  }
   Value v;
   try {
     v = rt_.expr.eval(*ph.expr);
@@ -108,21 +199,23 @@ void LetterFormatter::appendValue(std::string& out, const Placeholder& ph, bool 
 
 void LetterFormatter::syncCache() {
   const Table* table = rt_.areas.table();
-  if (table != table_ || rt_.areas.current() != area_) {
+  if (table != table_ || rt_.areas.current() != area_ || rt_.areas.generation() != tablesGeneration_) {
     cache_.clear();
     ++cacheGeneration_;
     table_ = table;
     area_ = rt_.areas.current();
+    tablesGeneration_ = rt_.areas.generation();
   }
 }
 
-const LetterFormatter::Placeholder& LetterFormatter::placeholder(Segment& segment) {
+const LetterFormatter::Placeholder& LetterFormatter::placeholder(const PlaceholderSpot& spot) {
   syncCache();
-  if (segment.cacheGeneration != cacheGeneration_) {
-    segment.placeholder = &placeholder(segment.expression);
-    segment.cacheGeneration = cacheGeneration_;
+  Binding& b = bindings_[static_cast<std::size_t>(spot.slot)];
+  if (b.cacheGeneration != cacheGeneration_) {
+    b.placeholder = &placeholder(spot.expression);
+    b.cacheGeneration = cacheGeneration_;
   }
-  return *segment.placeholder;
+  return *b.placeholder;
 }
 
 const LetterFormatter::Placeholder& LetterFormatter::placeholder(std::string_view expression) {
@@ -130,6 +223,20 @@ const LetterFormatter::Placeholder& LetterFormatter::placeholder(std::string_vie
   if (auto it = cache_.find(expression); it != cache_.end()) return it->second;
 
   Placeholder ph;
+  // A placeholder naming a field of the current table (a name means the
+  // field before any variable) reads the record's bytes directly.
+  if (const std::string_view name = plainName(expression); !name.empty() && table_) {
+    if (const int i = table_->fieldIndex(name); i >= 0) {
+      const FieldInfo& f = table_->fields()[static_cast<std::size_t>(i)];
+      switch (f.type) {
+        case 'C': ph = {Shape::FieldText, nullptr, i}; break;
+        case 'N': ph = {Shape::FieldNumber, nullptr, i, f.dec}; break;
+        case 'D': ph = {Shape::FieldDate, nullptr, i}; break;
+        default: break;  // L and M merge as nothing
+      }
+      return cache_.emplace(std::string(expression), std::move(ph)).first->second;
+    }
+  }
   try {
     const std::string type = rt_.expr.type(expression);
     if (type == "C") ph = {Shape::Text, rt_.expr.compile(expression)};
@@ -145,39 +252,6 @@ const LetterFormatter::Placeholder& LetterFormatter::placeholder(std::string_vie
   // entry then belongs to the new cache.
   syncCache();
   return cache_.emplace(std::string(expression), std::move(ph)).first->second;
-}
-
-std::vector<LetterFormatter::Line>& LetterFormatter::lines(std::string_view text, int width) {
-  if (width != wrappedWidth_ || text != wrappedText_) {
-    wrapped_ = letterLines(text, width);
-    wrappedText_.assign(text);
-    wrappedWidth_ = width;
-    parsed_.clear();
-    for (const std::string& shown : wrapped_) {
-      Line line;
-      line.text = shown;
-      const std::string_view s = shown;
-      std::size_t pos = 0;
-      for (std::size_t open = s.find(kPlaceholderOpen); open != std::string_view::npos;
-           open = s.find(kPlaceholderOpen, pos)) {
-        const std::size_t close = s.find(kPlaceholderClose, open + 1);
-        if (close == std::string_view::npos) {
-          line.broken = true;
-          break;
-        }
-        Segment seg;
-        seg.before = s.substr(pos, open - pos);
-        seg.expression = s.substr(open + 1, close - open - 1);
-        seg.proper = !seg.expression.empty() && seg.expression.front() == kProperCaseMark;
-        if (seg.proper) seg.expression.remove_prefix(1);
-        line.segments.push_back(seg);
-        pos = close + 1;
-      }
-      if (!line.broken) line.tail = s.substr(pos);
-      parsed_.push_back(std::move(line));
-    }
-  }
-  return parsed_;
 }
 
 std::string prntfrml(Runtime& rt, std::string_view memofield, int pagewidth) {

@@ -6,22 +6,20 @@
 // file, whichever are on).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "merge/letter_plan.h"
 #include "platform/expr/expr_engine.h"
 
 namespace qd {
 
 class Runtime;
 class Table;
-
-inline constexpr char kPlaceholderOpen = '\xAE';   // «
-inline constexpr char kPlaceholderClose = '\xAF';  // »
-inline constexpr char kProperCaseMark = '\xDD';    // ▌
 
 // One formatter per print run: each distinct placeholder expression is
 // probed for its type and compiled once, at its first use, and evaluated
@@ -44,50 +42,40 @@ class LetterFormatter {
   std::string valueText(std::string_view inner);
 
  private:
-  enum class Shape { Empty, Text, Number, Date };
+  enum class Shape { Empty, Text, Number, Date, FieldText, FieldNumber, FieldDate };
   struct Placeholder {
     Shape shape = Shape::Empty;
     CompiledRef expr;  // for Date, DTOC() of the expression
+    int field = -1;    // Field*: the current table's field the placeholder names
+    int dec = 0;       // FieldNumber: its decimals
   };
   struct Hash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
   };
-
-  // A line of the letter taken apart once: literal text and placeholders in
-  // turn, then the text after the last one. The views point into wrapped_.
-  struct Segment {
-    std::string_view before;      // the text up to the placeholder
-    std::string_view expression;  // between the marks, proper-case mark left out
-    bool proper = false;
-    const Placeholder* placeholder = nullptr;  // from cache_, valid for cacheGeneration
+  // A placeholder of the letter bound to its cache entry, valid while the
+  // cache generation is the same.
+  struct Binding {
+    const Placeholder* placeholder = nullptr;
     unsigned cacheGeneration = 0;
-  };
-  struct Line {
-    std::string_view text;  // the whole line as shown
-    std::vector<Segment> segments;
-    std::string_view tail;  // after the last placeholder
-    bool broken = false;    // a mark that opens and never closes: the line is left out
   };
 
   // Clears the cache when the current table is not the one it was built for.
   void syncCache();
   const Placeholder& placeholder(std::string_view expression);
-  const Placeholder& placeholder(Segment& segment);
+  const Placeholder& placeholder(const PlaceholderSpot& spot);
   // The value text of a placeholder for the current record, appended to `out`.
   void appendValue(std::string& out, const Placeholder& ph, bool proper);
-  std::vector<Line>& lines(std::string_view text, int width);
 
   Runtime& rt_;
   const Table* table_ = nullptr;  // the table the cache was built for
   int area_ = 0;
+  std::uint64_t tablesGeneration_ = 0;  // the work areas' generation the cache was built in
   std::unordered_map<std::string, Placeholder, Hash, std::equal_to<>> cache_;
-  std::string wrappedText_;  // the last letter broken into lines
-  int wrappedWidth_ = 0;
-  std::vector<std::string> wrapped_;
-  std::vector<Line> parsed_;  // wrapped_ taken apart
+  LetterPlan plan_;                 // the last letter taken apart
+  std::vector<Binding> bindings_;  // by placeholder slot of plan_
   unsigned cacheGeneration_ = 1;  // bumped whenever cache_ is cleared
-  std::string merged_;  // the line being merged, kept for its capacity
+  std::string letter_;  // the letter being merged, kept for its capacity
 };
 
 // PRNTFRML(MEMOFIELD, PAGEWIDTH) for one letter, with a formatter of its own.

@@ -178,7 +178,7 @@ class PrintRun {
       underErrorPolicy(rt_, [&] { con_.eject(); });
     } else {
       underErrorPolicy(rt_, [&] {
-        for (int i = 0; i < 5; ++i) con_.qout("");
+        con_.qqout("\r\n\r\n\r\n\r\n\r\n");  // five line ends
       });
     }
   }

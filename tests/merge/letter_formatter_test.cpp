@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -188,6 +189,90 @@ TEST_F(LetterFormatterTest, OneFormatterPerRunFollowsTheRecordAndTheTable) {
   rt_->areas.use(other);
   rt_->areas.table()->goTop();
   EXPECT_EQ(line("42", 24), capture([&] { formatter.print("\xAENAME\xAF", 30); }));
+}
+
+// A placeholder that names a field reads the record's bytes directly; what
+// it merges must be what the same field gives through an expression, for
+// the bytes dBASE writes and for every odd form other programs leave.
+TEST_F(LetterFormatterTest, FieldPlaceholdersMergeAsTheFieldsValueWhateverItsBytes) {
+  const std::string path = (dir_ / "ODD.DBF").string();
+  Table::create(path, {{"AMOUNT", 'N', 8, 2}, {"QTY", 'N', 5, 0}, {"DUE", 'D', 8, 0}, {"NAME", 'C', 10, 0}});
+  const struct {
+    const char* amount;
+    const char* qty;
+    const char* due;
+    const char* name;
+  } records[] = {
+      {"   12.50", "   42", "19900315", "Ann Lee   "},
+      {"    12.5", "00042", "20230231", "   padded "},
+      {"     .50", "  -0 ", "        ", "          "},
+      {"    0.50", "   -0", "0000 101", "O'BRIEN, J"},
+      {"   -0.00", "  4.0", "99991231", "x         "},
+      {"00012.50", "*****", "00010101", "\xE9t\xE9       "},
+      {"   -7.25", "   -7", "2024 229", ",  ,      "},
+      {"        ", "     ", "20240229", "a  b      "},
+      {"12345.67", "99999", "1990031x", "1234567890"},
+      {" 1234567", "  1e3", "19000229", "  \t  ,    "},
+      {"  -12.3 ", "    5", "20000229", "tail      "},
+  };
+  {
+    auto t = Table::open(path, OpenMode::ReadWrite);
+    for (std::size_t i = 0; i < std::size(records); ++i) t->appendBlank();
+  }
+  {
+    // The bytes go in as they stand, past the table layer's own formatting.
+    auto t = Table::open(path, OpenMode::ReadOnly);
+    const auto fields = t->fields();
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    unsigned char head[12];
+    f.read(reinterpret_cast<char*>(head), sizeof head);
+    const std::uint64_t headerLen = head[8] | head[9] << 8, recordLen = head[10] | head[11] << 8;
+    for (std::size_t r = 0; r < std::size(records); ++r) {
+      const char* bytes[] = {records[r].amount, records[r].qty, records[r].due, records[r].name};
+      for (std::size_t k = 0; k < fields.size(); ++k) {
+        ASSERT_EQ(std::strlen(bytes[k]), static_cast<std::size_t>(fields[k].len)) << bytes[k];
+        f.seekp(static_cast<std::streamoff>(headerLen + r * recordLen + static_cast<std::uint64_t>(fields[k].offset)));
+        f.write(bytes[k], fields[k].len);
+      }
+    }
+  }
+  rt_->areas.select(2);
+  rt_->areas.use(path);
+  Table& t = *rt_->areas.table();
+  t.goTo(5);
+  ASSERT_EQ("x", eval("TRIM(NAME)")) << "the bytes are where the table reads them";
+  // A variable of a field's name: the field comes first, as in an expression.
+  rt_->vars.declarePublic("AMOUNT") = Value::chr("variable");
+  LetterFormatter direct(*rt_), general(*rt_);
+  // The templates differ in length, so the lines do in their trailing blanks.
+  auto trimmedLines = [](const std::string& text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t next = text.find("\r\n", at + 2);
+      if (next == std::string::npos) next = text.size();
+      const std::string one = text.substr(at, next - at);
+      out += one.substr(0, one.find_last_not_of(' ') + 1) + "|";
+      at = next;
+    }
+    return out;
+  };
+  int record = 0;
+  for (t.goTop(); !t.eof(); t.skip(1), ++record) {
+    for (const char* name : {"AMOUNT", "QTY", "DUE", "NAME", "\xDDNAME", " amount "}) {
+      // In parentheses the same field goes through the expression engine.
+      const std::string inner = name;
+      const bool proper = inner[0] == '\xDD';
+      const std::string expression = "(" + inner.substr(proper ? 1 : 0) + ")";
+      EXPECT_EQ(direct.valueText(inner), general.valueText(proper ? "\xDD" + expression : expression))
+          << "record " << record + 1 << " " << name;
+    }
+    const std::string letter = "\xAENAME\xAF, \xAE" "AMOUNT\xAF\r\n\xAEQTY\xAF\xAE" "DUE\xAF";
+    const std::string viaExpressions = "\xAE(NAME)\xAF, \xAE(AMOUNT)\xAF\r\n\xAE(QTY)\xAF\xAE(DUE)\xAF";
+    EXPECT_EQ(trimmedLines(capture([&] { general.print(viaExpressions, 60); })),
+              trimmedLines(capture([&] { direct.print(letter, 60); })))
+        << "record " << record + 1;
+  }
+  EXPECT_EQ(record, static_cast<int>(std::size(records)));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -12,8 +13,6 @@
 
 namespace qd {
 namespace {
-
-constexpr std::size_t kChunk = 64 * 1024;
 
 [[noreturn]] void writeFailed(const std::string& path, int err) {
   throw OtherError("Write error " + path + " (" + std::to_string(err) + ")");
@@ -47,12 +46,16 @@ void AlternateFile::open(const std::string& name) {
   fd_ = fd;
   path_ = std::move(path);
   buffer_.clear();
+  buffer_.reserve(kChunk);
 }
 
-void AlternateFile::write(std::string_view bytes) {
-  if (fd_ < 0) return;
-  buffer_.append(bytes);
-  if (buffer_.size() >= kChunk) flush();
+void AlternateFile::writeLong(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t n = std::min(bytes.size(), kChunk - buffer_.size());
+    buffer_.append(bytes.substr(0, n));
+    bytes.remove_prefix(n);
+    if (buffer_.size() == kChunk) flush();
+  }
 }
 
 void AlternateFile::flush() {

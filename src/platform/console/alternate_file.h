@@ -23,14 +23,27 @@ class AlternateFile {
   bool isOpen() const noexcept { return fd_ >= 0; }
   const std::string& path() const noexcept { return path_; }
 
-  void write(std::string_view bytes);  // throws OtherError
-  void flush();                        // throws OtherError
+  // Throws OtherError. Inline: a print run writes every line through it.
+  void write(std::string_view bytes) {
+    if (fd_ < 0) return;
+    if (bytes.size() <= kChunk - buffer_.size()) {
+      buffer_.append(bytes);
+      if (buffer_.size() == kChunk) flush();
+      return;
+    }
+    writeLong(bytes);
+  }
+  void flush();  // throws OtherError
 
   // The name a file is created under: trailing blanks dropped, ".TXT" added
   // when the last path component has no extension.
   static std::string withDefaultExtension(std::string name);
 
  private:
+  static constexpr std::size_t kChunk = 64 * 1024;
+  // Fills the buffer up, writes it, and the rest likewise.
+  void writeLong(std::string_view bytes);
+
   int fd_ = -1;
   std::string path_;
   std::string buffer_;

@@ -15,9 +15,6 @@ namespace {
 
 constexpr std::uint8_t kCapsLockBit = 0x40;
 
-// The T_STAT number a setting is stored under (INTENSITY is 13 and 14).
-int settingIndex(int number) noexcept { return number == 14 ? 12 : number - 1; }
-
 // While Caps Lock is on, letters typed at the terminal arrive in the other case.
 int applyCapsLock(int key, std::uint8_t flags) noexcept {
   if (!(flags & kCapsLockBit)) return key;
@@ -161,7 +158,8 @@ bool Console::frameDueNow() noexcept { return impl_->throttle.dueNow(); }
 void Console::refresh(bool force) {
   if (!force && !impl_->throttle.due()) return;
   impl_->throttle.drawn();
-  term_.present(screen(), std::clamp(row_, 0, kRows - 1), std::clamp(col_, 0, kCols - 1),
+  const ScreenBuffer& shown = screen();  // first: it settles the cursor too
+  term_.present(shown, std::clamp(row_, 0, kRows - 1), std::clamp(col_, 0, kCols - 1),
                 cursorOn_ && setting(Setting::Cursor));
 }
 

@@ -91,9 +91,19 @@ class Console {
   // Sounds the terminal's bell when BELL is on.
   void beep();
 
-  void setCursor(int row, int col) noexcept { row_ = row; col_ = col; }
-  int row() const noexcept { return row_; }
-  int col() const noexcept { return col_; }
+  void setCursor(int row, int col) noexcept {
+    settleScroll();
+    row_ = row;
+    col_ = col;
+  }
+  int row() const noexcept {
+    settleScroll();
+    return row_;
+  }
+  int col() const noexcept {
+    settleScroll();
+    return col_;
+  }
   void showCursor(bool on) noexcept { cursorOn_ = on; }
   bool cursorVisible() const noexcept { return cursorOn_; }
 
@@ -187,13 +197,16 @@ class Console {
 
  private:
   struct Impl;
-  // Line output scrolls lazily (a print run passes millions of lines over
-  // the screen): the rows it scrolls in are kept aside and moved into the
-  // buffer in one step when the screen is next drawn or looked at.
+  // Line output reaches the screen lazily (a print run passes millions of
+  // lines over it): its text is kept, then written out, and the rows it
+  // scrolls in are kept aside and moved into the buffer in one step, when
+  // the screen or the cursor is next drawn or looked at.
   void settleScroll() const noexcept {
     if (scrollPending_) applyScroll();
   }
   void applyScroll() const noexcept;
+  void writeScreenText(std::string_view a, std::string_view b);
+  void replayScreenText() noexcept;
 
   std::unique_ptr<Impl> impl_;
   mutable bool scrollPending_ = false;

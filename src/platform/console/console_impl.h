@@ -135,7 +135,12 @@ class ScrollTail {
   int head_ = 0;
 };
 
+// The T_STAT number a setting is stored under (INTENSITY is 13 and 14).
+inline int settingIndex(int number) noexcept { return number == 14 ? 12 : number - 1; }
+
 struct Console::Impl {
+  bool on(Setting s) const noexcept { return settings[static_cast<std::size_t>(settingIndex(static_cast<int>(s)))]; }
+
   // ON/OFF settings by T_STAT number - 1 (14 is stored as 13).
   std::array<bool, 19> settings{};
   std::deque<int> typeahead;
@@ -144,6 +149,10 @@ struct Console::Impl {
   // Keys whose procedure is running, so that a key does not re-enter itself.
   std::vector<int> runningHotKeys;
   AlternateFile alternate;
+  // Line output for the screen not written to it yet, and its colour.
+  static constexpr std::size_t kScreenTextLimit = 32 * 1024;
+  std::string screenText;
+  std::uint8_t screenTextAttr = 7;
   RefreshThrottle throttle;
   ScrollTail scrollTail;
 };

@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/console/console_impl.h"
 #include "platform/core/errors.h"
@@ -21,6 +24,25 @@ constexpr int kTabStop = 8;
 // The control bytes are all below 14: one compare rules out nearly every byte.
 bool isConsoleControl(unsigned char c) noexcept {
   return c < 14 && (c == '\r' || c == '\n' || c == '\b' || c == '\a' || c == '\t');
+}
+
+// From `from`, past the bytes that cannot be controls (14 and above), a
+// block at a time; stops at or before the first byte below 14 or `limit`.
+std::size_t skipPlainBytes(const char* p, std::size_t from, std::size_t limit) noexcept {
+  std::size_t j = from;
+#ifdef __SSE2__
+  const __m128i top = _mm_set1_epi8(13);
+  for (; j + 16 <= limit; j += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j));
+    // min(v, 13) == v exactly for the bytes 0-13.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, top), v)) != 0) break;
+  }
+#endif
+  for (std::uint64_t w; j + 8 <= limit; j += 8) {
+    std::memcpy(&w, p + j, 8);
+    if ((w - 0x0E0E0E0E0E0E0E0Eull) & ~w & 0x8080808080808080ull) break;
+  }
+  return j;
 }
 
 // The screen as line output writes it: the buffer's rows, and the rows
@@ -69,12 +91,7 @@ void writeConsole(Console& con, LineScreen screen, int& row, int& col, std::stri
     if (!isConsoleControl(c)) {
       if (col >= kCols) newLine();
       const std::size_t limit = std::min(n, i + static_cast<std::size_t>(kCols - col));
-      std::size_t j = i + 1;
-      // Eight bytes at a time while none of them is below 14 (no control).
-      for (std::uint64_t w; j + 8 <= limit; j += 8) {
-        std::memcpy(&w, bytes.data() + j, 8);
-        if ((w - 0x0E0E0E0E0E0E0E0Eull) & ~w & 0x8080808080808080ull) break;
-      }
+      std::size_t j = skipPlainBytes(bytes.data(), i + 1, limit);
       while (j < limit && !isConsoleControl(static_cast<unsigned char>(bytes[j]))) ++j;
       // The run found first, then copied in one simple loop the compiler widens.
       const auto* src = reinterpret_cast<const std::uint8_t*>(bytes.data()) + i;
@@ -108,46 +125,80 @@ void writeConsole(Console& con, LineScreen screen, int& row, int& col, std::stri
   }
 }
 
+// Where the replay of `text` may start when the cursor is on the bottom row:
+// the rows written before the 25th line feed from the end scroll off the
+// screen within the text itself, so only the rest is written out. 0 when
+// the text has fewer line feeds, or rings the bell before that point.
+std::size_t visibleStart(std::string_view text) noexcept {
+  std::size_t at = text.size();
+  for (int feeds = 0; feeds < kRows; ++feeds) {
+    const void* lf = at == 0 ? nullptr : ::memrchr(text.data(), '\n', at);
+    if (!lf) return 0;
+    at = static_cast<std::size_t>(static_cast<const char*>(lf) - text.data());
+  }
+  return std::memchr(text.data(), '\a', at) ? 0 : at;
+}
+
 }  // namespace
 
 void Console::applyScroll() const noexcept {
   // The screen as shown is what the console holds: settling it changes no cell a caller can see.
-  impl_->scrollTail.applyTo(const_cast<ScreenBuffer&>(screen_));
+  auto& self = const_cast<Console&>(*this);
+  self.replayScreenText();
+  impl_->scrollTail.applyTo(self.screen_);
   scrollPending_ = false;
 }
 
+void Console::replayScreenText() noexcept {
+  Impl& im = *impl_;
+  if (im.screenText.empty()) return;
+  std::string_view text = im.screenText;
+  if (std::clamp(row_, 0, kRows - 1) == kRows - 1) text.remove_prefix(visibleStart(text));
+  try {
+    writeConsole(*this, LineScreen{screen_, im.scrollTail, scrollPending_}, row_, col_, text, im.screenTextAttr);
+  } catch (...) {
+    // Only the bell can fail; the text is on the screen either way.
+  }
+  im.screenText.clear();
+}
+
+void Console::writeScreenText(std::string_view a, std::string_view b) {
+  // Line output is kept as text and put on the screen when the screen is
+  // next looked at or drawn: a print run passes millions of lines over it,
+  // and of each long stretch only the last rows are ever seen.
+  Impl& im = *impl_;
+  const std::uint8_t attr = standardAttr();
+  if (!im.screenText.empty() && attr != im.screenTextAttr) replayScreenText();
+  im.screenTextAttr = attr;
+  im.screenText.append(a);
+  im.screenText.append(b);
+  scrollPending_ = true;
+  if (im.screenText.size() >= Impl::kScreenTextLimit) replayScreenText();
+}
 
 void Console::qqout(std::string_view text) {
-  if (setting(Setting::Printer)) printer_.write(text);
-  if (setting(Setting::Alternate) && impl_->alternate.isOpen()) impl_->alternate.write(text);
-  if (setting(Setting::Console)) writeConsole(*this, LineScreen{screen_, impl_->scrollTail, scrollPending_}, row_, col_, text, standardAttr());
+  Impl& im = *impl_;
+  if (im.on(Setting::Printer)) printer_.write(text);
+  if (im.on(Setting::Alternate)) im.alternate.write(text);
+  if (im.on(Setting::Console)) writeScreenText(text, {});
   refresh(false);
 }
 
 void Console::qout(std::string_view text) {
   constexpr std::string_view kLineEnd = "\r\n";
-  if (setting(Setting::Printer)) {
+  Impl& im = *impl_;
+  if (im.on(Setting::Printer)) {
     std::string line;
     line.reserve(text.size() + 2);
     line += kLineEnd;
     line += text;
     printer_.write(line);
   }
-  if (setting(Setting::Alternate) && impl_->alternate.isOpen()) {
-    impl_->alternate.write(kLineEnd);
-    impl_->alternate.write(text);
+  if (im.on(Setting::Alternate)) {
+    im.alternate.write(kLineEnd);
+    im.alternate.write(text);
   }
-  if (setting(Setting::Console)) {
-    // The CR LF first, without the byte walk: column 0 of the next row.
-    LineScreen screen{screen_, impl_->scrollTail, scrollPending_};
-    row_ = std::clamp(row_, 0, kRows - 1) + 1;
-    col_ = 0;
-    if (row_ >= kRows) {
-      screen.scroll(standardAttr());
-      row_ = kRows - 1;
-    }
-    if (!text.empty()) writeConsole(*this, screen, row_, col_, text, standardAttr());
-  }
+  if (im.on(Setting::Console)) writeScreenText(kLineEnd, text);
   refresh(false);
 }
 
@@ -179,7 +230,7 @@ void Console::typeFile(const std::string& path, bool toPrinter) {
   bool toScreen = setting(Setting::Console);
   auto emit = [&](std::string_view bytes) {
     if (toPrinter) printer_.write(bytes);
-    if (toScreen) writeConsole(*this, LineScreen{screen_, impl_->scrollTail, scrollPending_}, row_, col_, bytes, standardAttr());
+    if (toScreen) writeScreenText(bytes, {});
     refresh(false);
   };
   emit("\r\n");

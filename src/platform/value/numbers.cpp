@@ -65,9 +65,48 @@ char digitAt(const Decimal& d, long i) {
   return d.digits[static_cast<std::size_t>(i)];
 }
 
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The usual number, one that is exactly the double nearest to a decimal of
+// at most 15 digits with `dec` decimals (a field value, an amount): |x| is
+// q / 10^dec for an integer q below 10^15. Such a double reads back as that
+// decimal in 15 significant digits, so the rounding below would keep it as
+// it is, and its text is q's digits with the point put in. False for every
+// other number, which then takes the general way.
+bool shortDecimalText(double x, int dec, std::string& s) {
+  if (dec < 0 || dec > 15) return false;
+  const double p = kPow10[dec];
+  const double a = std::fabs(x);
+  const double scaled = a * p;
+  if (!(scaled < 1e15)) return false;
+  const double q = std::nearbyint(scaled);
+  if (q / p != a) return false;
+  char digits[24];
+  auto n = static_cast<unsigned long long>(q);
+  int len = 0;
+  do {
+    digits[len++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  while (len <= dec) digits[len++] = '0';  // "0.05": a zero before the point
+  s.clear();
+  if (x < 0 && q != 0) s.push_back('-');
+  for (int i = len - 1; i >= 0; --i) {
+    s.push_back(digits[i]);
+    if (i == dec && dec > 0) s.push_back('.');
+  }
+  return true;
+}
+
 // Text of x rounded at roundDec decimals, shown with outDec decimals.
 std::string fixedText(double x, int roundDec, int outDec) {
   if (!std::isfinite(x)) return {};
+  if (roundDec == outDec) {
+    std::string s;
+    if (shortDecimalText(x, outDec, s)) return s;
+  }
   Decimal d = roundedDigits(x, roundDec);
   std::string s;
   if (d.point > 0) {
@@ -106,10 +145,6 @@ double toDouble(std::string_view text) noexcept {
   if (r.ec != std::errc()) return 0.0;
   return v;
 }
-
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 }  // namespace
 

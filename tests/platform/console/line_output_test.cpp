@@ -65,6 +65,53 @@ TEST_F(ConsoleTest, ScrolledScreenIsTheSameLookedAtOnceOrAfterEveryLine) {
   for (int r = 0; r < kRows; ++r) EXPECT_EQ(shownRow(r), row(r)) << "row " << r;
 }
 
+// A long stretch of line output in one colour is put on the screen only
+// from its last rows on: the cells and the cursor must still be those of a
+// console written byte by byte, and a bell in the rows never seen still rings.
+TEST_F(ConsoleTest, LongStretchesOfLineOutputShowTheirLastRows) {
+  struct CountingTerminal : HeadlessTerminal {
+    int beeps = 0;
+    void beep() override { ++beeps; }
+  };
+  CountingTerminal lazyTerm, eagerTerm;
+  Printer lazyPrinter(path("lazy.out")), eagerPrinter(path("eager.out"));
+  Console lazy(lazyTerm, lazyPrinter), eager(eagerTerm, eagerPrinter);
+  auto both = [&](auto&& step) {
+    step(lazy);
+    step(eager);
+    (void)eager.screen();
+  };
+  both([](Console& c) { c.setColor("GR+/B"); c.setCursor(3, 10); });
+  int n = 0;
+  // Fewer rows than the screen first (the cursor is not at the bottom), then
+  // stretches longer than a screen, some lines wrapping, one with a bell, a
+  // whole letter in one write, and a stretch of 5000 lines (past the kept text).
+  for (int burst : {10, 40, 24, 25, 26, 300, 1, 5000}) {
+    for (int i = 0; i < burst; ++i, ++n) {
+      std::string text = "row " + std::to_string(n);
+      if (n % 11 == 0) text += std::string(150, '=');
+      if (n == 57) text += "\a";
+      both([&](Console& c) {
+        if (n % 13 == 0) c.qqout("\r\n" + text + "\r\n\r\nafter\tblank");
+        else c.qout(text);
+      });
+    }
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(lazy.screen().bytes()), kScreenBytes),
+              std::string(reinterpret_cast<const char*>(eager.screen().bytes()), kScreenBytes))
+        << "after a burst of " << burst;
+    EXPECT_EQ(lazy.row(), eager.row());
+    EXPECT_EQ(lazy.col(), eager.col());
+  }
+  std::string letter;
+  for (int i = 0; i < 60; ++i) letter += "\r\nletter line " + std::to_string(i);
+  both([&](Console& c) { c.qqout(letter); });
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(lazy.screen().bytes()), kScreenBytes),
+            std::string(reinterpret_cast<const char*>(eager.screen().bytes()), kScreenBytes));
+  EXPECT_EQ(rtrim(lazy.screen().rowText(24)), "letter line 59");
+  EXPECT_EQ(lazyTerm.beeps, 1);
+  EXPECT_EQ(eagerTerm.beeps, 1);
+}
+
 TEST_F(ConsoleTest, LineOutputWrapsAndHandlesControlBytes) {
   con.setColor("W/B");
   con.setCursor(3, 75);

@@ -1,6 +1,10 @@
 // STR(), VAL(), numeric literals, rounding and numeric field bytes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
+#include <string>
+
 #include "platform/value/numbers.h"
 
 namespace qd {
@@ -44,6 +48,36 @@ TEST(Numbers, StrWithLengthAndDecimals) {
       {0.5, 2, 1, ".5"},
   };
   for (const auto& c : cases) EXPECT_EQ(strOf(c.n, c.len, c.dec), c.want) << c.n << " " << c.len;
+}
+
+// A number that is exactly some decimal of up to 15 digits (a field value,
+// an amount typed in) reads back as that decimal at its own decimals, at
+// fewer decimals it rounds half up, and the text never shows "-0".
+TEST(Numbers, DecimalsOfFifteenDigitsReadBackAsWritten) {
+  std::mt19937_64 gen(42);
+  for (int i = 0; i < 20000; ++i) {
+    const int dec = static_cast<int>(gen() % 7);
+    const unsigned long long q = gen() % (i % 2 ? 1000000ull : 1000000000000000ull);
+    std::string text = std::to_string(q);
+    if (dec > 0) {
+      if (text.size() <= static_cast<std::size_t>(dec)) text.insert(0, static_cast<std::size_t>(dec) + 1 - text.size(), '0');
+      text.insert(text.size() - static_cast<std::size_t>(dec), 1, '.');
+    }
+    const bool negative = i % 3 == 0 && q != 0;
+    const double x = std::strtod(text.c_str(), nullptr) * (negative ? -1 : 1);
+    ASSERT_EQ(formatFixed(x, dec), (negative ? "-" : "") + text) << text;
+  }
+  const struct {
+    double x;
+    int dec;
+    const char* want;
+  } cases[] = {
+      {0.05, 2, "0.05"},   {0.05, 1, "0.1"},     {-0.0, 2, "0.00"},   {-0.004, 2, "0.00"},
+      {0.125, 2, "0.13"},  {2.675, 2, "2.68"},   {-12.34, 2, "-12.34"}, {0.5, 0, "1"},
+      {7, 0, "7"},         {1e15, 0, "1000000000000000"}, {123456789012345.0, 0, "123456789012345"},
+      {1e-20, 2, "0.00"},  {12.5, 3, "12.500"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(formatFixed(c.x, c.dec), c.want) << c.x << " at " << c.dec;
 }
 
 TEST(Numbers, RoundingIsHalfAwayFromZeroOnDecimalDigits) {
