@@ -13,6 +13,7 @@
 //
 //   bench_print_letters <table.dbf> <peers-dir> <work-dir>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -82,11 +83,11 @@ long long firstDifference(const std::string& a, const std::string& b) {
   }
 }
 
-// The I/O floor of the run: a file of that many bytes written in 64 KB
+// The I/O floor of the run: a file of that many bytes written in 256 KB
 // chunks and closed. Returns the milliseconds; the file is removed.
 double writeFloor(const std::string& path, long long bytes) {
   using namespace qd::bench;
-  std::vector<char> chunk(64 * 1024, 'x');
+  std::vector<char> chunk(256 * 1024, 'x');
   const auto t0 = Clock::now();
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return -1;
@@ -122,27 +123,45 @@ int main(int argc, char** argv) {
   rt.areas.use(table);
   qd::Table& data = *rt.areas.table();
   const double rssBefore = peakRssMb();
-  const CpuTime cpu0 = cpuTime();
-  const auto t0 = Clock::now();
+  // Best of three, each on a disk with nothing left to write back from
+  // earlier runs (that would be timed with whatever runs next), as for the floor.
+  constexpr int kRuns = 3;
   long letters = 0;
-  {
-    qd::LetterFormatter fmt(rt);
-    rt.console.setAlternate(ours);
-    rt.console.set(qd::Setting::Alternate, true);
-    for (data.goTop(); !data.eof(); data.skip(1), ++letters) {
-      fmt.print(form, kWidth);
-      rt.console.qqout("\r\n\r\n\r\n\r\n\r\n");  // the print run's five line ends
+  double oursMs = 0;
+  CpuTime oursCpu;
+  for (int run = 0; run < kRuns; ++run) {
+    std::remove(ours.c_str());
+    ::sync();
+    const CpuTime cpu0 = cpuTime();
+    const auto t0 = Clock::now();
+    letters = 0;
+    {
+      qd::LetterFormatter fmt(rt);
+      rt.console.setAlternate(ours);
+      rt.console.set(qd::Setting::Alternate, true);
+      for (data.goTop(); !data.eof(); data.skip(1), ++letters) {
+        fmt.print(form, kWidth);
+        rt.console.qqout("\r\n\r\n\r\n\r\n\r\n");  // the print run's five line ends
+      }
+      rt.console.set(qd::Setting::Alternate, false);
+      rt.console.closeAlternate();
     }
-    rt.console.set(qd::Setting::Alternate, false);
-    rt.console.closeAlternate();
+    const double ms = msSince(t0);
+    const CpuTime cpu1 = cpuTime();
+    if (run == 0 || ms < oursMs) {
+      oursMs = ms;
+      oursCpu = {cpu1.user - cpu0.user, cpu1.system - cpu0.system};
+    }
   }
-  const double oursMs = msSince(t0);
-  const CpuTime cpu1 = cpuTime();
   const double rssAfter = peakRssMb();
   const long long outBytes = fileSize(ours);
-  const CpuTime cpu2 = cpuTime();
-  const double floorMs = writeFloor(dir + "/FLOOR.PRN", outBytes);
-  const CpuTime cpu3 = cpuTime();
+  double floorMs = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    ::sync();
+    const double ms = writeFloor(dir + "/FLOOR.PRN", outBytes);
+    if (run == 0 || ms < floorMs) floorMs = ms;
+  }
+  ::sync();
 
   std::printf("table    %s: %ld letters of a 20-line form, six placeholders (one proper-case), width %d\n",
               table.c_str(), letters, kWidth);
@@ -150,8 +169,8 @@ int main(int argc, char** argv) {
               floorMs * 1000.0 / static_cast<double>(letters), outBytes);
   std::printf("quilldoc merge to a file              %9.1f ms %7.2f us/letter  %lld bytes\n", oursMs,
               oursMs * 1000.0 / static_cast<double>(letters), outBytes);
-  std::printf("cpu      quilldoc %.1f ms in the program, %.1f ms in the kernel; floor %.1f ms, %.1f ms\n",
-              cpu1.user - cpu0.user, cpu1.system - cpu0.system, cpu3.user - cpu2.user, cpu3.system - cpu2.system);
+  std::printf("cpu      quilldoc %.1f ms in the program, %.1f ms in the kernel (best of %d runs, as the floor)\n",
+              oursCpu.user, oursCpu.system, kRuns);
   const auto w = runPeer(peers + "/merge_dbfread.py", {table, formPath, std::to_string(kWidth), theirs});
   if (w.size() < 2) {
     std::printf("dbfread  (could not run merge_dbfread.py)\n");

@@ -76,6 +76,7 @@ LetterFormatter::~LetterFormatter() = default;
 std::string LetterFormatter::print(std::string_view memofield, int pagewidth) {
   const auto width = static_cast<std::size_t>(pagewidth);
   if (plan_.prepare(memofield, pagewidth)) bindings_.assign(static_cast<std::size_t>(plan_.placeholderCount()), {});
+  syncCache();  // and again after each expression evaluated, which may select another table
   // The letter is put together whole, each kept line after a line end, and
   // written in one go: the same bytes, on every channel, as a line output
   // for each line.
@@ -171,14 +172,17 @@ void LetterFormatter::appendValue(std::string& out, const Placeholder& ph, bool 
     }
     default: break;
   }
+  const Shape shape = ph.shape;  // the entry goes if the expression selects another table
   Value v;
   try {
     v = rt_.expr.eval(*ph.expr);
   } catch (const RuntimeError& e) {
+    syncCache();
     if (!placeholderFault(e)) throw;
     return;
   }
-  if (ph.shape == Shape::Date) {
+  syncCache();
+  if (shape == Shape::Date) {
     if (v.isChar()) out += v.str();
     return;
   }
@@ -209,7 +213,6 @@ void LetterFormatter::syncCache() {
 }
 
 const LetterFormatter::Placeholder& LetterFormatter::placeholder(const PlaceholderSpot& spot) {
-  syncCache();
   Binding& b = bindings_[static_cast<std::size_t>(spot.slot)];
   if (b.cacheGeneration != cacheGeneration_) {
     b.placeholder = &placeholder(spot.expression);

@@ -2,27 +2,20 @@
 #include "merge/proper_case.h"
 
 namespace qd {
-namespace {
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-bool wordByte(char c) {
-  char u = upper(c);
-  return (u >= 'A' && u <= 'Z') || u == '\'';
-}
-}  // namespace
 
 void appendProperCase(std::string& out, std::string_view instring) {
+  // Written in place, one branch-free step a byte: a print run calls this
+  // for every letter.
+  const std::size_t at = out.size();
+  out.resize(at + instring.size());
+  char* to = out.data() + at;
   bool capitaliseNext = true;
-  for (char c : instring) {
-    if (!wordByte(c)) {
-      out.push_back(c);
-      capitaliseNext = true;
-    } else if (capitaliseNext) {
-      out.push_back(upper(c));
-      capitaliseNext = false;
-    } else {
-      out.push_back(lower(c));
-    }
+  for (const char c : instring) {
+    const char folded = static_cast<char>(c | 0x20);
+    const bool letter = folded >= 'a' && folded <= 'z';
+    const char cased = capitaliseNext ? static_cast<char>(c & ~0x20) : folded;
+    *to++ = letter ? cased : c;
+    capitaliseNext = !letter && c != '\'';  // the apostrophe counts as a letter
   }
 }
 

@@ -1,6 +1,8 @@
 // F_PROP_R: proper case of names.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "merge/proper_case.h"
 
 namespace qd {
@@ -20,8 +22,12 @@ TEST(ProperCase, FirstLetterOfEachWordCapital) {
       {"", ""},
       {"M\x9A" "LLER", "M\x9ALler"},  // Ü is no letter: it starts a new word
       {"a.b,c", "A.B,C"},
+      {"x@y`z[w{v", "X@Y`Z[W{V"},  // the bytes beside the letters are none
   };
   for (const auto& c : cases) EXPECT_EQ(c.out, f_prop_r(c.in)) << c.in;
+  std::string out = "ab";
+  appendProperCase(out, "CD EF");
+  EXPECT_EQ("abCd Ef", out);
 }
 
 }  // namespace

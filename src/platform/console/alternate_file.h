@@ -40,7 +40,7 @@ class AlternateFile {
   static std::string withDefaultExtension(std::string name);
 
  private:
-  static constexpr std::size_t kChunk = 64 * 1024;
+  static constexpr std::size_t kChunk = 256 * 1024;
   // Fills the buffer up, writes it, and the rest likewise.
   void writeLong(std::string_view bytes);
 
