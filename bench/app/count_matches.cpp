@@ -32,11 +32,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string table = argv[1], peers = argv[2];
-  const int repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
-
-  double floorMs = 1e300;
-  std::uint64_t deleted = 0;
-  for (int i = 0; i < repeats; ++i) floorMs = std::min(floorMs, floorRead(table, deleted));
+  const int repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 9;
 
   TimingTerminal term;
   qd::Runtime rt(term, "/dev/null");
@@ -45,10 +41,14 @@ int main(int argc, char** argv) {
   const std::uint32_t records = rt.areas.table()->recCount();
   rt.vars.declarePublic(qd::kQueryVar) = qd::Value::chr(kQuery);
   const double rssBefore = peakRssMb();
-  double countMs = 1e300;
+  // The floor and the count take turns, best of each: both then see the
+  // machine as it is at the time (its load, its page cache).
+  double floorMs = 1e300, countMs = 1e300;
+  std::uint64_t deleted = 0;
   long matches = -1;
   std::string shown;
   for (int i = 0; i < repeats; ++i) {
+    floorMs = std::min(floorMs, floorRead(table, deleted));
     qd::QuerySession session(rt, 0, nullptr, nullptr);
     term.script(' ', "total");  // "Press a key" after the count
     const auto t0 = Clock::now();

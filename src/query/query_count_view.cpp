@@ -2,7 +2,9 @@
 // line per record, and viewing the matches one at a time, field by field.
 // The query text is compiled once and evaluated per record.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/console/keys.h"
@@ -24,6 +26,22 @@ std::string str10(long n) {
 
 // The window count asks the frame throttle once per this many records.
 constexpr std::uint32_t kProgressBlock = 16;
+
+// The number of ones among n match bytes (each 0 or 1): a full block is two
+// words, each summed by one multiplication (the top byte of w times
+// 0x0101...01 is the sum of w's bytes).
+long matchesIn(const unsigned char* m, std::uint32_t n) {
+  if (n == 16) {
+    std::uint64_t a, b;
+    std::memcpy(&a, m, 8);
+    std::memcpy(&b, m + 8, 8);
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    return static_cast<long>(((a * kOnes) >> 56) + ((b * kOnes) >> 56));
+  }
+  long sum = 0;
+  for (std::uint32_t j = 0; j < n; ++j) sum += m[j];
+  return sum;
+}
 
 // The progress line of the count at record `recno`, matches so far.
 void showCountProgress(Runtime& rt, std::uint32_t recno, long matches) {
@@ -66,8 +84,7 @@ void QuerySession::countMatches() {
       for (std::uint32_t i = 0; i < run.count; i += kProgressBlock) {
         const std::uint32_t end = std::min(run.count, i + kProgressBlock);
         if (con.frameDue()) showCountProgress(rt, run.recNo + i, matches);
-        long blockMatches = 0;
-        for (std::uint32_t j = i; j < end; ++j) blockMatches += matched[j];
+        const long blockMatches = matchesIn(matched.data() + i, end - i);
         if (run.recNo + end - 1 >= last) {
           // The block holds the last record (or, past it, shows its first).
           const std::uint32_t lastIndex = last >= run.recNo + i ? std::min(end - 1, last - run.recNo) : i;

@@ -369,34 +369,39 @@ void runFastConditionOnRecords(const FastCondition& fc, const char* first, std::
   auto slot = [&](std::int32_t next) {
     return next >= 0 ? static_cast<std::size_t>(next) : next == FastStep::kTrue ? trueList : falseList;
   };
-  std::uint32_t* entry = lists.data() + static_cast<std::size_t>(fc.entry) * stride;
-  for (std::uint32_t i = 0; i < count; ++i) entry[i] = i;
+  // The entry step's list is every record in order: it is never written
+  // out, its step reads the record numbers from its loop.
   sizes[static_cast<std::size_t>(fc.entry)] = count;
   for (std::size_t k = steps; k-- > 0;) {
     const std::uint32_t n = sizes[k];
     if (n == 0) continue;
     const FastStep& s = fc.steps[k];
     const std::uint32_t* in = lists.data() + k * stride;
+    const bool everyRecord = k == static_cast<std::size_t>(fc.entry);
     const std::size_t ts = slot(s.onTrue), fs = slot(s.onFalse);
     std::uint32_t* tOut = lists.data() + ts * stride + sizes[ts];
     std::uint32_t* fOut = lists.data() + fs * stride + sizes[fs];
     std::uint32_t taken = 0;
     if (ts == fs) {
-      for (std::uint32_t i = 0; i < n; ++i) tOut[i] = in[i];
+      for (std::uint32_t i = 0; i < n; ++i) tOut[i] = everyRecord ? i : in[i];
       taken = n;
     } else {
       // The leaf's kind is chosen once for the list; the common kinds get a
       // loop of their own with the step's constants in registers.
       const char* const base = first + s.offset;
       auto split = [&](auto leaf) {
-        for (std::uint32_t i = 0; i < n; ++i) {
-          const std::uint32_t rec = in[i];
-          const bool r = leaf(static_cast<std::size_t>(rec) * recordLen);
-          *tOut = rec;
-          *fOut = rec;
-          tOut += r;
-          fOut += !r;
-        }
+        auto run = [&](auto recordAt) {
+          for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint32_t rec = recordAt(i);
+            const bool r = leaf(static_cast<std::size_t>(rec) * recordLen);
+            *tOut = rec;
+            *fOut = rec;
+            tOut += r;
+            fOut += !r;
+          }
+        };
+        if (everyRecord) run([](std::uint32_t i) { return i; });
+        else run([in](std::uint32_t i) { return in[i]; });
       };
       std::uint32_t* const tFirst = tOut;
       if (s.code == Code::TextPrefix && !exact) {
@@ -407,6 +412,26 @@ void runFastConditionOnRecords(const FastCondition& fc, const char* first, std::
           std::memcpy(&w, base + at, 8);
           return ((w & mask) == word) == eq;
         });
+      } else if (s.code == Code::EmptyDate && s.len == 8) {
+        // Blank dates are told from the others first, one compare a record
+        // (dated and blank ones alternate at random); only the dated ones
+        // are then looked at closely, in place in the false list.
+        std::uint32_t* const dated = fOut;
+        split([base](std::size_t at) {
+          std::uint64_t w;
+          std::memcpy(&w, base + at, 8);
+          return w == 0x2020202020202020ull;
+        });
+        std::uint32_t* const datedEnd = fOut;
+        fOut = dated;
+        for (const std::uint32_t* p = dated; p < datedEnd; ++p) {
+          const std::uint32_t rec = *p;
+          const bool r = emptyDate(std::string_view(base + static_cast<std::size_t>(rec) * recordLen, 8));
+          *tOut = rec;
+          *fOut = rec;
+          tOut += r;
+          fOut += !r;
+        }
       } else if (s.code == Code::EmptyDate) {
         const std::uint32_t len = s.len;
         split([base, len](std::size_t at) { return emptyDate(std::string_view(base + at, len)); });
