@@ -2,9 +2,7 @@
 // line per record, and viewing the matches one at a time, field by field.
 // The query text is compiled once and evaluated per record.
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "platform/console/keys.h"
@@ -22,25 +20,6 @@ std::string str10(long n) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%10ld", n);
   return buf;
-}
-
-// The window count asks the frame throttle once per this many records.
-constexpr std::uint32_t kProgressBlock = 16;
-
-// The number of ones among n match bytes (each 0 or 1): a full block is two
-// words, each summed by one multiplication (the top byte of w times
-// 0x0101...01 is the sum of w's bytes).
-long matchesIn(const unsigned char* m, std::uint32_t n) {
-  if (n == 16) {
-    std::uint64_t a, b;
-    std::memcpy(&a, m, 8);
-    std::memcpy(&b, m + 8, 8);
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    return static_cast<long>(((a * kOnes) >> 56) + ((b * kOnes) >> 56));
-  }
-  long sum = 0;
-  for (std::uint32_t j = 0; j < n; ++j) sum += m[j];
-  return sum;
 }
 
 // The progress line of the count at record `recno`, matches so far.
@@ -68,33 +47,25 @@ void QuerySession::countMatches() {
   con.say(6, 22, "Counting  ");
   kount_hold = 0;
   if (rt.expr.testsRecordBytes(*cond)) {
-    // The condition reads only record bytes: test the records where the
-    // table holds them, a window at a time, with the same progress line as
-    // q_ctl_ gives (the count before the record's own match).
+    // The condition reads only record bytes: the records are tested where
+    // the table holds them, a window at a time. A frame due while a window
+    // is counted shows the line as it stood at the window's first record
+    // (the count before that record's own match, as q_ctl_ gives it); the
+    // last record's line, which stays on the screen, is always drawn.
     const std::uint32_t last = table->recCount();
     long matches = 0;
-    std::vector<unsigned char> matched;
     while (!table->eof()) {
       const Table::RecordRun run = table->heldRecords();
-      matched.resize(run.count);
-      rt.expr.testRecords(*cond, run.first, run.count, run.recordLen, matched.data());
-      // The throttle is asked once per block of records (it looks at the
-      // clock every few asks), showing the block's first record; the last
-      // record's line, which stays on the screen, is always drawn.
-      for (std::uint32_t i = 0; i < run.count; i += kProgressBlock) {
-        const std::uint32_t end = std::min(run.count, i + kProgressBlock);
-        if (con.frameDue()) showCountProgress(rt, run.recNo + i, matches);
-        const long blockMatches = matchesIn(matched.data() + i, end - i);
-        if (run.recNo + end - 1 >= last) {
-          // The block holds the last record (or, past it, shows its first).
-          const std::uint32_t lastIndex = last >= run.recNo + i ? std::min(end - 1, last - run.recNo) : i;
-          long before = matches;
-          for (std::uint32_t j = i; j < lastIndex; ++j) before += matched[j];
-          showCountProgress(rt, run.recNo + lastIndex, before);
-        }
-        matches += blockMatches;
+      if (con.frameDue()) showCountProgress(rt, run.recNo, matches);
+      const std::uint32_t end = run.recNo + run.count;  // one past the window
+      if (end > last) {
+        // The window holds the last record: its line first, then its match.
+        const std::uint32_t before = last - run.recNo;
+        const long upToLast = matches + rt.expr.countRecords(*cond, run.first, before, run.recordLen);
+        showCountProgress(rt, last, upToLast);
       }
-      table->goTo(run.recNo + run.count);
+      matches += rt.expr.countRecords(*cond, run.first, run.count, run.recordLen);
+      table->goTo(end);
     }
     kount_hold = matches;
   } else {

@@ -130,6 +130,11 @@ void ExprEngine::testRecords(const CompiledExpr& e, const char* first, std::uint
   expr::runFastConditionOnRecords(e.fast, first, count, recordLen, exact, matches);
 }
 
+std::uint32_t ExprEngine::countRecords(const CompiledExpr& e, const char* first, std::uint32_t count,
+                                       std::uint32_t recordLen) const {
+  return expr::runFastConditionOnRecords(e.fast, first, count, recordLen, exact, nullptr);
+}
+
 std::string ExprEngine::type(std::string_view text) {
   CompiledRef c;
   try {

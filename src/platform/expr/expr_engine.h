@@ -51,6 +51,9 @@ class ExprEngine {
   // `recordLen` bytes apart: matches[i] is 1 when record i matches, else 0.
   void testRecords(const CompiledExpr& e, const char* first, std::uint32_t count, std::uint32_t recordLen,
                    unsigned char* matches) const;
+  // How many of those records match.
+  std::uint32_t countRecords(const CompiledExpr& e, const char* first, std::uint32_t count,
+                             std::uint32_t recordLen) const;
 
   // TYPE(): "C" "N" "D" "L" "M" "A", "U" undefined, "UE" syntax or run-time
   // error, "UI" when a registered program function would have to run.

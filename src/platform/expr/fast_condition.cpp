@@ -61,9 +61,14 @@ inline bool emptyDate(std::string_view raw) noexcept {
     // is every byte a digit; the year's digits are not all 0.
     const bool blank = word == 0x2020202020202020ull;
     const bool digits = ((word & kHigh) == kDigits) & (((word + 0x0606060606060606ull) & kHigh) == kDigits);
-    const auto byte = [&raw](int i) { return static_cast<unsigned>(static_cast<unsigned char>(raw[i])); };
-    const unsigned m = byte(4) * 10 + byte(5) - ('0' * 11), d = byte(6) * 10 + byte(7) - ('0' * 11);
-    const bool plainDate = digits & ((byte(0) | byte(1) | byte(2) | byte(3)) != '0') & (m < 16) &
+    // The digits' values, the year in the low four bytes; month and day as
+    // two-digit numbers from the high four at once (10 x the first digit of
+    // each pair plus the second: byte 0 the month, byte 2 the day).
+    const std::uint64_t values = word - kDigits;
+    const auto md = static_cast<std::uint32_t>(values >> 32);
+    const std::uint32_t pairs = (md * 10 + (md >> 8)) & 0x00FF00FFu;
+    const unsigned m = pairs & 0xFF, d = pairs >> 16;
+    const bool plainDate = digits & (static_cast<std::uint32_t>(values) != 0) & (m < 16) &
                            (d - 1 < kPlainDays[m & 15]);
     // One branch, taken for next to no record: the two outcomes are joined
     // into one value before it is tested (the empty asm keeps the compiler
@@ -344,8 +349,8 @@ bool runFastConditionOnBytes(const FastCondition& fc, const char* record, bool e
   return runSteps(fc, record, nullptr, exact);
 }
 
-void runFastConditionOnRecords(const FastCondition& fc, const char* first, std::uint32_t count,
-                               std::uint32_t recordLen, bool exact, unsigned char* matches) {
+std::uint32_t runFastConditionOnRecords(const FastCondition& fc, const char* first, std::uint32_t count,
+                                        std::uint32_t recordLen, bool exact, unsigned char* matches) {
   // Leaf by leaf over the records rather than record by record: each step
   // takes the list of the records that reach it and splits it, without a
   // branch, into the lists of its two next steps, so the loop tests one
@@ -354,11 +359,11 @@ void runFastConditionOnRecords(const FastCondition& fc, const char* first, std::
   // on to steps built before it (lower indexes), so taking the steps from
   // the highest index down finds each list complete. Every record follows
   // one path, so it tests the same leaves as runSteps would.
-  std::memset(matches, 0, count);
-  if (count == 0 || fc.entry == FastStep::kFalse) return;
+  if (matches) std::memset(matches, 0, count);
+  if (count == 0 || fc.entry == FastStep::kFalse) return 0;
   if (fc.entry == FastStep::kTrue) {
-    std::memset(matches, 1, count);
-    return;
+    if (matches) std::memset(matches, 1, count);
+    return count;
   }
   const std::size_t steps = fc.steps.size();
   const std::size_t trueList = steps, falseList = steps + 1, stride = count + 1;  // +1: the spare store
@@ -432,6 +437,15 @@ void runFastConditionOnRecords(const FastCondition& fc, const char* first, std::
           tOut += r;
           fOut += !r;
         }
+      } else if (s.code == Code::NumField) {
+        const std::uint32_t len = s.len;
+        const Op op = s.op;
+        const double number = s.number;
+        const bool swapped = s.swapped;
+        split([base, len, op, number, swapped](std::size_t at) {
+          const double f = fieldNumber(std::string_view(base + at, len));
+          return swapped ? orderedRelation(op, number, f) : orderedRelation(op, f, number);
+        });
       } else if (s.code == Code::EmptyDate) {
         const std::uint32_t len = s.len;
         split([base, len](std::size_t at) { return emptyDate(std::string_view(base + at, len)); });
@@ -444,7 +458,9 @@ void runFastConditionOnRecords(const FastCondition& fc, const char* first, std::
     if (ts != fs) sizes[fs] += n - taken;
   }
   const std::uint32_t* hits = lists.data() + trueList * stride;
-  for (std::uint32_t i = 0; i < sizes[trueList]; ++i) matches[hits[i]] = 1;
+  if (matches)
+    for (std::uint32_t i = 0; i < sizes[trueList]; ++i) matches[hits[i]] = 1;
+  return sizes[trueList];
 }
 
 

@@ -87,8 +87,9 @@ bool runFastCondition(const FastCondition& fc, const Table* t, EngineContext& ct
 // delete flag at record[0]), wherever the record lies.
 bool runFastConditionOnBytes(const FastCondition& fc, const char* record, bool exact);
 // The same for `count` records laid one after the other from `first`,
-// `recordLen` bytes apart: matches[i] is 1 when record i matches, else 0.
-void runFastConditionOnRecords(const FastCondition& fc, const char* first, std::uint32_t count,
-                               std::uint32_t recordLen, bool exact, unsigned char* matches);
+// `recordLen` bytes apart: matches[i] is 1 when record i matches, else 0
+// (matches may be nullptr). Returns how many match.
+std::uint32_t runFastConditionOnRecords(const FastCondition& fc, const char* first, std::uint32_t count,
+                                        std::uint32_t recordLen, bool exact, unsigned char* matches);
 
 }  // namespace qd::expr

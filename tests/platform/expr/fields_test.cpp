@@ -4,6 +4,7 @@
 // a compiled expression.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -76,6 +77,9 @@ class FieldsTest : public EngineTest {
         const Table::RecordRun run = t->heldRecords();
         std::vector<unsigned char> matched(run.count);
         engine.testRecords(*c, run.first, run.count, run.recordLen, matched.data());
+        EXPECT_EQ(engine.countRecords(*c, run.first, run.count, run.recordLen),
+                  static_cast<std::uint32_t>(std::count(matched.begin(), matched.end(), 1)))
+            << cond;
         for (std::uint32_t i = 0; i < run.count; ++i) {
           t->goTo(run.recNo + i);
           EXPECT_EQ(matched[i] == 1, engine.test(c)) << cond << " at record " << run.recNo + i;
