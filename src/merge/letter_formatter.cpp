@@ -4,6 +4,9 @@
 // is written whole up to its last non-blank character rather than cut.
 #include "merge/letter_formatter.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "merge/proper_case.h"
 #include "platform/core/errors.h"
 #include "platform/runtime/runtime.h"
@@ -54,6 +57,24 @@ std::string_view numberAsStored(std::string_view raw, int dec) {
   return raw.substr(first);
 }
 
+// A byte that keeps a merged line in the letter: anything but a blank, a
+// tab, a line end or a comma (what is left of an address line whose values
+// were all empty).
+bool countsAsContent(char c) noexcept { return c != ' ' && c != ',' && c != '\t' && c != '\r' && c != '\n'; }
+
+// The length of text without its trailing blanks, eight bytes at a time
+// over the blanks that pad a character field.
+std::size_t withoutTrailingBlanks(std::string_view text) noexcept {
+  std::size_t n = text.size();
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+  for (std::uint64_t w; n >= 8; n -= 8) {
+    std::memcpy(&w, text.data() + n - 8, 8);
+    if (w != kBlanks) break;
+  }
+  while (n > 0 && text[n - 1] == ' ') --n;
+  return n;
+}
+
 // The name a placeholder gives when it is nothing but a name (blanks around
 // it allowed): what the form letter editor inserts. Empty otherwise.
 std::string_view plainName(std::string_view text) {
@@ -89,13 +110,10 @@ std::string LetterFormatter::print(std::string_view memofield, int pagewidth) {
     const PlanLine& line = plan_.lines()[static_cast<std::size_t>(step.line)];
     const std::size_t start = letter_.size();
     letter_ += "\r\n";
-    // Where the line's last non-blank byte ends, and whether anything but
-    // blanks and commas is in it, kept up as the pieces go in.
-    std::size_t end = 0;
-    bool content = false;
+    LineMarks marks;
     auto literal = [&](const TextPiece& p) {
-      if (p.end) end = letter_.size() + p.end;
-      content = content || p.content;
+      if (p.end) marks.end = letter_.size() + p.end;
+      marks.content = marks.content || p.content;
       letter_ += p.text;
     };
     // Placeholders before a broken one are still evaluated, as the line is
@@ -103,28 +121,21 @@ std::string LetterFormatter::print(std::string_view memofield, int pagewidth) {
     // printed, not expanded.
     for (const PlaceholderSpot& spot : line.spots) {
       literal(spot.before);
-      const std::size_t at = letter_.size();
-      appendValue(letter_, placeholder(spot), spot.proper);
-      std::size_t last = letter_.size();
-      while (last > at && letter_[last - 1] == ' ') --last;  // values mostly end in no blank
-      if (last > at) end = last;
-      for (std::size_t k = at; k < last && !content; ++k) {
-        const char c = letter_[k];
-        content = c != ' ' && c != ',' && c != '\t' && c != '\r' && c != '\n';
-      }
+      appendValue(letter_, placeholder(spot), spot.proper, marks);
     }
     if (line.broken) {
       letter_.resize(start);
       continue;
     }
     literal(line.tail);
-    if (!content) {
+    if (!marks.content) {
       letter_.resize(start);  // blank but for commas: its values were all empty
       continue;
     }
     // Longer than the width: only blanks are cut (see fitToWidth).
-    const std::size_t length = letter_.size() - start - 2;
-    if (length > width) letter_.resize(start + 2 + std::max(end > start + 2 ? end - start - 2 : 0, width));
+    const std::size_t body = start + 2;
+    if (letter_.size() - body > width)
+      letter_.resize(body + std::max(marks.end > body ? marks.end - body : 0, width));
   }
   if (!letter_.empty()) rt_.console.qqout(letter_);
   return "";
@@ -134,40 +145,49 @@ std::string LetterFormatter::valueText(std::string_view inner) {
   const bool proper = !inner.empty() && inner.front() == kProperCaseMark;
   if (proper) inner.remove_prefix(1);
   std::string out;
-  appendValue(out, placeholder(inner), proper);
+  LineMarks marks;
+  appendValue(out, placeholder(inner), proper, marks);
   return out;
 }
 
-void LetterFormatter::appendValue(std::string& out, const Placeholder& ph, bool proper) {
+void LetterFormatter::appendValue(std::string& out, const Placeholder& ph, bool proper, LineMarks& marks) {
+  // Each value is appended from the bytes it comes from, and the line's
+  // marks are worked out from those too (not read back from the line).
+  auto put = [&](std::string_view text, bool properCase) {
+    const std::size_t at = out.size();
+    if (properCase) appendProperCase(out, text);
+    else out += text;
+    const std::size_t shown = withoutTrailingBlanks(text);  // case changes no blank
+    if (shown) marks.end = at + shown;
+    for (std::size_t k = 0; k < shown && !marks.content; ++k) marks.content = countsAsContent(text[k]);
+  };
   switch (ph.shape) {
     case Shape::Empty: return;
     case Shape::FieldText: {
       // The field's bytes in the record, without a value of their own.
-      std::string_view text = table_->raw(ph.field);
-      text = text.substr(0, text.find_last_not_of(' ') + 1);
-      if (proper) appendProperCase(out, text);
-      else out += text;
+      const std::string_view text = table_->raw(ph.field);
+      put(text.substr(0, withoutTrailingBlanks(text)), proper);
       return;
     }
     case Shape::FieldNumber: {
       if (const std::string_view stored = numberAsStored(table_->raw(ph.field), ph.dec); !stored.empty()) {
-        out += stored;
+        put(stored, false);
         return;
       }
       const std::string text = strOf(table_->value(ph.field));
       const std::size_t first = text.find_first_not_of(' ');
-      if (first != std::string::npos) out.append(text, first);
+      if (first != std::string::npos) put(std::string_view(text).substr(first), false);
       return;
     }
     case Shape::FieldDate: {
       // DTOC of a valid stored date is its digits rearranged.
       const std::string_view d = table_->raw(ph.field);
       if (!isDtosDate(d)) {
-        out += dtoc(0);
+        put(dtoc(0), false);
         return;
       }
       const char text[8] = {d[4], d[5], '/', d[6], d[7], '/', d[2], d[3]};
-      out.append(text, sizeof text);
+      put(std::string_view(text, sizeof text), false);
       return;
     }
     default: break;
@@ -183,21 +203,19 @@ void LetterFormatter::appendValue(std::string& out, const Placeholder& ph, bool 
   }
   syncCache();
   if (shape == Shape::Date) {
-    if (v.isChar()) out += v.str();
+    if (v.isChar()) put(v.str(), false);
     return;
   }
   // By the value itself: an expression may give another type for another record.
   if (v.isChar()) {
-    std::string_view text = v.str();
-    text = text.substr(0, text.find_last_not_of(' ') + 1);  // trailing blanks dropped
-    if (proper) appendProperCase(out, text);
-    else out += text;
+    const std::string_view text = v.str();
+    put(text.substr(0, withoutTrailingBlanks(text)), proper);  // trailing blanks dropped
     return;
   }
   if (v.isNum()) {
     const std::string text = strOf(v);
     const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first != std::string::npos) out.append(text, first);
+    if (first != std::string::npos) put(std::string_view(text).substr(first), false);
   }
 }
 

@@ -65,7 +65,13 @@ class LetterFormatter {
   const Placeholder& placeholder(std::string_view expression);
   const Placeholder& placeholder(const PlaceholderSpot& spot);
   // The value text of a placeholder for the current record, appended to `out`.
-  void appendValue(std::string& out, const Placeholder& ph, bool proper);
+  // Where a merged line's last non-blank byte ends and whether it holds
+  // anything but blanks and commas, kept up as its pieces are appended.
+  struct LineMarks {
+    std::size_t end = 0;
+    bool content = false;
+  };
+  void appendValue(std::string& out, const Placeholder& ph, bool proper, LineMarks& marks);
 
   Runtime& rt_;
   const Table* table_ = nullptr;  // the table the cache was built for
