@@ -90,7 +90,7 @@ TEST_F(ConsoleTest, LongStretchesOfLineOutputShowTheirLastRows) {
     for (int i = 0; i < burst; ++i, ++n) {
       std::string text = "row " + std::to_string(n);
       if (n % 11 == 0) text += std::string(150, '=');
-      if (n == 57) text += "\a";
+      if (n == 130) text += "\a";  // early in a long stretch: in the rows never put out
       both([&](Console& c) {
         if (n % 13 == 0) c.qqout("\r\n" + text + "\r\n\r\nafter\tblank");
         else c.qout(text);
@@ -102,12 +102,20 @@ TEST_F(ConsoleTest, LongStretchesOfLineOutputShowTheirLastRows) {
     EXPECT_EQ(lazy.row(), eager.row());
     EXPECT_EQ(lazy.col(), eager.col());
   }
+  // A whole letter in one write; the other console gets it a line at a time,
+  // looked at after each (so it never has more than one line to put out).
   std::string letter;
-  for (int i = 0; i < 60; ++i) letter += "\r\nletter line " + std::to_string(i);
-  both([&](Console& c) { c.qqout(letter); });
+  for (int i = 0; i < 60; ++i) {
+    const std::string line = "\r\nletter line " + std::to_string(i);
+    letter += line;
+    eager.qqout(line);
+    (void)eager.screen();
+  }
+  lazy.qqout(letter);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(lazy.screen().bytes()), kScreenBytes),
             std::string(reinterpret_cast<const char*>(eager.screen().bytes()), kScreenBytes));
   EXPECT_EQ(rtrim(lazy.screen().rowText(24)), "letter line 59");
+  EXPECT_EQ(rtrim(lazy.screen().rowText(0)), "letter line 35");
   EXPECT_EQ(lazyTerm.beeps, 1);
   EXPECT_EQ(eagerTerm.beeps, 1);
 }
