@@ -7,6 +7,7 @@
 // expected outcome; anything else escapes.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,34 @@ inline void replayExprInput(std::string_view text, const std::string& tablePath)
     }
     areas.table()->skip(1);
   }
+  // A condition on record bytes alone is also tested over the records where
+  // the table holds them (a count's way): it must agree with the record by
+  // record test, or the input is a finding.
+  Table& t = *areas.table();
+  t.goTop();
+  bool bytesOnly = false;
+  try {
+    bytesOnly = engine.testsRecordBytes(*c);
+  } catch (const RuntimeError&) {
+  }
+  if (!bytesOnly || t.eof()) return;
+  const Table::RecordRun run = t.heldRecords();
+  std::vector<unsigned char> matched(run.count);
+  engine.testRecords(*c, run.first, run.count, run.recordLen, matched.data());
+  for (std::uint32_t i = 0; i < run.count; ++i) {
+    t.goTo(run.recNo + i);
+    bool one = false;
+    try {
+      one = engine.test(c);
+    } catch (const RuntimeError&) {
+      continue;
+    }
+    if (one != (matched[i] == 1)) throw std::logic_error("window test disagrees with the record test");
+  }
+  std::uint32_t all = 0;
+  for (unsigned char m : matched) all += m;
+  if (engine.countRecords(*c, run.first, run.count, run.recordLen) != all)
+    throw std::logic_error("window count disagrees with the window test");
 }
 
 }  // namespace qd::fuzzreplay
