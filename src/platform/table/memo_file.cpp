@@ -25,8 +25,11 @@ std::string MemoFile::read(std::uint32_t block) const {
     damaged(path(), "memo block " + std::to_string(block) + " lies past the end of the file");
   std::string text;
   char buf[8 * kMemoBlockLen];
-  for (std::uint64_t off = start; off < size;) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buf, size - off));
+  // A memo runs to its end mark; one that finds none within kMaxMemoBytes
+  // is damage (a cut or overwritten file), not a text to hold in memory.
+  const std::uint64_t stop = std::min<std::uint64_t>(size, start + kMaxMemoBytes);
+  for (std::uint64_t off = start; off < stop;) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buf, stop - off));
     const std::size_t got = file_.readAt(buf, want, off);
     if (got == 0) break;
     if (const void* end = std::memchr(buf, kEndOfData, got)) {
@@ -36,17 +39,19 @@ std::string MemoFile::read(std::uint32_t block) const {
     text.append(buf, got);
     off += got;
   }
-  damaged(path(), "memo at block " + std::to_string(block) + " has no end mark");
+  damaged(path(), "memo at block " + std::to_string(block) + " has no end mark" +
+                     (stop < size ? " within " + std::to_string(kMaxMemoBytes >> 20) + " MB" : std::string()));
 }
 
 std::uint32_t MemoFile::append(std::string_view text) {
   if (text.empty()) return 0;
   unsigned char head[4] = {};
-  const std::uint64_t size = file_.size();
-  std::uint64_t next = file_.readAt(head, sizeof head, 0) == sizeof head ? readLE32(head) : 1;
-  // Never below the blocks the file already holds, whatever block 0 says,
-  // so a stale pointer cannot make a new memo overwrite an old one.
-  next = std::max<std::uint64_t>({next, 1, (size + kMemoBlockLen - 1) / kMemoBlockLen});
+  // The new memo goes after the blocks the file holds, whatever block 0's
+  // next-free pointer says: below them a stale pointer would make it
+  // overwrite an old memo, beyond them (a cut file, garbage) it would leave
+  // a gap of that many blocks, gigabytes of it at worst. The pointer is
+  // written anew after it, for other programs.
+  const std::uint64_t next = std::max<std::uint64_t>(1, (file_.size() + kMemoBlockLen - 1) / kMemoBlockLen);
   const std::size_t blocks = (text.size() + 2 + kMemoBlockLen - 1) / kMemoBlockLen;
   if (next + blocks > 0xFFFFFFFFull) throw DatabaseError("Memo file " + path() + " is full");
 

@@ -14,6 +14,8 @@
 namespace qd::dbf {
 
 constexpr std::size_t kMemoBlockLen = 512;
+// The longest memo text read: past it without an end mark, the file is damaged.
+constexpr std::uint64_t kMaxMemoBytes = 16ull << 20;
 
 class MemoFile {
  public:

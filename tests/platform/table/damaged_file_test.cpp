@@ -2,6 +2,8 @@
 // the file, never a crash or a read past the end of a buffer.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <functional>
@@ -63,6 +65,13 @@ const Damage kDamages[] = {
     {"memo pointer garbage", [](auto& d) { patchBytes(dbf(d), kHeaderLen + 21, "    12ab  "); },
      "holds no memo block number", false},
     {"memo without end mark", [](auto& d) { truncateTo(dbt(d), 512 + 12); }, "has no end mark", false},
+    // 40 MB of zeros after the first memo's start: read to a limit, not whole.
+    {"memo without end mark in a huge file",
+     [](auto& d) {
+       truncateTo(dbt(d), 512 + 12);
+       ASSERT_EQ(::truncate(dbt(d).c_str(), 40 << 20), 0);
+     },
+     "has no end mark within 16 MB", false},
     {"missing memo file", [](auto& d) { std::remove(dbt(d).c_str()); }, "", true, true},
 };
 
@@ -107,6 +116,25 @@ TEST(DamagedFile, AStaleNextFreePointerNeverOverwritesAMemo) {
   t->skip();
   EXPECT_EQ(t->value(1).str(), "third");
   EXPECT_EQ(t->raw(1), "         4");
+}
+
+// A next-free pointer past the end of the memo file (a cut file, garbage):
+// the new memo goes after the blocks the file holds, not gigabytes on.
+TEST(DamagedFile, ANextFreePointerPastTheEndLeavesNoGap) {
+  ScratchDir d;
+  makeSound(d);
+  const std::size_t before = fileBytes(dbt(d)).size();
+  patchBytes(dbt(d), 0, le32Bytes(0x00F00000));  // block 15,728,640: 7.5 GB on
+  {
+    auto t = Table::open(dbf(d), OpenMode::ReadWrite);
+    t->append({{1, Value::memo("third")}});
+  }
+  EXPECT_EQ(fileBytes(dbt(d)).size(), (before + 511) / 512 * 512 + 512);
+  auto t = Table::open(dbf(d), OpenMode::ReadOnly);
+  t->goBottom();
+  EXPECT_EQ(t->value(1).str(), "third");
+  t->goTop();
+  EXPECT_EQ(t->value(1).str(), "first letter");
 }
 
 TEST(DamagedFile, AMissingTableIsAnOpenError) {
