@@ -123,9 +123,9 @@ int main(int argc, char** argv) {
   rt.areas.use(table);
   qd::Table& data = *rt.areas.table();
   const double rssBefore = peakRssMb();
-  // Best of three, each on a disk with nothing left to write back from
+  // Best of five, each on a disk with nothing left to write back from
   // earlier runs (that would be timed with whatever runs next), as for the floor.
-  constexpr int kRuns = 3;
+  constexpr int kRuns = 5;
   long letters = 0;
   double oursMs = 0;
   CpuTime oursCpu;
