@@ -123,45 +123,52 @@ int main(int argc, char** argv) {
   rt.areas.use(table);
   qd::Table& data = *rt.areas.table();
   const double rssBefore = peakRssMb();
-  // Best of five, each on a disk with nothing left to write back from
-  // earlier runs (that would be timed with whatever runs next), as for the floor.
-  constexpr int kRuns = 5;
+  // Each run on a disk with nothing left to write back from earlier runs
+  // (that would be timed with whatever runs next), as for the floor. The
+  // best of all: half the runs before the script's, half after it, and the
+  // floor's beside them, so a spell of a slower machine (seen here lasting
+  // a second or two) is not all that is measured.
+  constexpr int kRuns = 3;  // a batch
   long letters = 0;
-  double oursMs = 0;
+  double oursMs = 0, floorMs = 0;
   CpuTime oursCpu;
-  for (int run = 0; run < kRuns; ++run) {
-    std::remove(ours.c_str());
-    ::sync();
-    const CpuTime cpu0 = cpuTime();
-    const auto t0 = Clock::now();
-    letters = 0;
-    {
-      qd::LetterFormatter fmt(rt);
-      rt.console.setAlternate(ours);
-      rt.console.set(qd::Setting::Alternate, true);
-      for (data.goTop(); !data.eof(); data.skip(1), ++letters) {
-        fmt.print(form, kWidth);
-        rt.console.qqout("\r\n\r\n\r\n\r\n\r\n");  // the print run's five line ends
+  long long outBytes = 0;
+  int runsDone = 0;
+  auto batch = [&] {
+    for (int run = 0; run < kRuns; ++run, ++runsDone) {
+      std::remove(ours.c_str());
+      ::sync();
+      const CpuTime cpu0 = cpuTime();
+      const auto t0 = Clock::now();
+      letters = 0;
+      {
+        qd::LetterFormatter fmt(rt);
+        rt.console.setAlternate(ours);
+        rt.console.set(qd::Setting::Alternate, true);
+        for (data.goTop(); !data.eof(); data.skip(1), ++letters) {
+          fmt.print(form, kWidth);
+          rt.console.qqout("\r\n\r\n\r\n\r\n\r\n");  // the print run's five line ends
+        }
+        rt.console.set(qd::Setting::Alternate, false);
+        rt.console.closeAlternate();
       }
-      rt.console.set(qd::Setting::Alternate, false);
-      rt.console.closeAlternate();
+      const double ms = msSince(t0);
+      const CpuTime cpu1 = cpuTime();
+      if (runsDone == 0 || ms < oursMs) {
+        oursMs = ms;
+        oursCpu = {cpu1.user - cpu0.user, cpu1.system - cpu0.system};
+      }
+      outBytes = fileSize(ours);
+      ::sync();
+      const double fms = writeFloor(dir + "/FLOOR.PRN", outBytes);
+      if (runsDone == 0 || fms < floorMs) floorMs = fms;
     }
-    const double ms = msSince(t0);
-    const CpuTime cpu1 = cpuTime();
-    if (run == 0 || ms < oursMs) {
-      oursMs = ms;
-      oursCpu = {cpu1.user - cpu0.user, cpu1.system - cpu0.system};
-    }
-  }
-  const double rssAfter = peakRssMb();
-  const long long outBytes = fileSize(ours);
-  double floorMs = 0;
-  for (int run = 0; run < kRuns; ++run) {
     ::sync();
-    const double ms = writeFloor(dir + "/FLOOR.PRN", outBytes);
-    if (run == 0 || ms < floorMs) floorMs = ms;
-  }
-  ::sync();
+  };
+  batch();
+  const auto w = runPeer(peers + "/merge_dbfread.py", {table, formPath, std::to_string(kWidth), theirs});
+  batch();
+  const double rssAfter = peakRssMb();
 
   std::printf("table    %s: %ld letters of a 20-line form, six placeholders (one proper-case), width %d\n",
               table.c_str(), letters, kWidth);
@@ -170,8 +177,7 @@ int main(int argc, char** argv) {
   std::printf("quilldoc merge to a file              %9.1f ms %7.2f us/letter  %lld bytes\n", oursMs,
               oursMs * 1000.0 / static_cast<double>(letters), outBytes);
   std::printf("cpu      quilldoc %.1f ms in the program, %.1f ms in the kernel (best of %d runs, as the floor)\n",
-              oursCpu.user, oursCpu.system, kRuns);
-  const auto w = runPeer(peers + "/merge_dbfread.py", {table, formPath, std::to_string(kWidth), theirs});
+              oursCpu.user, oursCpu.system, runsDone);
   if (w.size() < 2) {
     std::printf("dbfread  (could not run merge_dbfread.py)\n");
     return 1;

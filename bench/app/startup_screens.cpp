@@ -66,11 +66,11 @@ int main(int argc, char** argv) {
           for (int r = 0; r < qd::kRows; ++r) std::fprintf(stderr, "%s %2d|%s\n", label, r, s->rowText(r).c_str());
       return 1;
     }
-    std::printf("tags %lld bytes: menu %.2f ms, browser %.2f ms, pgdn %.2f ms, peak RSS %.1f MB\n",
+    std::printf("tags %lld bytes: menu %.3f ms, browser %.3f ms, pgdn %.3f ms, peak RSS %.1f MB\n",
                 static_cast<long long>(st.st_size), term.at("menu"), term.at("browser") - term.at("menu"),
                 term.at("pgdn") - term.at("browser"), rss);
   } else {
-    std::printf("menu %lld bytes: menu %.2f ms, peak RSS %.1f MB\n", static_cast<long long>(st.st_size),
+    std::printf("menu %lld bytes: menu %.3f ms, peak RSS %.1f MB\n", static_cast<long long>(st.st_size),
                 term.at("menu"), rss);
   }
   return 0;
