@@ -42,21 +42,42 @@ int main(int argc, char** argv) {
   rt.vars.declarePublic(qd::kQueryVar) = qd::Value::chr(kQuery);
   const double rssBefore = peakRssMb();
   // The floor and the count take turns, best of each: both then see the
-  // machine as it is at the time (its load, its page cache).
+  // machine as it is at the time (its load, its page cache). Half the turns
+  // come before the scripts' counts and half after them, so a spell of a
+  // slower machine (seen here lasting a second or two) is not all that is
+  // measured.
   double floorMs = 1e300, countMs = 1e300;
   std::uint64_t deleted = 0;
   long matches = -1;
   std::string shown;
-  for (int i = 0; i < repeats; ++i) {
-    floorMs = std::min(floorMs, floorRead(table, deleted));
-    qd::QuerySession session(rt, 0, nullptr, nullptr);
-    term.script(' ', "total");  // "Press a key" after the count
-    const auto t0 = Clock::now();
-    session.countMatches();
-    countMs = std::min(countMs, msSince(t0));
-    matches = session.kount_hold;
-    if (const auto* s = term.screenAt("total")) shown = TimingTerminal::row(*s, 7).substr(35, 26);
+  auto turns = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      floorMs = std::min(floorMs, floorRead(table, deleted));
+      qd::QuerySession session(rt, 0, nullptr, nullptr);
+      term.script(' ', "total");  // "Press a key" after the count
+      const auto t0 = Clock::now();
+      session.countMatches();
+      countMs = std::min(countMs, msSince(t0));
+      matches = session.kount_hold;
+      if (const auto* s = term.screenAt("total")) shown = TimingTerminal::row(*s, 7).substr(35, 26);
+    }
+  };
+  turns((repeats + 1) / 2);
+
+  struct PeerRun {
+    const char* label;
+    const char* script;
+    double ms = 0;  // 0: could not run
+    long count = 0;
+  };
+  PeerRun peerRuns[] = {{"dbfread", "count_dbfread.py"}, {"dbf", "count_dbf.py"}};
+  for (PeerRun& p : peerRuns) {
+    const auto w = runPeer(peers + "/" + p.script, {table});
+    if (w.size() < 2) continue;
+    p.ms = std::atof(w[1].c_str()) * 1000.0;
+    p.count = std::atol(w[0].c_str());
   }
+  turns(repeats / 2);
   const double rssAfter = peakRssMb();
 
   std::printf("table    %s: %u records\n", table.c_str(), records);
@@ -66,22 +87,17 @@ int main(int argc, char** argv) {
   std::printf("floor    chunked read only            %9.1f ms %7.1f ns/record\n", floorMs, floorMs * nsPer);
   std::printf("quilldoc count with progress line     %9.1f ms %7.1f ns/record  count %ld\n", countMs,
               countMs * nsPer, matches);
-
   bool agree = true;
-  auto peer = [&](const char* label, const char* script) {
-    const auto w = runPeer(peers + "/" + script, {table});
-    if (w.size() < 2) {
-      std::printf("%-8s (could not run %s)\n", label, script);
-      return 0.0;
+  for (const PeerRun& p : peerRuns) {
+    if (p.ms == 0) {
+      std::printf("%-8s (could not run %s)\n", p.label, p.script);
+      continue;
     }
-    const double ms = std::atof(w[1].c_str()) * 1000.0;
-    const long n = std::atol(w[0].c_str());
-    agree = agree && n == matches;
-    std::printf("%-8s %-28s %9.1f ms %7.1f ns/record  count %ld\n", label, script, ms, ms * nsPer, n);
-    return ms;
-  };
-  const double dbfreadMs = peer("dbfread", "count_dbfread.py");
-  const double dbfMs = peer("dbf", "count_dbf.py");
+    agree = agree && p.count == matches;
+    std::printf("%-8s %-28s %9.1f ms %7.1f ns/record  count %ld\n", p.label, p.script, p.ms, p.ms * nsPer,
+                p.count);
+  }
+  const double dbfreadMs = peerRuns[0].ms, dbfMs = peerRuns[1].ms;
 
   std::printf("ratio    quilldoc/floor %.2fx (goal <= 2x)", countMs / floorMs);
   if (dbfreadMs > 0) std::printf(", dbfread/quilldoc %.0fx", dbfreadMs / countMs);
