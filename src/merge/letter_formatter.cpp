@@ -4,14 +4,12 @@
 // is written whole up to its last non-blank character rather than cut.
 #include "merge/letter_formatter.h"
 
-#include <cstdint>
-#include <cstring>
-
 #include "merge/proper_case.h"
 #include "platform/core/errors.h"
 #include "platform/runtime/runtime.h"
 #include "platform/value/dates.h"
 #include "platform/value/numbers.h"
+#include "platform/value/text.h"
 
 namespace qd {
 namespace {
@@ -57,24 +55,6 @@ std::string_view numberAsStored(std::string_view raw, int dec) {
   return raw.substr(first);
 }
 
-// A byte that keeps a merged line in the letter: anything but a blank, a
-// tab, a line end or a comma (what is left of an address line whose values
-// were all empty).
-bool countsAsContent(char c) noexcept { return c != ' ' && c != ',' && c != '\t' && c != '\r' && c != '\n'; }
-
-// The length of text without its trailing blanks, eight bytes at a time
-// over the blanks that pad a character field.
-std::size_t withoutTrailingBlanks(std::string_view text) noexcept {
-  std::size_t n = text.size();
-  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
-  for (std::uint64_t w; n >= 8; n -= 8) {
-    std::memcpy(&w, text.data() + n - 8, 8);
-    if (w != kBlanks) break;
-  }
-  while (n > 0 && text[n - 1] == ' ') --n;
-  return n;
-}
-
 // The name a placeholder gives when it is nothing but a name (blanks around
 // it allowed): what the form letter editor inserts. Empty otherwise.
 std::string_view plainName(std::string_view text) {
@@ -104,7 +84,7 @@ std::string LetterFormatter::print(std::string_view memofield, int pagewidth) {
   letter_.clear();
   for (const PlanStep& step : plan_.steps()) {
     if (step.line < 0) {
-      letter_ += step.literal;
+      letter_ += plan_.literalRun(step);
       continue;
     }
     const PlanLine& line = plan_.lines()[static_cast<std::size_t>(step.line)];
@@ -157,7 +137,7 @@ void LetterFormatter::appendValue(std::string& out, const Placeholder& ph, bool 
     const std::size_t at = out.size();
     if (properCase) appendProperCase(out, text);
     else out += text;
-    const std::size_t shown = withoutTrailingBlanks(text);  // case changes no blank
+    const std::size_t shown = rtrimView(text).size();  // case changes no blank
     if (shown) marks.end = at + shown;
     for (std::size_t k = 0; k < shown && !marks.content; ++k) marks.content = countsAsContent(text[k]);
   };
@@ -166,7 +146,7 @@ void LetterFormatter::appendValue(std::string& out, const Placeholder& ph, bool 
     case Shape::FieldText: {
       // The field's bytes in the record, without a value of their own.
       const std::string_view text = table_->raw(ph.field);
-      put(text.substr(0, withoutTrailingBlanks(text)), proper);
+      put(rtrimView(text), proper);
       return;
     }
     case Shape::FieldNumber: {
@@ -208,8 +188,7 @@ void LetterFormatter::appendValue(std::string& out, const Placeholder& ph, bool 
   }
   // By the value itself: an expression may give another type for another record.
   if (v.isChar()) {
-    const std::string_view text = v.str();
-    put(text.substr(0, withoutTrailingBlanks(text)), proper);  // trailing blanks dropped
+    put(rtrimView(v.str()), proper);  // trailing blanks dropped
     return;
   }
   if (v.isNum()) {

@@ -1,6 +1,9 @@
 #include "merge/letter_plan.h"
 
+#include <algorithm>
+
 #include "merge/letter_lines.h"
+#include "platform/value/text.h"
 
 namespace qd {
 namespace {
@@ -8,9 +11,8 @@ namespace {
 TextPiece piece(std::string_view text) {
   TextPiece p;
   p.text = text;
-  const std::size_t last = text.find_last_not_of(' ');
-  p.end = last == std::string_view::npos ? 0 : last + 1;
-  p.content = text.find_first_not_of(" \t\r\n,") != std::string_view::npos;
+  p.end = rtrimView(text).size();
+  p.content = std::any_of(text.begin(), text.end(), countsAsContent);
   return p;
 }
 
@@ -34,9 +36,6 @@ bool LetterPlan::prepare(std::string_view text, int width) {
   literals_.clear();
   slots_ = 0;
 
-  // The runs of literal lines are put together first and their views taken
-  // after, as the strings no longer move by then.
-  std::vector<int> literalOf;  // per step: the run in literals_, or -1
   bool inRun = false;
   for (const std::string& shown : wrapped_) {
     const std::string_view s = shown;
@@ -61,8 +60,7 @@ bool LetterPlan::prepare(std::string_view text, int width) {
     if (line.spots.empty() && !line.broken) {
       if (!inRun) {
         literals_.emplace_back();
-        steps_.push_back({});
-        literalOf.push_back(static_cast<int>(literals_.size()) - 1);
+        steps_.push_back({static_cast<int>(literals_.size()) - 1, -1});
         inRun = true;
       }
       literals_.back() += "\r\n";
@@ -72,11 +70,8 @@ bool LetterPlan::prepare(std::string_view text, int width) {
     inRun = false;
     if (!line.broken) line.tail = piece(s.substr(pos));
     lines_.push_back(std::move(line));
-    steps_.push_back({{}, static_cast<int>(lines_.size()) - 1});
-    literalOf.push_back(-1);
+    steps_.push_back({-1, static_cast<int>(lines_.size()) - 1});
   }
-  for (std::size_t i = 0; i < steps_.size(); ++i)
-    if (literalOf[i] >= 0) steps_[i].literal = literals_[static_cast<std::size_t>(literalOf[i])];
   return true;
 }
 

@@ -15,12 +15,19 @@ inline constexpr char kPlaceholderOpen = '\xAE';   // «
 inline constexpr char kPlaceholderClose = '\xAF';  // »
 inline constexpr char kProperCaseMark = '\xDD';    // ▌
 
+// A byte that keeps a merged line in the letter: anything but a blank, a
+// tab, a line end or a comma (what is left of an address line whose values
+// were all empty).
+inline bool countsAsContent(char c) noexcept {
+  return c != ' ' && c != ',' && c != '\t' && c != '\r' && c != '\n';
+}
+
 // Literal text of a line, with what the merge needs to know of it worked out
 // beforehand.
 struct TextPiece {
   std::string_view text;
   std::size_t end = 0;   // one past its last byte other than a blank; 0 when all blank
-  bool content = false;  // holds a byte other than blank, tab, CR, LF or comma
+  bool content = false;  // holds a byte that countsAsContent
 };
 
 struct PlaceholderSpot {
@@ -41,8 +48,8 @@ struct PlanLine {
 // One step of a letter: a run of lines without placeholders, written as it
 // stands ("\r\n" and the line, for each), or one line to merge.
 struct PlanStep {
-  std::string_view literal;
-  int line = -1;  // index into lines() when the step is a line to merge
+  int literal = -1;  // the run's index for literalRun(), when the step is one
+  int line = -1;     // index into lines() when the step is a line to merge
 };
 
 class LetterPlan {
@@ -58,6 +65,9 @@ class LetterPlan {
 
   const std::vector<PlanStep>& steps() const noexcept { return steps_; }
   const std::vector<PlanLine>& lines() const noexcept { return lines_; }
+  std::string_view literalRun(const PlanStep& step) const noexcept {
+    return literals_[static_cast<std::size_t>(step.literal)];
+  }
   int placeholderCount() const noexcept { return slots_; }
 
  private:

@@ -1,6 +1,7 @@
 // Texts the xBase way: comparisons, trims, case, SOUNDEX, AT, STRTRAN.
 #include "platform/value/text.h"
 
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -39,7 +40,13 @@ bool isBlankText(std::string_view s) noexcept {
 }
 
 std::string_view rtrimView(std::string_view s) noexcept {
+  // Eight bytes at a time over the blanks that pad a character field.
   std::size_t n = s.size();
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+  for (std::uint64_t w; n >= 8; n -= 8) {
+    std::memcpy(&w, s.data() + n - 8, 8);
+    if (w != kBlanks) break;
+  }
   while (n > 0 && s[n - 1] == ' ') --n;
   return s.substr(0, n);
 }
