@@ -59,12 +59,16 @@ void QuerySession::countMatches() {
       if (con.frameDue()) showCountProgress(rt, run.recNo, matches);
       const std::uint32_t end = run.recNo + run.count;  // one past the window
       if (end > last) {
-        // The window holds the last record: its line first, then its match.
+        // The window holds the last record: the records before it, its
+        // line, then the last record itself.
         const std::uint32_t before = last - run.recNo;
-        const long upToLast = matches + rt.expr.countRecords(*cond, run.first, before, run.recordLen);
-        showCountProgress(rt, last, upToLast);
+        matches += rt.expr.countRecords(*cond, run.first, before, run.recordLen);
+        showCountProgress(rt, last, matches);
+        matches += rt.expr.countRecords(*cond, run.first + std::size_t{before} * run.recordLen, run.count - before,
+                                        run.recordLen);
+      } else {
+        matches += rt.expr.countRecords(*cond, run.first, run.count, run.recordLen);
       }
-      matches += rt.expr.countRecords(*cond, run.first, run.count, run.recordLen);
       table->goTo(end);
     }
     kount_hold = matches;
