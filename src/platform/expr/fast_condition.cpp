@@ -394,19 +394,20 @@ std::uint32_t runFastConditionOnRecords(const FastCondition& fc, const char* fir
       // The leaf's kind is chosen once for the list; the common kinds get a
       // loop of their own with the step's constants in registers.
       const char* const base = first + s.offset;
+      // `count` records, the i-th numbered recordAt(i), each to its list.
+      auto splitRecords = [&](auto leaf, auto recordAt, std::uint32_t count) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+          const std::uint32_t rec = recordAt(i);
+          const bool r = leaf(static_cast<std::size_t>(rec) * recordLen);
+          *tOut = rec;
+          *fOut = rec;
+          tOut += r;
+          fOut += !r;
+        }
+      };
       auto split = [&](auto leaf) {
-        auto run = [&](auto recordAt) {
-          for (std::uint32_t i = 0; i < n; ++i) {
-            const std::uint32_t rec = recordAt(i);
-            const bool r = leaf(static_cast<std::size_t>(rec) * recordLen);
-            *tOut = rec;
-            *fOut = rec;
-            tOut += r;
-            fOut += !r;
-          }
-        };
-        if (everyRecord) run([](std::uint32_t i) { return i; });
-        else run([in](std::uint32_t i) { return in[i]; });
+        if (everyRecord) splitRecords(leaf, [](std::uint32_t i) { return i; }, n);
+        else splitRecords(leaf, [in](std::uint32_t i) { return in[i]; }, n);
       };
       std::uint32_t* const tFirst = tOut;
       if (s.code == Code::TextPrefix && !exact) {
@@ -427,16 +428,10 @@ std::uint32_t runFastConditionOnRecords(const FastCondition& fc, const char* fir
           std::memcpy(&w, base + at, 8);
           return w == 0x2020202020202020ull;
         });
-        std::uint32_t* const datedEnd = fOut;
-        fOut = dated;
-        for (const std::uint32_t* p = dated; p < datedEnd; ++p) {
-          const std::uint32_t rec = *p;
-          const bool r = emptyDate(std::string_view(base + static_cast<std::size_t>(rec) * recordLen, 8));
-          *tOut = rec;
-          *fOut = rec;
-          tOut += r;
-          fOut += !r;
-        }
+        const auto datedCount = static_cast<std::uint32_t>(fOut - dated);
+        fOut = dated;  // each record is read before its place is written again
+        splitRecords([base](std::size_t at) { return emptyDate(std::string_view(base + at, 8)); },
+                     [dated](std::uint32_t i) { return dated[i]; }, datedCount);
       } else if (s.code == Code::NumField) {
         const std::uint32_t len = s.len;
         const Op op = s.op;
