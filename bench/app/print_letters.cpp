@@ -1,10 +1,10 @@
 // Benchmark: a print run to a file. Every record of the mailing table (made
 // by bench_make_letters_table, 100,000 records) gets the 20-line form letter
 // below, with six placeholders (one proper-case), merged at width 80 by the
-// program's letter formatter (placeholders compiled once per run), written
-// through the console's line output with the alternate file on (the letters
-// pass over the headless screen as they do in the program) and followed by
-// five line breaks: the letter loop of the print run over all records. (The
+// program's letter formatter (placeholders compiled once per run) into one
+// buffer kept for the run, written through the console's line output with
+// the alternate file on (the letters pass over the headless screen as they
+// do in the program) and followed by five line breaks: the letter loop of the print run over all records. (The
 // print run itself asks for at most 9999 letters; the loop here is its loop
 // with a larger count.) Beside it, in the same run, the same merge scripted
 // with python3-dbfread, and the floor: the same number of bytes written to a
@@ -143,10 +143,13 @@ int main(int argc, char** argv) {
       letters = 0;
       {
         qd::LetterFormatter fmt(rt);
+        std::string letter;
         rt.console.setAlternate(ours);
         rt.console.set(qd::Setting::Alternate, true);
         for (data.goTop(); !data.eof(); data.skip(1), ++letters) {
-          fmt.print(form, kWidth);
+          letter.clear();
+          fmt.merge(form, kWidth, letter);
+          if (!letter.empty()) rt.console.qqout(letter);
           rt.console.qqout("\r\n\r\n\r\n\r\n\r\n");  // the print run's five line ends
         }
         rt.console.set(qd::Setting::Alternate, false);

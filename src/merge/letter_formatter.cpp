@@ -74,51 +74,52 @@ std::string_view plainName(std::string_view text) {
 LetterFormatter::LetterFormatter(Runtime& rt) : rt_(rt) {}
 LetterFormatter::~LetterFormatter() = default;
 
-std::string LetterFormatter::print(std::string_view memofield, int pagewidth) {
+void LetterFormatter::merge(std::string_view memofield, int pagewidth, std::string& out) {
   const auto width = static_cast<std::size_t>(pagewidth);
   if (plan_.prepare(memofield, pagewidth)) bindings_.assign(static_cast<std::size_t>(plan_.placeholderCount()), {});
   syncCache();  // and again after each expression evaluated, which may select another table
-  // The letter is put together whole, each kept line after a line end, and
-  // written in one go: the same bytes, on every channel, as a line output
-  // for each line.
-  letter_.clear();
+  // The letter is put together whole, each kept line after a line end.
   for (const PlanStep& step : plan_.steps()) {
     if (step.line < 0) {
-      letter_ += plan_.literalRun(step);
+      out += plan_.literalRun(step);
       continue;
     }
     const PlanLine& line = plan_.lines()[static_cast<std::size_t>(step.line)];
-    const std::size_t start = letter_.size();
-    letter_ += "\r\n";
+    const std::size_t start = out.size();
+    out += "\r\n";
     LineMarks marks;
     auto literal = [&](const TextPiece& p) {
-      if (p.end) marks.end = letter_.size() + p.end;
+      if (p.end) marks.end = out.size() + p.end;
       marks.content = marks.content || p.content;
-      letter_ += p.text;
+      out += p.text;
     };
     // Placeholders before a broken one are still evaluated, as the line is
     // read from left to right; values are data: a mark inside one is
     // printed, not expanded.
     for (const PlaceholderSpot& spot : line.spots) {
       literal(spot.before);
-      appendValue(letter_, placeholder(spot), spot.proper, marks);
+      appendValue(out, placeholder(spot), spot.proper, marks);
     }
     if (line.broken) {
-      letter_.resize(start);
+      out.resize(start);
       continue;
     }
     literal(line.tail);
     if (!marks.content) {
-      letter_.resize(start);  // blank but for commas: its values were all empty
+      out.resize(start);  // blank but for commas: its values were all empty
       continue;
     }
     // Longer than the width: only blanks are cut (see fitToWidth).
     const std::size_t body = start + 2;
-    if (letter_.size() - body > width)
-      letter_.resize(body + std::max(marks.end > body ? marks.end - body : 0, width));
+    if (out.size() - body > width)
+      out.resize(body + std::max(marks.end > body ? marks.end - body : 0, width));
   }
-  if (!letter_.empty()) rt_.console.qqout(letter_);
-  return "";
+}
+
+std::string LetterFormatter::letter(std::string_view memofield, int pagewidth) {
+  std::string out;
+  merge(memofield, pagewidth, out);
+  return out;
 }
 
 std::string LetterFormatter::valueText(std::string_view inner) {
@@ -256,7 +257,7 @@ const LetterFormatter::Placeholder& LetterFormatter::placeholder(std::string_vie
 
 std::string prntfrml(Runtime& rt, std::string_view memofield, int pagewidth) {
   LetterFormatter formatter(rt);
-  return formatter.print(memofield, pagewidth);
+  return formatter.letter(memofield, pagewidth);
 }
 
 }  // namespace qd

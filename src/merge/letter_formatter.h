@@ -1,9 +1,9 @@
 // PRNTFRML, the letter formatter: breaks a form letter into lines of the
 // form width, replaces each placeholder « [▌] expression » by the text of the
 // expression's value for the current record, leaves out the lines that the
-// replacements emptied and the lines with a broken placeholder, and writes
-// the rest to the console's line output (screen, printer echo, alternate
-// file, whichever are on).
+// replacements emptied and the lines with a broken placeholder, and gives
+// back the rest as the merged letter. Where the letter goes (the screen, an
+// output file, the printer, a viewing editor) is the caller's business.
 #pragma once
 
 #include <cstdint>
@@ -32,9 +32,13 @@ class LetterFormatter {
   LetterFormatter(const LetterFormatter&) = delete;
   LetterFormatter& operator=(const LetterFormatter&) = delete;
 
-  // Writes the letter for the current record: for every line kept, a line
-  // end and the line. A width outside 5-254 writes nothing. Always "".
-  std::string print(std::string_view memofield, int pagewidth = 80);
+  // Appends the letter for the current record to `out`: for every line
+  // kept, a line end (CR LF) and the line. A width outside 5-254 appends
+  // nothing. A print run keeps one buffer and clears it between letters, so
+  // the letter is put together without allocating.
+  void merge(std::string_view memofield, int pagewidth, std::string& out);
+  // The same letter as a text of its own.
+  std::string letter(std::string_view memofield, int pagewidth = 80);
 
   // The value text of one placeholder for the current record; `inner` is
   // the text between the marks, proper-case mark included. Empty for
@@ -81,11 +85,10 @@ class LetterFormatter {
   LetterPlan plan_;                 // the last letter taken apart
   std::vector<Binding> bindings_;  // by placeholder slot of plan_
   unsigned cacheGeneration_ = 1;  // bumped whenever cache_ is cleared
-  std::string letter_;  // the letter being merged, kept for its capacity
 };
 
-// PRNTFRML(MEMOFIELD, PAGEWIDTH) for one letter, with a formatter of its own.
-// A print run keeps one LetterFormatter instead.
+// PRNTFRML(MEMOFIELD, PAGEWIDTH): the merged letter for the current record,
+// with a formatter of its own. A print run keeps one LetterFormatter instead.
 std::string prntfrml(Runtime& rt, std::string_view memofield, int pagewidth = 80);
 
 }  // namespace qd

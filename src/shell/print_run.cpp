@@ -1,7 +1,9 @@
 // The print run: count prompt, output set-up (printer through P_READY, or a
 // file), the tagged / query / view questions, the search of the selected
-// records with a condition compiled once, one merged letter per record, and
-// the tidy-up (echo off, file closed, ERASEME.DOC deleted, screen restored).
+// records with a condition compiled once, one merged letter per record put
+// where the run sends it (line output to the screen and the file or the
+// printer, or the viewing editor first), and the tidy-up (echo off, file
+// closed, screen restored).
 #include "shell/print_run.h"
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include "merge/letter_formatter.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
-#include "platform/files/files.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/memo_editor.h"
 #include "query/query_builder.h"
@@ -25,7 +26,6 @@ namespace qd {
 
 namespace {
 
-constexpr std::string_view kViewFile = "ERASEME.DOC";
 constexpr std::string_view kTagCondition = "(ascan(m->tag,recno())>0)";
 constexpr char kSoftReturn = '\x8D';  // the memo editor's soft line-break mark
 // The viewing editor's default line length: one less than its 77 columns.
@@ -77,7 +77,6 @@ class PrintRun {
     findFirst();
     letterLoop();
     finishOutput();
-    underErrorPolicy(rt_, [] { deleteFile(kViewFile); });
   }
 
  private:
@@ -173,7 +172,12 @@ class PrintRun {
       viewAndPrint();
       return;
     }
-    underErrorPolicy(rt_, [&] { fmt_.print(st_.tempform, st_.widthValue()); });
+    // The letter goes to the line output: it passes over the screen, and
+    // reaches the printer (echo on) or the output file (alternate on).
+    underErrorPolicy(rt_, [&] {
+      mergeLetter();
+      if (!letter_.empty()) con_.qqout(letter_);
+    });
     if (st_.toPrinter()) {
       underErrorPolicy(rt_, [&] { con_.eject(); });
     } else {
@@ -183,25 +187,21 @@ class PrintRun {
     }
   }
 
-  // The letter goes to ERASEME.DOC, is shown in the memo editor (F10 keeps
-  // the changes, Esc the letter as merged) and is printed from there on YES.
+  // The merged letter passes over the screen, is shown in the memo editor
+  // (F10 keeps the changes, Esc the letter as merged) and is printed from
+  // there on YES.
   void viewAndPrint() {
     con_.set(Setting::Printer, false);
-    const bool created = underErrorPolicy(rt_, [&] { con_.setAlternate(std::string(kViewFile)); });
-    if (created) {
-      con_.set(Setting::Alternate, true);
-      underErrorPolicy(rt_, [&] { fmt_.print(st_.tempform, st_.widthValue()); });
-      con_.set(Setting::Alternate, false);
-      underErrorPolicy(rt_, [&] { con_.closeAlternate(); });
-    }
+    underErrorPolicy(rt_, [&] {
+      mergeLetter();
+      if (!letter_.empty()) con_.qqout(letter_);
+    });
 
     const std::string colour = colourVar(rt_, selective() ? "C_NORMCOL" : "C_POPCOL");
     makewind(rt_, "mm", 1, 1, 23, 79, colour);
     con_.say(1, 4, "[ F10 to save changes - ESC to restore original ]");
-    this_letr.clear();
-    underErrorPolicy(rt_, [&] { this_letr = readTextFile(kViewFile); });
     capsloff(rt_);
-    this_letr = trimPaddingPast(this_letr, kViewLineLength);
+    this_letr = trimPaddingPast(letter_, kViewLineLength);
     this_letr = memoEdit(rt_, this_letr, 2, 2, 22, 78, MemoOptions{});
     capslock(rt_);
     // Where the editor wrapped a line the printer gets a whole line end: a
@@ -212,17 +212,22 @@ class PrintRun {
          at = this_letr.find(kSoftReturn, at + 1)) {
       if (at + 1 < this_letr.size() && this_letr[at + 1] == '\n') this_letr[at] = '\r';
     }
-    underErrorPolicy(rt_, [&] { writeTextFile(kViewFile, this_letr); });
     killwind(rt_, "mm", 1, 1, 23, 79);
 
     con_.set(Setting::Printer, true);
     if (messyn(rt_, "Print this form ?")) {
+      // From a new line, to the printer and over the screen.
       underErrorPolicy(rt_, [&] {
-        const auto path = findFile(kViewFile);
-        con_.typeFile(path ? *path : std::string(kViewFile), true);
+        con_.qqout("\r\n");
+        if (!this_letr.empty()) con_.qqout(this_letr);
       });
       underErrorPolicy(rt_, [&] { con_.eject(); });
     }
+  }
+
+  void mergeLetter() {
+    letter_.clear();
+    fmt_.merge(st_.tempform, st_.widthValue(), letter_);
   }
 
   void finishOutput() {
@@ -240,6 +245,7 @@ class PrintRun {
   FormlState& st_;
   Table& data_;
   LetterFormatter fmt_;  // placeholders compiled once for the whole run
+  std::string letter_;   // the letter being printed, its buffer kept for the run
   std::string query_;
   CompiledRef condition_;
 

@@ -64,10 +64,12 @@ class LetterFormatterTest : public ::testing::Test {
                {4, Value::chr("MA")}, {5, fieldNumber(7, 8, 2)}});
   }
 
-  // Everything PRNTFRML wrote to the line output, read back from the
-  // alternate file.
+  // The letter PRNTFRML gives back; it writes nothing to the line output
+  // (the alternate file stays empty).
   std::string merged(std::string_view letter, int width = 80) {
-    return capture([&] { EXPECT_EQ("", prntfrml(*rt_, letter, width)); });
+    std::string text;
+    EXPECT_EQ("", capture([&] { text = prntfrml(*rt_, letter, width); }));
+    return text;
   }
   template <class F>
   std::string capture(F&& write) {
@@ -173,12 +175,12 @@ TEST_F(LetterFormatterTest, MarksInsideValuesArePrintedNotExpanded) {
 TEST_F(LetterFormatterTest, OneFormatterPerRunFollowsTheRecordAndTheTable) {
   LetterFormatter formatter(*rt_);
   Table* customers = rt_->areas.table();
-  std::string out = capture([&] {
-    formatter.print("\xAE\xDDNAME\xAF \xAE" "AMOUNT\xAF", 30);
-    customers->skip();
-    formatter.print("\xAE\xDDNAME\xAF \xAE" "AMOUNT\xAF", 30);
-  });
-  EXPECT_EQ(line("John Smith 12.50", 14) + line("Ann Lee 7.00", 14), out);
+  // Each letter is appended to what the buffer holds.
+  std::string out = "top";
+  formatter.merge("\xAE\xDDNAME\xAF \xAE" "AMOUNT\xAF", 30, out);
+  customers->skip();
+  formatter.merge("\xAE\xDDNAME\xAF \xAE" "AMOUNT\xAF", 30, out);
+  EXPECT_EQ("top" + line("John Smith 12.50", 14) + line("Ann Lee 7.00", 14), out);
   EXPECT_EQ(2u, customers->recNo()) << "the record pointer is not moved";
 
   // Another table where NAME is a number: the cache must not carry over.
@@ -188,7 +190,7 @@ TEST_F(LetterFormatterTest, OneFormatterPerRunFollowsTheRecordAndTheTable) {
   rt_->areas.select(2);
   rt_->areas.use(other);
   rt_->areas.table()->goTop();
-  EXPECT_EQ(line("42", 24), capture([&] { formatter.print("\xAENAME\xAF", 30); }));
+  EXPECT_EQ(line("42", 24), formatter.letter("\xAENAME\xAF", 30));
 }
 
 // A placeholder that names a field reads the record's bytes directly; what
@@ -268,8 +270,7 @@ TEST_F(LetterFormatterTest, FieldPlaceholdersMergeAsTheFieldsValueWhateverItsByt
     }
     const std::string letter = "\xAENAME\xAF, \xAE" "AMOUNT\xAF\r\n\xAEQTY\xAF\xAE" "DUE\xAF";
     const std::string viaExpressions = "\xAE(NAME)\xAF, \xAE(AMOUNT)\xAF\r\n\xAE(QTY)\xAF\xAE(DUE)\xAF";
-    EXPECT_EQ(trimmedLines(capture([&] { general.print(viaExpressions, 60); })),
-              trimmedLines(capture([&] { direct.print(letter, 60); })))
+    EXPECT_EQ(trimmedLines(general.letter(viaExpressions, 60)), trimmedLines(direct.letter(letter, 60)))
         << "record " << record + 1;
   }
   EXPECT_EQ(record, static_cast<int>(std::size(records)));
