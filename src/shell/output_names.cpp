@@ -1,7 +1,6 @@
 // Which of the program's own files an output file name would replace: the
 // name as the alternate output resolves it (".TXT" added) is compared with
-// the data table, its memo file, FORM.DBF, FORM.DBT, QUERIES.DBF and the
-// print run's own ERASEME.DOC (deleted at the end of every run), by
+// the data table, its memo file, FORM.DBF, FORM.DBT and QUERIES.DBF, by
 // directory and by name without regard to case, and by identity when both
 // exist (a link or a second spelling of the directory).
 #include "shell/output_names.h"
@@ -59,7 +58,7 @@ std::vector<fs::path> ownedFiles(Runtime& rt) {
   for (int area = 1; area <= WorkAreas::kMaxAreas; ++area) {
     if (const Table* t = rt.areas.table(area)) addTableFiles(t);
   }
-  for (std::string_view own : {"FORM.DBF", "FORM.DBT", "QUERIES.DBF", "ERASEME.DOC"}) {
+  for (std::string_view own : {"FORM.DBF", "FORM.DBT", "QUERIES.DBF"}) {
     const auto onDisk = findFile(own);
     files.emplace_back(onDisk ? *onDisk : std::string(own));
   }

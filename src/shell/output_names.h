@@ -1,8 +1,7 @@
 // Names the print run must not write letters to: an output file name that
 // resolves to a file the program holds open or owns (the data table and its
 // memo file, FORM.DBF, FORM.DBT, QUERIES.DBF) would destroy the user's data
-// when the alternate file replaces it; ERASEME.DOC, the print run's own
-// temporary file, is deleted at the end of the run with the letters in it.
+// when the alternate file replaces it.
 #pragma once
 
 #include <optional>

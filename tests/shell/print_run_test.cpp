@@ -135,6 +135,10 @@ TEST_F(PrintRunTest, TenToThePrinterEachFollowedByAFormFeed) {
 }
 
 TEST_F(PrintRunTest, ViewEachLetterAndSkipTheSecond) {
+  // A file of the user's that happens to bear the name of the viewing file
+  // of old: viewing happens in memory and never touches it.
+  std::ofstream("eraseme.doc", std::ios::binary) << "the user's notes\r\n";
+  const FileStamp notes = stampOf("eraseme.doc");
   widthFortyAndSelect();
   keys({'P'});
   typeText("3");
@@ -155,6 +159,7 @@ TEST_F(PrintRunTest, ViewEachLetterAndSkipTheSecond) {
   EXPECT_EQ(seen(firstView, 1, 4, static_cast<int>(legend.size())), legend);
   EXPECT_EQ(seen(firstView, 3, 2, 17), "Dear Anna Adams, ") << "the merged letter in the editor";
   EXPECT_TRUE(term.sawText("Print this form ?"));
+  EXPECT_TRUE(stampOf("eraseme.doc") == notes);
   EXPECT_FALSE(fileThere("ERASEME.DOC"));
   EXPECT_EQ(readFile("FORM.DBT").find("PS"), std::string::npos) << "the form itself is not changed";
 }
@@ -320,7 +325,6 @@ TEST_F(PrintRunTest, NamesOfTheProgramsOwnFilesAreRefusedAndAskedAgain) {
   const std::pair<const char*, const char*> refused[] = {
       {"customer.dbf", "CUSTOMER.DBF"}, {"Customer.Dbt", "CUSTOMER.DBT"}, {"form.dbf", "FORM.DBF"},
       {"FORM.dbt", "FORM.DBT"},         {"./Form.dbf", "FORM.DBF"},       {"queries.dbf", "QUERIES.DBF"},
-      {"eraseme.doc", "ERASEME.DOC"},
   };
   for (const auto& [typed, owned] : refused) {
     typeText(typed);
