@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
 
   const auto compiled = engine.compile(query);  // once: never re-parsed per record
   const double engineMs = best(repeats, [&] {
-    return static_cast<std::uint64_t>(areas.count([&] { return engine.test(compiled); }));
+    return static_cast<std::uint64_t>(engine.count(compiled).matches);
   }, engineCount);
 
   const double perRec = l.records ? 1e6 / l.records : 0;  // ms -> ns per record

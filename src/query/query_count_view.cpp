@@ -1,6 +1,6 @@
 // Trying the current query: counting the matching records with a progress
-// line per record, and viewing the matches one at a time, field by field.
-// The query text is compiled once and evaluated per record.
+// line, and viewing the matches one at a time, field by field. The query
+// text is compiled once; the count is the platform's.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -40,61 +40,31 @@ void QuerySession::countMatches() {
   Table* table = rt.areas.table();
   if (!table) return;
   const CompiledRef cond = rt.expr.compile(queryExp());
-  table->goTop();
   makewind(rt, "countq", 5, 20, 9, 70, normColor());
   Console& con = rt.console;
   con.say(5, 22, "[Count matches for Query:]");
   con.say(6, 22, "Counting  ");
   kount_hold = 0;
-  if (rt.expr.testsRecordBytes(*cond)) {
-    // The condition reads only record bytes: the records are tested where
-    // the table holds them, a window at a time. A frame due while a window
-    // is counted shows the line as it stood at the window's first record
-    // (the count before that record's own match, as q_ctl_ gives it); the
-    // last record's line, which stays on the screen, is always drawn.
-    const std::uint32_t last = table->recCount();
-    long matches = 0;
-    while (!table->eof()) {
-      const Table::RecordRun run = table->heldRecords();
-      if (con.frameDue()) showCountProgress(rt, run.recNo, matches);
-      const std::uint32_t end = run.recNo + run.count;  // one past the window
-      if (end > last) {
-        // The window holds the last record: the records before it, its
-        // line, then the last record itself.
-        const std::uint32_t before = last - run.recNo;
-        matches += rt.expr.countRecords(*cond, run.first, before, run.recordLen);
-        showCountProgress(rt, last, matches);
-        matches += rt.expr.countRecords(*cond, run.first + std::size_t{before} * run.recordLen, run.count - before,
-                                        run.recordLen);
-      } else {
-        matches += rt.expr.countRecords(*cond, run.first, run.count, run.recordLen);
-      }
-      table->goTo(end);
-    }
+  // The platform's count walks the table and reports on its way; the line
+  // is drawn for the frames the console shows (a few dozen a second) and
+  // for the end, whose line stays on the screen.
+  const CountResult counted = rt.expr.count(cond, [&](std::uint32_t records, std::uint32_t matches) {
     kount_hold = matches;
-  } else {
-    while (!table->eof()) {
-      const bool match = rt.expr.test(cond);
-      q_ctl_();
-      if (match) ++kount_hold;
-      table->skip(1);
-    }
-  }
+    return q_ctl_(records, records > 0 && records == table->recCount());
+  });
+  kount_hold = counted.matches;
   con.say(7, 35, str10(kount_hold) + " matches found  ");
   con.say(8, 22, "Press a key");
   con.waitKey();
   killwind(rt, "countq", 5, 20, 9, 70);
 }
 
-bool QuerySession::q_ctl_() {
+bool QuerySession::q_ctl_(std::uint32_t records, bool last) {
   // The progress line is due for every record, but only the frames the
-  // console draws (a few dozen a second) can show it: the cells are written
-  // for those, and for the last record, whose line stays on the screen, so
-  // counting a million records costs a counter per record, not a line.
-  const Table* table = rt.areas.table();
-  const bool last = table->recNo() >= table->recCount();
+  // console draws can show it: the cells are written for those and for the
+  // last record, so counting a million records costs no line per record.
   if (!last && !rt.console.frameDue()) return true;
-  showCountProgress(rt, table->recNo(), kount_hold);
+  showCountProgress(rt, records, kount_hold);
   return true;
 }
 

@@ -4,6 +4,7 @@
 // one call; only QUERY_EXP (a public memory variable) outlives it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -52,7 +53,8 @@ class QuerySession {
 
   // --- Count and view (query_count_view.cpp) ---
   void countMatches();
-  bool q_ctl_();
+  // The progress line after `records` records (the last one: always drawn).
+  bool q_ctl_(std::uint32_t records, bool last);
   void viewMatches();
   std::string qview_r();
 

@@ -94,6 +94,8 @@ ExprEngine::~ExprEngine() = default;
 
 CompiledRef ExprEngine::compile(std::string_view text) const { return impl_->compile(text); }
 
+WorkAreas& ExprEngine::workAreas() const noexcept { return impl_->ctx.areas; }
+
 Value ExprEngine::eval(const CompiledExpr& e) {
   expr::Evaluator ev(impl_->ctx, false);
   return ev.eval(*e.root);

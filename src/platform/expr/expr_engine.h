@@ -20,6 +20,18 @@ class MemVars;
 class CompiledExpr;  // opaque compiled tree
 using CompiledRef = std::shared_ptr<const CompiledExpr>;
 
+// A count's report on its way: the records counted so far and how many of
+// them matched. It is called every few hundred records (so it should return
+// at once unless a frame of the screen is due) and once more at the end
+// with the whole count; false stops the count.
+using CountProgress = std::function<bool(std::uint32_t counted, std::uint32_t matches)>;
+
+struct CountResult {
+  std::uint32_t counted = 0;  // records looked at
+  std::uint32_t matches = 0;  // of those, the ones the condition held for
+  bool stopped = false;       // the progress callback stopped the count
+};
+
 // A function of the program's own (QLIKE, IS_IT_TAG). TYPE() never calls it
 // and reports "UI" for texts that would need it.
 using ProgramFunction = std::function<Value(std::vector<Value>& args)>;
@@ -55,6 +67,16 @@ class ExprEngine {
   std::uint32_t countRecords(const CompiledExpr& e, const char* first, std::uint32_t count,
                              std::uint32_t recordLen) const;
 
+  // COUNT FOR e: the records of the current area's table for which the
+  // condition e holds, from the first record in record-number order
+  // (deleted ones included), leaving the table at eof. It walks the table
+  // itself: a condition that reads nothing but record bytes is run over the
+  // records where the table holds them, a window at a time; any other is
+  // tested on each record in turn. No table open: an empty count. A
+  // run-time error of e is thrown as test() throws it.
+  CountResult count(const CompiledExpr& e, const CountProgress& progress = {});
+  CountResult count(const CompiledRef& e, const CountProgress& progress = {}) { return count(*e, progress); }
+
   // TYPE(): "C" "N" "D" "L" "M" "A", "U" undefined, "UE" syntax or run-time
   // error, "UI" when a registered program function would have to run.
   std::string type(std::string_view text);
@@ -71,6 +93,7 @@ class ExprEngine {
   int epoch = 1900;
 
  private:
+  WorkAreas& workAreas() const noexcept;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -90,6 +90,11 @@ class FieldsTest : public EngineTest {
       }
       EXPECT_EQ(batch, n) << cond;
     }
+    // The platform's count, whichever way it goes, agrees and ends at eof.
+    const CountResult counted = engine.count(c);
+    EXPECT_EQ(counted.matches, static_cast<std::uint32_t>(n)) << cond;
+    EXPECT_EQ(counted.counted, t->recCount()) << cond;
+    EXPECT_TRUE(t->eof()) << cond;
     return n;
   }
   std::string dir_;
