@@ -15,7 +15,8 @@ char32_t cp437ToUnicode(std::uint8_t b) noexcept;
 // Unicode code point -> CP437 byte; -1 when the character has none.
 int unicodeToCp437(char32_t c) noexcept;
 std::string cp437ToUtf8(std::string_view cp437);
-// Characters without a CP437 byte are dropped.
+// The screen's glyph round trip: characters without a CP437 byte are
+// dropped. Text typed or read from files goes through cp437_text.h instead.
 std::string utf8ToCp437(std::string_view utf8);
 
 // Appends the UTF-8 form of one code point to out.
