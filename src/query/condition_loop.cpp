@@ -132,7 +132,7 @@ std::string QuerySession::q_ops_get() {
   const int pick = listPick(rt, 6, 21, 14, 49, op_desc);
   killwind(rt, "g_op", 5, 20, 15, 50);
   if (pick < 1 || pick > 10) return "";
-  return trimBlanks(operate[pick - 1].str());
+  return std::string(trimBlanks(operate[pick - 1].str()));
 }
 
 std::string QuerySession::q_alt_get(bool fromEntry) {

@@ -6,13 +6,6 @@
 
 namespace qd {
 
-std::string trimBlanks(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && s[b] == ' ') ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
-
 bool isBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 std::optional<std::string> quoteLiteral(std::string_view text) {
@@ -47,7 +40,7 @@ std::optional<std::string> conditionText(const ConditionParts& p) {
         if (p.op == "QL") return "(QLIKE(" + f + "," + g + "))";
         return "(" + f + p.op + g + ")";
       }
-      std::string v = trimBlanks(p.typed);
+      std::string v(trimBlanks(p.typed));
       if (v.empty() && p.op == "=") return "(EMPTY(" + f + "))";
       if (v.empty() && p.op == "<>") return "(!EMPTY(" + f + "))";
       std::optional<std::string> lit = quoteLiteral(v);

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/value/text.h"
+
 namespace qd {
 
 // What the builder knows when a condition is complete.
@@ -34,8 +36,6 @@ std::optional<std::string> quoteLiteral(std::string_view text);
 // always two decimals (25000 -> "25000.00", -3.5 -> "-3.50").
 std::string formatNumber(double n);
 
-// Leading and trailing blanks removed.
-std::string trimBlanks(std::string_view s);
 // True when the text holds nothing but blanks (or nothing).
 bool isBlank(std::string_view s);
 

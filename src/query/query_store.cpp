@@ -166,7 +166,7 @@ void QuerySession::restoreQuery() {
   }
 
   if (probeAccepts(query_desc)) {
-    setQueryExp(trimBlanks(query_desc));
+    setQueryExp(std::string(trimBlanks(query_desc)));
   } else {
     msg(rt, {"That query doesn't seem to match this database"});
   }
@@ -190,7 +190,7 @@ void QuerySession::editQuery() {
   if (messyn(rt, "Save ?")) {
     const std::string edited = query_desc.isText() ? query_desc.str() : std::string();
     if (probeAccepts(edited)) {
-      setQueryExp(trimBlanks(edited));
+      setQueryExp(std::string(trimBlanks(edited)));
     } else {
       msg(rt, {"That query doesn't seem to match this database",
                "Or an invalid expression has been used"});

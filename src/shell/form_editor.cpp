@@ -9,6 +9,7 @@
 #include "platform/ui/get_read.h"
 #include "platform/ui/list_picker.h"
 #include "platform/ui/memo_editor.h"
+#include "platform/value/text.h"
 #include "shell/run_state.h"
 #include "toolkit/windows.h"
 #include "video/video.h"
@@ -101,10 +102,9 @@ void fieldPickWindow(Runtime& rt, const FormlState& st) {
 std::string datePlaceholder() { return std::string(1, kOpenMark) + "DTOC(date())" + kCloseMark; }
 
 std::string fieldPlaceholder(std::string_view fieldName, bool properFormat) {
-  const auto end = fieldName.find_last_not_of(' ');
   std::string p(1, kOpenMark);
   if (properFormat) p += kProperMark;
-  p += fieldName.substr(0, end == std::string_view::npos ? 0 : end + 1);
+  p += rtrimView(fieldName);
   p += kCloseMark;
   return p;
 }

@@ -22,11 +22,6 @@ namespace qd {
 
 namespace {
 
-std::string colourVar(const Runtime& rt, std::string_view name) {
-  const Value* v = rt.vars.find(name);
-  return v && v->isChar() ? v->str() : rt.console.color();
-}
-
 // Both lists hold the field names of the current table, in field order.
 void fieldListsFromTable(Runtime& rt, FormlState& st) {
   const auto& fields = rt.areas.table()->fields();

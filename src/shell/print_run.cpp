@@ -58,11 +58,6 @@ std::string trimPaddingPast(std::string_view letter, std::size_t length) {
   }
 }
 
-std::string colourVar(const Runtime& rt, std::string_view name) {
-  const Value* v = rt.vars.find(name);
-  return v && v->isChar() ? v->str() : rt.console.color();
-}
-
 // One run of "Print form letters"; members keep the names of the run's
 // variables.
 class PrintRun {

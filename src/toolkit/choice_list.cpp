@@ -7,6 +7,7 @@
 #include "platform/console/keys.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/list_picker.h"
+#include "platform/value/text.h"
 #include "toolkit/pick_lists.h"
 #include "toolkit/windows.h"
 
@@ -32,8 +33,7 @@ std::string firstLetters(const ArrayData& items, int n) {
   for (int i = 0; i < n && i < static_cast<int>(items.size()); ++i) {
     const Value& v = items[static_cast<std::size_t>(i)];
     if (!v.isText() || v.str().empty()) continue;
-    const unsigned char c = static_cast<unsigned char>(v.str()[0]);
-    letters.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c));
+    letters.push_back(upperChar(v.str()[0]));
   }
   return letters;
 }

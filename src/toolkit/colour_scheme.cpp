@@ -55,6 +55,11 @@ void initcol(Runtime& rt) {
   ensureExplode(rt);
 }
 
+std::string colourVar(const Runtime& rt, std::string_view name) {
+  const Value* v = rt.vars.find(name);
+  return v && v->isChar() ? v->str() : rt.console.color();
+}
+
 bool inittes(Runtime& rt) {
   if (!rt.vars.exists("C_NORMCOL")) initcol(rt);
   const Value* x = rt.vars.find("XPLODE");

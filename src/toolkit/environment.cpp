@@ -6,6 +6,7 @@
 
 #include "platform/console/keys.h"
 #include "platform/runtime/runtime.h"
+#include "platform/value/text.h"
 #include "toolkit/environment.h"
 #include "video/video.h"
 #include "video/xbase_number.h"
@@ -70,13 +71,6 @@ long numericValue(std::string_view s) {
   return neg ? -n : n;
 }
 
-std::string_view trimBlanks(std::string_view s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  const std::size_t e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
-}
-
 }  // namespace
 
 std::string save_env(Runtime& rt) {
@@ -116,8 +110,7 @@ std::string rest_env(Runtime& rt, std::string_view env) {
     if (trimBlanks(entry).empty()) break;
     const int keyCode = static_cast<int>(numericValue(entry.substr(0, 4)));
     const std::string_view name = entry.size() > 4 ? entry.substr(4) : std::string_view();
-    const std::size_t end = name.find_last_not_of(' ');
-    rt.console.hotKeys().set(keyCode, std::string(name.substr(0, end == std::string_view::npos ? 0 : end + 1)));
+    rt.console.hotKeys().set(keyCode, std::string(rtrimView(name)));
   }
 
   if (env.size() >= kScreenPart) rt.console.screen().restore(0, 0, kRows - 1, kCols - 1, env.substr(0, kScreenPart));

@@ -8,6 +8,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/files/directory_lock.h"
 #include "platform/files/files.h"
+#include "platform/value/text.h"
 #include "video/xbase_number.h"
 
 namespace qd {
@@ -16,11 +17,6 @@ namespace {
 
 constexpr std::string_view kStructureTable = "M_A_K_DB.DBF";
 constexpr std::string_view kFieldTypes = "CNDLM";
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // VAL(): leading blanks, an optional sign, digits; anything else gives 0.
 int numericValue(std::string_view s) {
@@ -44,8 +40,8 @@ std::string tablePath(std::string_view name) {
 
 // One NAME,TYPE,LEN,DEC entry of the field list, or false when the entry is to be skipped.
 bool parseEntry(std::string_view entry, FieldInfo& f) {
-  f.name = upper(takeout(entry, ",", 1)).substr(0, 10);
-  const std::string type = upper(takeout(entry, ",", 2));
+  f.name = upperText(takeout(entry, ",", 1)).substr(0, 10);
+  const std::string type = upperText(takeout(entry, ",", 2));
   const int len = numericValue(takeout(entry, ",", 3));
   const int dec = numericValue(takeout(entry, ",", 4));
   if (f.name.empty() || type.empty() || kFieldTypes.find(type) == std::string_view::npos) return false;

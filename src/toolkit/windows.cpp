@@ -49,9 +49,8 @@ std::string openWindow(Runtime& rt, std::string_view name, double top, double le
     windowColor = std::string(*color);
   } else {
     initcol(rt);
-    const Value* pop = rt.vars.find("C_POPCOL");
     // Without a usable pop-up colour the window keeps the colour in force.
-    windowColor = (pop && pop->isChar()) ? pop->str() : rt.console.color();
+    windowColor = colourVar(rt, "C_POPCOL");
   }
   rt.vars.assign(colorVar, Value::chr(rt.console.setColor(windowColor)));
 

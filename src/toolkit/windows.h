@@ -48,6 +48,9 @@ bool inittes(Runtime& rt);
 // saved to COLORS.MEM; the monochrome defaults on a monochrome display) and
 // XPLODE. Does nothing while C_NORMCOL is a character variable.
 void initcol(Runtime& rt);
+// The colour a colour variable holds (C_NORMCOL, C_POPCOL, ...), or the
+// colour setting in force when it is not a character variable.
+std::string colourVar(const Runtime& rt, std::string_view name);
 // The colour scheme file, written and read in the current directory.
 inline constexpr std::string_view kColorsFile = "COLORS.MEM";
 

@@ -18,30 +18,20 @@
 #include "platform/runtime/runtime.h"
 #include "platform/table/work_areas.h"
 #include "platform/term/headless_terminal.h"
+#include "support/scratch_dir.h"
 
 namespace qd::test {
 
-// A fresh directory under /tmp that is the working directory while it lives.
-class TempWorkDir {
+// A scratch directory that is the working directory while it lives.
+class TempWorkDir : public ScratchDir {
  public:
-  TempWorkDir() {
-    char tmpl[] = "/tmp/qd-test-XXXXXX";
-    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
-  }
+  TempWorkDir() : old_(std::filesystem::current_path()) { std::filesystem::current_path(path()); }
   ~TempWorkDir() {
     std::error_code ec;
     std::filesystem::current_path(old_, ec);
-    std::filesystem::remove_all(path_, ec);
   }
-  TempWorkDir(const TempWorkDir&) = delete;
-  TempWorkDir& operator=(const TempWorkDir&) = delete;
-  const std::string& path() const noexcept { return path_; }
 
  private:
-  std::string path_;
   std::filesystem::path old_;
 };
 

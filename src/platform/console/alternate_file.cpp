@@ -3,25 +3,18 @@
 #include "platform/console/alternate_file.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
 #include "platform/core/errors.h"
+#include "platform/value/text.h"
 
 namespace qd {
-namespace {
-
-[[noreturn]] void writeFailed(const std::string& path, int err) {
-  throw OtherError("Write error " + path + " (" + std::to_string(err) + ")");
-}
-
-}  // namespace
 
 AlternateFile::~AlternateFile() {
-  if (fd_ < 0) return;
+  if (!fd_.isOpen()) return;
   try {
     close();
   } catch (const RuntimeError& e) {
@@ -30,7 +23,7 @@ AlternateFile::~AlternateFile() {
 }
 
 std::string AlternateFile::withDefaultExtension(std::string name) {
-  while (!name.empty() && name.back() == ' ') name.pop_back();
+  name.resize(rtrimView(name).size());
   auto slash = name.find_last_of('/');
   std::string_view base = slash == std::string::npos ? std::string_view(name)
                                                      : std::string_view(name).substr(slash + 1);
@@ -39,11 +32,11 @@ std::string AlternateFile::withDefaultExtension(std::string name) {
 }
 
 void AlternateFile::open(const std::string& name) {
-  if (fd_ >= 0) close();
+  if (fd_.isOpen()) close();
   std::string path = withDefaultExtension(name);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw OpenError("Create error", path, errno);
-  fd_ = fd;
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!fd.isOpen()) throw OpenError("Create error", path, errno);
+  fd_ = std::move(fd);
   path_ = std::move(path);
   buffer_.clear();
   buffer_.reserve(kChunk);
@@ -58,35 +51,22 @@ void AlternateFile::writeLong(std::string_view bytes) {
   }
 }
 
+void AlternateFile::writeOut(int fd) {
+  const bool whole = writeAll(fd, buffer_) == buffer_.size();
+  const int err = errno;
+  buffer_.clear();  // lost either way; the error says so
+  if (!whole) throw StreamError("Write error", path_, err);
+}
+
 void AlternateFile::flush() {
-  std::size_t done = 0;
-  while (done < buffer_.size()) {
-    ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      buffer_.clear();  // lost either way; the error says so
-      writeFailed(path_, err);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  buffer_.clear();
+  if (fd_.isOpen()) writeOut(fd_.get());
 }
 
 void AlternateFile::close() {
-  if (fd_ < 0) return;
-  int fd = fd_;
-  std::string path = path_;
-  try {
-    flush();
-  } catch (...) {
-    ::close(fd);
-    fd_ = -1;
-    buffer_.clear();
-    throw;
-  }
-  fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) writeFailed(path, errno);
+  if (!fd_.isOpen()) return;
+  FileDescriptor fd = std::move(fd_);  // closed however the write ends
+  writeOut(fd.get());
+  if (const int err = fd.close(); err != 0) throw StreamError("Write error", path_, err);
 }
 
 }  // namespace qd

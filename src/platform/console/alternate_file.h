@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/file_descriptor.h"
+
 namespace qd {
 
 class AlternateFile {
@@ -18,14 +20,15 @@ class AlternateFile {
   // Creates (or empties) the file; ".TXT" is added to a name without an
   // extension. Throws OpenError.
   void open(const std::string& name);
-  // Writes what is buffered and closes the file. Throws OtherError.
+  // Writes what is buffered and closes the file (closed even when the
+  // write fails). Throws StreamError.
   void close();
-  bool isOpen() const noexcept { return fd_ >= 0; }
+  bool isOpen() const noexcept { return fd_.isOpen(); }
   const std::string& path() const noexcept { return path_; }
 
-  // Throws OtherError. Inline: a print run writes every line through it.
+  // Throws StreamError. Inline: a print run writes every line through it.
   void write(std::string_view bytes) {
-    if (fd_ < 0) return;
+    if (!fd_.isOpen()) return;
     if (bytes.size() <= kChunk - buffer_.size()) {
       buffer_.append(bytes);
       if (buffer_.size() == kChunk) flush();
@@ -33,7 +36,7 @@ class AlternateFile {
     }
     writeLong(bytes);
   }
-  void flush();  // throws OtherError
+  void flush();  // throws StreamError
 
   // The name a file is created under: trailing blanks dropped, ".TXT" added
   // when the last path component has no extension.
@@ -43,8 +46,10 @@ class AlternateFile {
   static constexpr std::size_t kChunk = 256 * 1024;
   // Fills the buffer up, writes it, and the rest likewise.
   void writeLong(std::string_view bytes);
+  // Writes the buffer to fd and empties it, whether or not that succeeds.
+  void writeOut(int fd);
 
-  int fd_ = -1;
+  FileDescriptor fd_;
   std::string path_;
   std::string buffer_;
 };

@@ -2,6 +2,8 @@
 // five slots of the setting text.
 #include "platform/console/colors.h"
 
+#include "platform/value/text.h"
+
 #include <cctype>
 
 namespace qd {
@@ -26,7 +28,7 @@ struct Side {
 bool parseSide(std::string_view s, Side& side, bool& bright, bool& blink) {
   int number = -1;
   for (char raw : s) {
-    char c = static_cast<char>(std::toupper(static_cast<unsigned char>(raw)));
+    const char c = upperChar(raw);
     switch (c) {
       case 'N': break;
       case 'B': side.colour |= 1; break;

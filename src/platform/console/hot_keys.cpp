@@ -1,8 +1,8 @@
 // The hot-key table: SET KEY n TO proc assignments in the order they were made.
 #include <algorithm>
-#include <cctype>
 
 #include "platform/console/console_impl.h"
+#include "platform/value/text.h"
 
 namespace qd {
 
@@ -11,7 +11,7 @@ std::string procedureKey(std::string_view name) {
   for (char c : name) {
     if (c == ' ') continue;
     if (out.size() == 10) break;
-    out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    out.push_back(upperChar(c));
   }
   return out;
 }

@@ -2,7 +2,6 @@
 // a console that scrolls; the printer echo; the alternate file. Also EJECT
 // and TYPE.
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +13,9 @@
 
 #include "platform/console/console_impl.h"
 #include "platform/core/errors.h"
+#include "platform/files/file_descriptor.h"
 #include "platform/print/printer.h"
+#include "platform/value/text.h"
 
 namespace qd {
 namespace {
@@ -203,10 +204,7 @@ void Console::qout(std::string_view text) {
 }
 
 void Console::setAlternate(const std::string& name) {
-  std::string trimmed = name;
-  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
-  std::size_t first = trimmed.find_first_not_of(' ');
-  trimmed = first == std::string::npos ? std::string() : trimmed.substr(first);
+  const std::string trimmed(trimBlanks(name));
   if (trimmed.empty()) {
     closeAlternate();
     return;
@@ -221,12 +219,8 @@ bool Console::alternateOpen() const noexcept { return impl_->alternate.isOpen();
 void Console::eject() { printer_.formFeed(); }
 
 void Console::typeFile(const std::string& path, bool toPrinter) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw OpenError("Open error", path, errno);
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
+  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.isOpen()) throw OpenError("Open error", path, errno);
   bool toScreen = setting(Setting::Console);
   auto emit = [&](std::string_view bytes) {
     if (toPrinter) printer_.write(bytes);
@@ -234,16 +228,7 @@ void Console::typeFile(const std::string& path, bool toPrinter) {
     refresh(false);
   };
   emit("\r\n");
-  char buf[64 * 1024];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw OtherError("Read error " + path + " (" + std::to_string(errno) + ")");
-    }
-    if (n == 0) break;
-    emit(std::string_view(buf, static_cast<std::size_t>(n)));
-  }
+  if (const int err = readChunks(fd.get(), emit); err != 0) throw StreamError("Read error", path, err);
 }
 
 }  // namespace qd

@@ -1,6 +1,7 @@
 #include "platform/core/errors.h"
 
-#include <cctype>
+#include "platform/value/text.h"
+
 
 namespace qd {
 namespace {
@@ -11,8 +12,7 @@ std::string bareName(const char* fn) {
   if (paren != std::string::npos) s.resize(paren);
   auto sep = s.find_last_of(": ");
   if (sep != std::string::npos) s = s.substr(sep + 1);
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+  return upperText(s);
 }
 }  // namespace
 

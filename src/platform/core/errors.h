@@ -90,6 +90,21 @@ struct OpenError : RuntimeError {
   int osError_;
   bool sharing_;
 };
+// Read and write failures follow one rule. A failure is an OpenError
+// ("Read error" / "Write error", the file, errno), so the policy offers
+// "Retry? (Y/N)", when the operation that failed runs again from its start
+// with nothing lost: an open or create, a whole-file read, a whole-file write
+// (made in a temporary and renamed over the file), a positioned read or
+// write of a table or memo file. It is a StreamError (an other error, so the
+// program ends) when bytes already passed on cannot be taken back and a
+// retry could not make the output whole: a write to the alternate file
+// loses the buffer it failed on, a file typed to the screen and printer has
+// shown its first part. A failing printer is a PrinterError.
+struct StreamError : OtherError {
+  StreamError(const std::string& what, const std::string& file, int osError,
+              SourceLocation w = SourceLocation::current())
+      : OtherError(what + " " + file + " (" + std::to_string(osError) + ")", w) {}
+};
 struct DatabaseError : RuntimeError {
   explicit DatabaseError(std::string description, SourceLocation w = SourceLocation::current())
       : RuntimeError(ErrorClass::Database, std::move(description), {}, w) {}

@@ -4,25 +4,17 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 namespace qd {
 
-DirectoryLock::DirectoryLock(const std::string& dir) noexcept {
-  fd_ = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd_ < 0) return;
-  int rc;
-  while ((rc = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
-  }
-  held_ = rc == 0;
+DirectoryLock::DirectoryLock(const std::string& dir) noexcept
+    : fd_(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (!fd_.isOpen()) return;
+  held_ = retryInterrupted([&] { return ::flock(fd_.get(), LOCK_EX); }) == 0;
 }
 
 DirectoryLock::~DirectoryLock() {
-  if (fd_ < 0) return;
-  if (held_) ::flock(fd_, LOCK_UN);
-  ::close(fd_);
+  if (held_) ::flock(fd_.get(), LOCK_UN);
 }
 
 }  // namespace qd

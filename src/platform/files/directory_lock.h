@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "platform/files/file_descriptor.h"
+
 namespace qd {
 
 class DirectoryLock {
@@ -21,7 +23,7 @@ class DirectoryLock {
   bool held() const noexcept { return held_; }
 
  private:
-  int fd_ = -1;
+  FileDescriptor fd_;
   bool held_ = false;
 };
 

@@ -7,28 +7,18 @@
 #include <memory>
 
 #include "platform/files/files.h"
+#include "platform/value/text.h"
 
 namespace qd {
 namespace {
-
-char foldCase(char c) noexcept {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) noexcept {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (foldCase(a[i]) != foldCase(b[i])) return false;
-  return true;
-}
 
 // Case-insensitive order with byte order breaking ties: stable whatever the
 // order readdir() returns.
 bool dosNameLess(const std::string& a, const std::string& b) noexcept {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const auto x = static_cast<unsigned char>(foldCase(a[i]));
-    const auto y = static_cast<unsigned char>(foldCase(b[i]));
+    const auto x = static_cast<unsigned char>(upperChar(a[i]));
+    const auto y = static_cast<unsigned char>(upperChar(b[i]));
     if (x != y) return x < y;
   }
   if (a.size() != b.size()) return a.size() < b.size();
@@ -74,7 +64,7 @@ std::optional<std::string> resolveComponent(const std::string& dir, std::string_
   std::string exact = join(dir, comp);
   if (isKind(exact, want)) return exact;
   for (const auto& n : entriesOf(dir)) {
-    if (!sameIgnoringCase(n, comp)) continue;
+    if (!equalIgnoringCase(n, comp)) continue;
     std::string candidate = join(dir, n);
     if (isKind(candidate, want)) return candidate;
   }
@@ -118,7 +108,7 @@ bool globMatch(std::string_view p, std::string_view n) noexcept {
   // Iterative matcher with one backtrack point for the last '*'.
   std::size_t pi = 0, ni = 0, starP = std::string_view::npos, starN = 0;
   while (ni < n.size()) {
-    if (pi < p.size() && (p[pi] == '?' || foldCase(p[pi]) == foldCase(n[ni]))) {
+    if (pi < p.size() && (p[pi] == '?' || upperChar(p[pi]) == upperChar(n[ni]))) {
       ++pi;
       ++ni;
     } else if (pi < p.size() && p[pi] == '*') {

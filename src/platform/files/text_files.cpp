@@ -8,28 +8,16 @@
 #include <chrono>
 
 #include "platform/core/errors.h"
+#include "platform/files/file_descriptor.h"
 #include "platform/files/files.h"
 
 namespace qd {
 namespace {
 
-// Writes all of `data` to fd; false (errno set) on failure.
-bool writeAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // The written file keeps the mode of the file it replaces.
 bool writeAndSync(int fd, std::string_view text, const struct stat* old) {
   if (old && ::fchmod(fd, old->st_mode & 07777) != 0) return false;
-  return writeAll(fd, text) && ::fsync(fd) == 0;
+  return writeAll(fd, text) == text.size() && ::fsync(fd) == 0;
 }
 
 [[noreturn]] void fail(const char* what, const std::string& file, int err) {
@@ -41,22 +29,11 @@ bool writeAndSync(int fd, std::string_view text, const struct stat* old) {
 std::string readTextFile(std::string_view name) {
   auto path = findFile(name);
   if (!path) fail("Open error", std::string(name), ENOENT);
-  const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) fail("Open error", *path, errno);
+  const FileDescriptor fd(::open(path->c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.isOpen()) fail("Open error", *path, errno);
   std::string text;
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      fail("Read error", *path, err);
-    }
-    if (n == 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+  const int err = readChunks(fd.get(), [&](std::string_view chunk) { text.append(chunk); });
+  if (err != 0) fail("Read error", *path, err);
   return text;
 }
 
@@ -68,15 +45,14 @@ void writeTextFile(std::string_view name, std::string_view text) {
   // A temporary beside the target, renamed over it once complete.
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
   const std::string temp = target + ".~" + std::to_string(::getpid()) + "_" + std::to_string(stamp);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd >= 0) {
-    if (!writeAndSync(fd, text, hadOld ? &oldStat : nullptr)) {
+  if (FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)); fd.isOpen()) {
+    if (!writeAndSync(fd.get(), text, hadOld ? &oldStat : nullptr)) {
       const int err = errno;
-      ::close(fd);
+      fd.reset();
       ::unlink(temp.c_str());
       fail("Write error", target, err);
     }
-    ::close(fd);
+    fd.reset();
     if (::rename(temp.c_str(), target.c_str()) != 0) {
       const int err = errno;
       ::unlink(temp.c_str());
@@ -86,14 +62,9 @@ void writeTextFile(std::string_view name, std::string_view text) {
   }
   // The directory refuses new files (the target itself may still be
   // writable): write the file in place.
-  fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) fail("Create error", target, errno);
-  if (!writeAndSync(fd, text, nullptr)) {
-    const int err = errno;
-    ::close(fd);
-    fail("Write error", target, err);
-  }
-  ::close(fd);
+  const FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!fd.isOpen()) fail("Create error", target, errno);
+  if (!writeAndSync(fd.get(), text, nullptr)) fail("Write error", target, errno);
 }
 
 bool deleteFile(std::string_view name) {

@@ -7,6 +7,7 @@
 
 #include "platform/core/errors.h"
 #include "platform/value/numbers.h"
+#include "platform/value/text.h"
 
 namespace qd::memfile {
 namespace {
@@ -96,9 +97,7 @@ std::vector<Entry> decode(std::string_view bytes, const std::string& fileName) {
     if (nameLen == 0) damaged(fileName, "a variable has no name");
     if (nameLen > 10) damaged(fileName, "a variable name is not terminated");
     Entry e;
-    e.name.assign(reinterpret_cast<const char*>(h), nameLen);
-    for (char& c : e.name)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    e.name = upperText(std::string_view(reinterpret_cast<const char*>(h), nameLen));
     char type = static_cast<char>(h[11] & 0x7F);
     pos += kHeader;
     std::size_t need = 0;

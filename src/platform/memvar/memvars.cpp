@@ -10,6 +10,7 @@
 #include "platform/core/errors.h"
 #include "platform/files/files.h"
 #include "platform/memvar/mem_file.h"
+#include "platform/value/text.h"
 
 namespace qd {
 namespace {
@@ -77,10 +78,7 @@ MemVars::MemVars() : impl_(new Impl) {}
 MemVars::~MemVars() { delete impl_; }
 
 std::string MemVars::normalize(std::string_view name) {
-  std::string n(name.substr(0, name.size() < 10 ? name.size() : 10));
-  for (char& c : n)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return n;
+  return upperText(name.substr(0, name.size() < 10 ? name.size() : 10));
 }
 
 Value* MemVars::find(std::string_view name) noexcept {

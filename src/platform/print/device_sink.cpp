@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/errors.h"
+#include "platform/files/file_descriptor.h"
 #include "platform/print/print_sink.h"
 
 namespace qd::print {
@@ -17,17 +18,13 @@ namespace {
 class DeviceSink final : public PrintSink {
  public:
   explicit DeviceSink(std::string path) : path_(std::move(path)) {}
-  ~DeviceSink() override { closeDevice(); }
 
   // The path can be opened for writing, or does not exist yet in a folder
   // where it can be created. Non-blocking, so a device or pipe that would
   // make the open wait counts as not ready instead of hanging the check.
   bool ready() override {
-    int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd >= 0) {
-      ::close(fd);
+    if (FileDescriptor(::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)).isOpen())
       return true;
-    }
     if (errno != ENOENT) return false;
     auto slash = path_.find_last_of('/');
     std::string folder = slash == 0 ? "/" : path_.substr(0, slash);
@@ -35,7 +32,7 @@ class DeviceSink final : public PrintSink {
   }
 
   void write(std::string_view cp437) override {
-    if (fd_ < 0 && !openDevice()) throw PrinterError();
+    if (!fd_.isOpen() && !openDevice()) throw PrinterError();
     pending_.append(cp437);
     if (pending_.size() >= kSendChunk && !flush()) {
       // Keep the earlier calls' unwritten text, not this call's own (its
@@ -49,53 +46,35 @@ class DeviceSink final : public PrintSink {
 
   void endJob() override {
     if (!runOpen_) return;
-    if (fd_ < 0 && !openDevice()) throw PrinterError();
+    if (!fd_.isOpen() && !openDevice()) throw PrinterError();
     if (!flush()) fail();
     runOpen_ = false;
-    if (::close(fd_) != 0) {
-      fd_ = -1;
-      throw PrinterError();
-    }
-    fd_ = -1;
+    if (fd_.close() != 0) throw PrinterError();
   }
 
   bool jobOpen() const noexcept override { return runOpen_; }
 
  private:
   bool openDevice() {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC, 0644);
-    return fd_ >= 0;
-  }
-
-  void closeDevice() noexcept {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    fd_.reset(::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC, 0644));
+    return fd_.isOpen();
   }
 
   // Writes everything waiting; on failure pending_ keeps the unwritten rest.
   bool flush() {
-    std::size_t done = 0;
-    while (done < pending_.size()) {
-      ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        pending_.erase(0, done);
-        return false;
-      }
-      done += static_cast<std::size_t>(n);
-    }
-    pending_.clear();
-    return true;
+    const std::size_t done = writeAll(fd_.get(), pending_);
+    pending_.erase(0, done);
+    return pending_.empty();
   }
 
   // Closes the device so that a retry opens it afresh.
   [[noreturn]] void fail() {
-    closeDevice();
+    fd_.reset();
     throw PrinterError();
   }
 
   std::string path_;
-  int fd_ = -1;
+  FileDescriptor fd_;
   std::string pending_;  // CP437 bytes not yet written
   bool runOpen_ = false;
 };

@@ -8,12 +8,13 @@
 #include <cerrno>
 
 #include "platform/core/errors.h"
+#include "platform/files/file_descriptor.h"
 
 namespace qd::dbf {
 
-PosixFile::PosixFile(const std::string& path, bool writable) : path_(path) {
-  fd_ = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-  if (fd_ < 0) throw OpenError("Open error", path, errno);
+PosixFile::PosixFile(const std::string& path, bool writable)
+    : path_(path), fd_(::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC)) {
+  if (!fd_.isOpen()) throw OpenError("Open error", path, errno);
 }
 
 PosixFile PosixFile::create(const std::string& path) {
@@ -22,30 +23,11 @@ PosixFile PosixFile::create(const std::string& path) {
   return PosixFile(path, fd);
 }
 
-PosixFile::PosixFile(PosixFile&& other) noexcept : path_(std::move(other.path_)), fd_(other.fd_) {
-  other.fd_ = -1;
-}
-
-PosixFile& PosixFile::operator=(PosixFile&& other) noexcept {
-  if (this != &other) {
-    close();
-    path_ = std::move(other.path_);
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-PosixFile::~PosixFile() { close(); }
-
-void PosixFile::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
+void PosixFile::close() { fd_.reset(); }
 
 std::uint64_t PosixFile::size() const {
   struct stat st {};
-  if (::fstat(fd_, &st) != 0) throw OpenError("Read error", path_, errno);
+  if (::fstat(fd_.get(), &st) != 0) throw OpenError("Read error", path_, errno);
   return static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -53,11 +35,8 @@ std::size_t PosixFile::readAt(void* buf, std::size_t n, std::uint64_t off) const
   auto* p = static_cast<char*>(buf);
   std::size_t done = 0;
   while (done < n) {
-    const ssize_t r = ::pread(fd_, p + done, n - done, static_cast<off_t>(off + done));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      throw OpenError("Read error", path_, errno);
-    }
+    const ssize_t r = retryInterrupted([&] { return ::pread(fd_.get(), p + done, n - done, static_cast<off_t>(off + done)); });
+    if (r < 0) throw OpenError("Read error", path_, errno);
     if (r == 0) break;
     done += static_cast<std::size_t>(r);
   }
@@ -68,43 +47,33 @@ void PosixFile::writeAt(const void* buf, std::size_t n, std::uint64_t off) {
   const auto* p = static_cast<const char*>(buf);
   std::size_t done = 0;
   while (done < n) {
-    const ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(off + done));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      throw OpenError("Write error", path_, errno);
-    }
+    const ssize_t r = retryInterrupted([&] { return ::pwrite(fd_.get(), p + done, n - done, static_cast<off_t>(off + done)); });
+    if (r < 0) throw OpenError("Write error", path_, errno);
     done += static_cast<std::size_t>(r);
   }
 }
 
 void PosixFile::sync() {
-  if (::fsync(fd_) != 0) throw OpenError("Write error", path_, errno);
+  if (::fsync(fd_.get()) != 0) throw OpenError("Write error", path_, errno);
 }
 
-PosixFile::Lock::Lock(PosixFile& f) : fd_(f.fd_), cmd_(0) {
+PosixFile::Lock::Lock(PosixFile& f) : fd_(f.fd_.get()), cmd_(0) {
   struct flock fl {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
   fl.l_start = 0;
   fl.l_len = 0;  // the whole file, however far it grows
 #ifdef F_OFD_SETLKW
-  for (;;) {
-    if (::fcntl(fd_, F_OFD_SETLKW, &fl) == 0) {
-      cmd_ = F_OFD_SETLK;
-      return;
-    }
-    if (errno != EINTR) break;
+  if (retryInterrupted([&] { return ::fcntl(fd_, F_OFD_SETLKW, &fl); }) == 0) {
+    cmd_ = F_OFD_SETLK;
+    return;
   }
   if (errno != EINVAL) throw OpenError("Lock error", f.path_, errno);
   fl.l_pid = 0;
 #endif
-  for (;;) {
-    if (::fcntl(fd_, F_SETLKW, &fl) == 0) {
-      cmd_ = F_SETLK;
-      return;
-    }
-    if (errno != EINTR) throw OpenError("Lock error", f.path_, errno);
-  }
+  if (retryInterrupted([&] { return ::fcntl(fd_, F_SETLKW, &fl); }) != 0)
+    throw OpenError("Lock error", f.path_, errno);
+  cmd_ = F_SETLK;
 }
 
 PosixFile::Lock::~Lock() {

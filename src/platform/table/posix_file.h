@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files/file_descriptor.h"
+
 namespace qd::dbf {
 
 class PosixFile {
@@ -15,11 +17,7 @@ class PosixFile {
   PosixFile(const std::string& path, bool writable);
   // Creates or truncates for writing; throws OpenError("Create error").
   static PosixFile create(const std::string& path);
-  PosixFile(PosixFile&& other) noexcept;
-  PosixFile& operator=(PosixFile&& other) noexcept;
-  PosixFile(const PosixFile&) = delete;
-  PosixFile& operator=(const PosixFile&) = delete;
-  ~PosixFile();
+  // Movable, not copyable; the descriptor is closed with the object.
 
   const std::string& path() const noexcept { return path_; }
   std::uint64_t size() const;
@@ -49,7 +47,7 @@ class PosixFile {
  private:
   PosixFile(std::string path, int fd) noexcept : path_(std::move(path)), fd_(fd) {}
   std::string path_;
-  int fd_ = -1;
+  FileDescriptor fd_;
 };
 
 }  // namespace qd::dbf

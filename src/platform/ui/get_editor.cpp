@@ -6,6 +6,7 @@
 #include "platform/ui/value_format.h"
 #include "platform/value/dates.h"
 #include "platform/value/numbers.h"
+#include "platform/value/text.h"
 #include "platform/value/transform.h"
 
 namespace qd {
@@ -14,7 +15,6 @@ namespace {
 
 bool isDigit(int c) noexcept { return c >= '0' && c <= '9'; }
 bool isLetter(int c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-int upper(int c) noexcept { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 std::string digitTemplate(int width, int dec) {
   if (width <= 0) width = 10;
@@ -57,7 +57,7 @@ void GetEditor::load(const Value& v) {
       }
       for (std::size_t i = 0; i < buf_.size(); ++i)
         if (templateInput(tmpl_[i]) && (pic_.upper || tmpl_[i] == '!'))
-          buf_[i] = static_cast<char>(upper(static_cast<unsigned char>(buf_[i])));
+          buf_[i] = upperChar(buf_[i]);
       break;
     }
     case Kind::Num:
@@ -72,7 +72,7 @@ void GetEditor::load(const Value& v) {
       buf_ = dtoc(v.day(), century_);
       break;
     case Kind::Logic: {
-      bool yesNo = !pic_.tmpl.empty() && upper(static_cast<unsigned char>(pic_.tmpl[0])) == 'Y';
+      bool yesNo = !pic_.tmpl.empty() && upperChar(pic_.tmpl[0]) == 'Y';
       tmpl_ = yesNo ? "Y" : "L";
       buf_ = v.logic() ? (yesNo ? "Y" : "T") : (yesNo ? "N" : "F");
       break;
@@ -118,7 +118,7 @@ int GetEditor::acceptAt(int ch, int i) const noexcept {
     case Kind::Date:
       return isDigit(ch) ? ch : -1;
     case Kind::Logic: {
-      int u = upper(ch);
+      int u = upperKey(ch);
       if (t == 'Y') return (u == 'Y' || u == 'N') ? u : -1;
       return (u == 'T' || u == 'F' || u == 'Y' || u == 'N') ? u : -1;
     }
@@ -130,20 +130,20 @@ int GetEditor::acceptAt(int ch, int i) const noexcept {
     case '#': c = (isDigit(ch) || ch == ' ' || ch == '.' || ch == '+' || ch == '-') ? ch : -1; break;
     case 'A': c = isLetter(ch) ? ch : -1; break;
     case 'N': c = (isLetter(ch) || isDigit(ch)) ? ch : -1; break;
-    case '!': c = upper(ch); break;
+    case '!': c = upperKey(ch); break;
     case 'L': {
-      int u = upper(ch);
+      int u = upperKey(ch);
       c = (u == 'T' || u == 'F' || u == 'Y' || u == 'N') ? u : -1;
       break;
     }
     case 'Y': {
-      int u = upper(ch);
+      int u = upperKey(ch);
       c = (u == 'Y' || u == 'N') ? u : -1;
       break;
     }
     default: c = ch; break;  // X
   }
-  if (c >= 0 && pic_.upper) c = upper(c);
+  if (c >= 0 && pic_.upper) c = upperKey(c);
   return c;
 }
 

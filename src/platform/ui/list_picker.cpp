@@ -8,12 +8,11 @@
 #include "platform/console/keys.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/wait_state.h"
+#include "platform/value/text.h"
 
 namespace qd {
 
 namespace {
-
-int upperByte(int c) noexcept { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 enum Mode { Idle = 0, HitTop = 1, HitBottom = 2, Exception = 3 };
 enum Answer { Abort = 0, Select = 1, Continue = 2, Goto = 3, Redraw = 4 };
@@ -115,7 +114,7 @@ class Picker {
     for (int step = 1; step <= n_; ++step) {
       int i = (cur_ - 1 + step) % n_ + 1;
       const std::string& t = texts_[static_cast<std::size_t>(i - 1)];
-      if (selectable(i) && upperByte(static_cast<unsigned char>(t[0])) == upperByte(k)) {
+      if (selectable(i) && upperKey(static_cast<unsigned char>(t[0])) == upperKey(k)) {
         cur_ = i;
         follow();
         return;

@@ -7,12 +7,11 @@
 #include "platform/console/keys.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/wait_state.h"
+#include "platform/value/text.h"
 
 namespace qd {
 
 namespace {
-
-int upperByte(int c) noexcept { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 int firstNonBlank(const std::string& s) noexcept {
   for (unsigned char c : s)
@@ -87,7 +86,7 @@ int menuTo(Runtime& rt, const std::vector<MenuPrompt>& prompts, int initial) {
           // A letter chooses the first prompt from the top that begins with it.
           for (int i = 1; i <= n; ++i) {
             int c = firstNonBlank(prompts[static_cast<std::size_t>(i - 1)].text);
-            if (c >= 0 && upperByte(c) == upperByte(k)) {
+            if (c >= 0 && upperKey(c) == upperKey(k)) {
               moveTo(i);
               return i;
             }

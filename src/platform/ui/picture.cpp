@@ -1,6 +1,8 @@
 // Parsing of GET/SAY pictures.
 #include "platform/ui/picture.h"
 
+#include "platform/value/text.h"
+
 namespace qd {
 
 Picture Picture::parse(std::string_view picture) {
@@ -11,8 +13,7 @@ Picture Picture::parse(std::string_view picture) {
     std::string_view functions = picture.substr(1, blank == std::string_view::npos ? picture.npos : blank - 1);
     tmpl = blank == std::string_view::npos ? std::string_view{} : picture.substr(blank + 1);
     for (std::size_t i = 0; i < functions.size(); ++i) {
-      char f = functions[i];
-      if (f >= 'a' && f <= 'z') f = static_cast<char>(f - 'a' + 'A');
+      const char f = upperChar(functions[i]);
       switch (f) {
         case '!': p.upper = true; break;
         case 'K': p.clearFirst = true; break;

@@ -57,6 +57,19 @@ std::string_view ltrimView(std::string_view s) noexcept {
   return s.substr(i);
 }
 
+std::string_view trimBlanks(std::string_view s) noexcept {
+  s = rtrimView(s);
+  const std::size_t first = s.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string_view() : s.substr(first);
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upperChar(a[i]) != upperChar(b[i])) return false;
+  return true;
+}
+
 std::string upperText(std::string_view s) {
   std::string r(s);
   for (char& c : r) c = upperChar(c);

@@ -31,11 +31,18 @@ bool isBlankText(std::string_view s) noexcept;
 std::string_view rtrimView(std::string_view s) noexcept;
 std::string_view ltrimView(std::string_view s) noexcept;
 inline std::string_view alltrimView(std::string_view s) noexcept { return ltrimView(rtrimView(s)); }
+// Blanks (spaces only) off both ends: a name or an entry typed into a field.
+std::string_view trimBlanks(std::string_view s) noexcept;
 
 // UPPER/LOWER change a-z / A-Z only; bytes of 128 and above pass unchanged.
 std::string upperText(std::string_view s);
 std::string lowerText(std::string_view s);
 inline char upperChar(char c) noexcept { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+// The same for a key code (an int that may be any key, not only a byte).
+inline int upperKey(int c) noexcept { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+
+// The same text but for the case of ASCII letters (file and alias names).
+bool equalIgnoringCase(std::string_view a, std::string_view b) noexcept;
 
 // SOUNDEX(): a letter and 3 digits ("0000" without letters); only ASCII
 // letters count, H W Y and vowels code 0 and separate equal codes.

@@ -2,6 +2,7 @@
 // text files.
 #include "platform/files/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/core/errors.h"
+#include "platform/files/file_descriptor.h"
 #include "support/scratch_dir.h"
 
 namespace qd {
@@ -140,6 +142,30 @@ TEST(TextFiles, DeleteAndErrors) {
     EXPECT_EQ(e.detail(), d / "missing.txt");
   }
   EXPECT_THROW(writeTextFile(d / "no/such/dir/x.txt", "x"), OpenError);
+}
+
+TEST(TextFiles, ReadsPastOneChunkAndPassesOnAFailedRead) {
+  ScratchDir d;
+  std::string text(200 * 1024 + 7, 'x');
+  text.back() = 'y';
+  d.put("LONG.TXT", text);
+  EXPECT_EQ(readTextFile(d / "long.txt"), text);
+  // A read that fails (here: of a directory) gives its errno back.
+  fs::create_directory(d / "DIR.TXT");
+  const FileDescriptor dir(::open((d / "DIR.TXT").c_str(), O_RDONLY));
+  ASSERT_TRUE(dir.isOpen());
+  EXPECT_EQ(readChunks(dir.get(), [](std::string_view) {}), EISDIR);
+}
+
+TEST(FileDescriptors, AWriteThatCannotGoOnSaysHowFarItGot) {
+  FileDescriptor full(::open("/dev/full", O_WRONLY));
+  ASSERT_TRUE(full.isOpen());
+  errno = 0;
+  EXPECT_EQ(writeAll(full.get(), "abc"), 0u);
+  EXPECT_EQ(errno, ENOSPC);
+  EXPECT_EQ(full.close(), 0);
+  EXPECT_FALSE(full.isOpen());
+  EXPECT_EQ(full.close(), 0);  // closing twice is harmless
 }
 
 TEST(PathHelpers, SplitNamesLikeDos) {

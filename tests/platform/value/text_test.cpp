@@ -64,11 +64,21 @@ TEST(Text, BlankAndTrims) {
   EXPECT_EQ(rtrimView("a\t"), "a\t");
   EXPECT_EQ(ltrimView(" \t\r\na "), "a ");
   EXPECT_EQ(alltrimView(" \tU\t"), "U\t");
+  // A typed entry or a name: blanks only, both ends.
+  EXPECT_EQ(trimBlanks("  a b  "), "a b");
+  EXPECT_EQ(trimBlanks(" \ta\t "), "\ta\t");
+  EXPECT_EQ(trimBlanks(std::string(40, ' ')), "");
 }
 
 TEST(Text, CaseChangesAsciiOnly) {
   EXPECT_EQ(upperText("abc\x84z"), "ABC\x84Z");
   EXPECT_EQ(lowerText("ABC\x8E"), "abc\x8E");
+  EXPECT_EQ(upperKey('q'), 'Q');
+  EXPECT_EQ(upperKey(-9), -9);    // F10
+  EXPECT_EQ(upperKey(0x161), 0x161);  // a code past the byte range
+  EXPECT_TRUE(equalIgnoringCase("Queries.dbf", "QUERIES.DBF"));
+  EXPECT_FALSE(equalIgnoringCase("\x84", "\x8E"));  // only ASCII letters fold
+  EXPECT_FALSE(equalIgnoringCase("ab", "abc"));
 }
 
 TEST(Text, Soundex) {
