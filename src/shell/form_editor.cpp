@@ -52,11 +52,10 @@ void helpWindow(Runtime& rt) {
       {19, "     As well as the normal cursor movement keys."},
       {22, "  ........press a key"},
   };
-  makewind(rt, "help_w", 2, 5, 23, 75);
+  const ScopedWindow window(rt, "help_w", 2, 5, 23, 75);
   const int attr = standard(rt);
   for (const auto& line : kLines) prnt(rt, line.row, 12, line.text, attr);
   rt.console.waitKey();
-  killwind(rt, "help_w", 2, 5, 23, 75);
 }
 
 // The convert question: "Y" or "N"; Esc keeps "Y".
@@ -78,7 +77,7 @@ bool askProperFormat(Runtime& rt) {
 
 void fieldPickWindow(Runtime& rt, const FormlState& st) {
   Console& con = rt.console;
-  makewind(rt, "sel_f", 3, 45, 22, 75);
+  const ScopedWindow window(rt, "sel_f", 3, 45, 22, 75);
   con.box(7, 46, 7, 74);
   con.say(7, 45, "\xC3");
   con.say(7, 75, "\xB4");
@@ -94,7 +93,6 @@ void fieldPickWindow(Runtime& rt, const FormlState& st) {
     const Value* name = st.f_field.at(static_cast<std::size_t>(n));
     if (name && name->isText()) con.keyboard(fieldPlaceholder(name->str(), proper));
   }
-  killwind(rt, "sel_f", 3, 45, 22, 75);
 }
 
 }  // namespace

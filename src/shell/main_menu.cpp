@@ -123,8 +123,7 @@ std::string runForml(Runtime& rt, const Value* fields, const Value* descriptions
   capslock(rt);
   rt.console.showCursor(true);
 
-  const std::string normal = colourVar(rt, "C_NORMCOL");
-  makewind(rt, "fMINUTE", 9, 30, 11, 50, normal);
+  ScopedWindow initializing(rt, "fMINUTE", 9, 30, 11, 50, colourVar(rt, "C_NORMCOL"));
   rt.console.say(10, 31, "Initializing...");
   if (fields && descriptions && fields->isArray() && descriptions->isArray()) {
     st.f_field = *fields;
@@ -134,7 +133,7 @@ std::string runForml(Runtime& rt, const Value* fields, const Value* descriptions
   }
   Value& queryExp = rt.vars.declarePublic(kQueryVar);
   if (!queryExp.isChar()) queryExp = Value::chr("");  // a query already in force stays
-  killwind(rt, "fMINUTE", 9, 30, 11, 50);
+  initializing.close();
 
   paintMainScreen(rt);
   st.standard = standard(rt);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/console/keys.h"
+#include "platform/expr/scoped_function.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/table_browser.h"
 #include "toolkit/toolkit.h"
@@ -102,11 +103,7 @@ bool tagit(Runtime& rt, Value& tag, const Value* fields, const Value* headings) 
   columns.insert(columns.begin(), "IIF(IS_IT_TAG(RECNO()),\"" + mark + "\",\" \")");
   heads.insert(heads.begin(), mark);
 
-  rt.expr.registerFunction("IS_IT_TAG", [&browser](std::vector<Value>& args) {
-    return Value::logic(!args.empty() && args[0].isNum() && browser.is_it_tag(args[0].num()));
-  });
-
-  makewind(rt, "tag", 4, 5, 20, 75);
+  ScopedWindow window(rt, "tag", 4, 5, 20, 75);
   rt.console.box(6, 6, 6, 74);
   rt.console.say(5, 10, "\x18 \x19 \x1A \x1B     SPACE to tag     ESCAPE to quit");
 
@@ -114,16 +111,18 @@ bool tagit(Runtime& rt, Value& tag, const Value* fields, const Value* headings) 
   options.columns = std::move(columns);
   options.headings = std::move(heads);
   options.handler = [&browser](int mode, int column) { return browser.tagudf(mode, column); };
-  try {
+  {
+    // Outside TAGIT no record counts as tagged.
+    const ScopedFunction isItTag(
+        rt.expr, "IS_IT_TAG",
+        [&browser](std::vector<Value>& args) {
+          return Value::logic(!args.empty() && args[0].isNum() && browser.is_it_tag(args[0].num()));
+        },
+        [](std::vector<Value>&) { return Value::logic(false); });
     browseTable(rt, 7, 6, 19, 74, options);
-  } catch (...) {
-    rt.expr.registerFunction("IS_IT_TAG", [](std::vector<Value>&) { return Value::logic(false); });
-    throw;
   }
-  // Outside TAGIT no record counts as tagged.
-  rt.expr.registerFunction("IS_IT_TAG", [](std::vector<Value>&) { return Value::logic(false); });
 
-  killwind(rt, "tag", 4, 5, 20, 75);
+  window.close();
   rest_env(rt, tagenv);
   return true;
 }

@@ -62,7 +62,7 @@ int mchoice(Runtime& rt, const ArrayData& items, int top, int left, int bottom, 
   const McChoiceState state{firstLetters(items, n), alphRet};
   bottom = std::min(bottom, top + n + 1);  // a short list gets a short box
 
-  makewind(rt, "arr", top, left, bottom, right);
+  ScopedWindow window(rt, "arr", top, left, bottom, right);
   rt.console.say(top, left + 1, title ? *title : std::string_view());
   int result = 0;
   // An empty list ends at once with no choice.
@@ -70,7 +70,6 @@ int mchoice(Runtime& rt, const ArrayData& items, int top, int left, int bottom, 
     result = listPick(rt, top + 1, left + 1, bottom - 1, right - 1, items,
                       [&rt, &state](int mode, int, int) { return t_mc_udf(rt, state, mode); });
   }
-  killwind(rt, "arr", top, left, bottom, right);
   return result;
 }
 

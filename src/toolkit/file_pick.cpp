@@ -26,10 +26,9 @@ std::string popex(Runtime& rt, std::string_view skeleton) {
   const int h = (m + 1) / 2;  // m / 2 rounded, halves up
   const int top = std::max(2, 12 - h);
   const int bottom = std::min(22, 12 + h + 1);
-  makewind(rt, "skePICK", top, 30, bottom, 50);
+  ScopedWindow window(rt, "skePICK", top, 30, bottom, 50);
   const int chosen = listPick(rt, top + 1, 31, bottom - 1, 49, items);
   std::string result = chosen >= 1 && chosen <= m ? names[static_cast<std::size_t>(chosen - 1)] : "";
-  killwind(rt, "skePICK", top, 30, bottom, 50);
   return result;
 }
 

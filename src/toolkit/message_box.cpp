@@ -25,11 +25,10 @@ std::string msg(Runtime& rt, const std::vector<std::string>& lines) {
   const int right = left + w + 2;
   const int top = 8, bottom = 10 + n;
 
-  makewind(rt, "MESS", top, left, bottom, right);
+  ScopedWindow window(rt, "MESS", top, left, bottom, right);
   for (int k = 1; k <= n; ++k) rt.console.say(8 + k, left + 2, lines[static_cast<std::size_t>(k - 1)]);
   rt.console.say(9 + n, left + 2, "Press a key...");
   rt.console.inkey(0);  // the key stays the last key for the caller
-  killwind(rt, "MESS", top, left, bottom, right);
   return "";
 }
 

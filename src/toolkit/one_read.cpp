@@ -29,7 +29,7 @@ std::string one_read(Runtime& rt, const std::vector<ReadField>& fields) {
     }
   }
 
-  makewind(rt, "MSSG", top, left, bottom, right);
+  ScopedWindow window(rt, "MSSG", top, left, bottom, right);
   const bool cursorWasOn = t_stat(rt, 6);
   rt.console.set(Setting::Cursor, true);
   rt.console.showCursor(true);
@@ -54,7 +54,6 @@ std::string one_read(Runtime& rt, const std::vector<ReadField>& fields) {
     rt.console.set(Setting::Cursor, false);
     rt.console.showCursor(false);
   }
-  killwind(rt, "MSSG", top, left, bottom, right);
   return "";
 }
 

@@ -2,6 +2,8 @@
 // them, grow from the centre when opened and shrink away when closed.
 #include "toolkit/windows.h"
 
+#include <exception>
+
 #include "platform/runtime/runtime.h"
 #include "video/video.h"
 #include "video/xbase_number.h"
@@ -101,6 +103,28 @@ std::string killwind(Runtime& rt, std::string_view name, double top, double left
   rt.vars.release(colorVar);
   rt.vars.release(screenVar);
   return "";
+}
+
+ScopedWindow::ScopedWindow(Runtime& rt, std::string_view name, double top, double left, double bottom,
+                           double right)
+    : rt_(rt), name_(name), rect_{top, left, bottom, right}, exceptions_(std::uncaught_exceptions()) {
+  makewind(rt, name, top, left, bottom, right);
+}
+
+ScopedWindow::ScopedWindow(Runtime& rt, std::string_view name, double top, double left, double bottom,
+                           double right, std::string_view color)
+    : rt_(rt), name_(name), rect_{top, left, bottom, right}, exceptions_(std::uncaught_exceptions()) {
+  makewind(rt, name, top, left, bottom, right, color);
+}
+
+ScopedWindow::~ScopedWindow() noexcept(false) {
+  if (std::uncaught_exceptions() == exceptions_) close();
+}
+
+void ScopedWindow::close() {
+  if (!open_) return;
+  open_ = false;
+  killwind(rt_, name_, rect_.top, rect_.left, rect_.bottom, rect_.right);
 }
 
 std::vector<WindowRect> growFrames(double top, double left, double bottom, double right) {

@@ -32,6 +32,36 @@ std::string makewind(Runtime& rt, std::string_view name, double top, double left
 std::string killwind(Runtime& rt, std::string_view name, double top, double left, double bottom,
                      double right);
 
+struct WindowRect {
+  double top = 0, left = 0, bottom = 0, right = 0;
+  bool operator==(const WindowRect&) const = default;
+};
+
+// A window for the length of a scope: MAKEWIND when made, KILLWIND with the
+// same name and rectangle at close() or at the end of the scope. A scope
+// left by an exception leaves the window on the screen under the error
+// policy's message (the program then ends, or runs the failed operation
+// again, which opens the window afresh).
+class ScopedWindow {
+ public:
+  // In the pop-up colour, or in `color`.
+  ScopedWindow(Runtime& rt, std::string_view name, double top, double left, double bottom, double right);
+  ScopedWindow(Runtime& rt, std::string_view name, double top, double left, double bottom, double right,
+               std::string_view color);
+  ~ScopedWindow() noexcept(false);
+  ScopedWindow(const ScopedWindow&) = delete;
+  ScopedWindow& operator=(const ScopedWindow&) = delete;
+  // KILLWIND now; the end of the scope then does nothing.
+  void close();
+
+ private:
+  Runtime& rt_;
+  std::string name_;
+  WindowRect rect_;
+  int exceptions_;  // in flight when the window opened
+  bool open_ = true;
+};
+
 // True while the window of that name is open ("W__" + name exists).
 bool windowOpen(const Runtime& rt, std::string_view name);
 // The variable names of a window: "W__" + name and "O__" + name, as the
@@ -62,11 +92,6 @@ std::string cls(Runtime& rt, double attr);
 std::string cls(Runtime& rt, double attr, std::string_view fill);
 
 // --- The animation on its own (used by MAKEWIND/KILLWIND; tests watch it) ---
-
-struct WindowRect {
-  double top = 0, left = 0, bottom = 0, right = 0;
-  bool operator==(const WindowRect&) const = default;
-};
 
 // The growing boxes MAKEWIND draws, in order (halves kept; BXX truncates).
 std::vector<WindowRect> growFrames(double top, double left, double bottom, double right);

@@ -56,14 +56,13 @@ Value messyn(Runtime& rt, std::span<const Value> args) {
 
   // Coordinates with a half are used with the fraction dropped.
   const int t = xbaseInt(top), l = xbaseInt(left), b = xbaseInt(bottom), r = xbaseInt(right);
-  makewind(rt, "MSSG", t, l, b, r);
+  ScopedWindow window(rt, "MSSG", t, l, b, r);
   rt.console.say(t + 1, l + 1, question);
   // No message line: keep the menu from writing (or blanking) the caller's.
   const int messageRow = rt.console.messageRow();
   rt.console.setMessageRow(0);
   const int choice = menuTo(rt, {{t + 2, c1, choice1, ""}, {t + 2, c2, choice2, ""}}, 1);
   rt.console.setMessageRow(messageRow);
-  killwind(rt, "MSSG", t, l, b, r);
   return Value::logic(choice == 1);
 }
 

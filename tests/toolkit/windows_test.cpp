@@ -199,6 +199,35 @@ TEST_F(WindowsTest, NestedWindowsCloseInReverseOrder) {
   EXPECT_EQ(rt().console.color(), colour);
 }
 
+// A scoped window closes at the end of its scope or at close(), and stays
+// open when an error leaves the scope.
+TEST_F(WindowsTest, AScopedWindowClosesWhenItsScopeEndsButNotOnAnError) {
+  inittes(rt());
+  paintPattern();
+  const std::string before = snapshot();
+  {
+    ScopedWindow outer(rt(), "help_w", 2, 5, 22, 75);
+    const std::string afterOuter = snapshot();
+    {
+      const ScopedWindow inner(rt(), "GVAL", 10, 9, 13, 70, "W/R");
+      EXPECT_TRUE(windowOpen(rt(), "GVAL"));
+    }
+    EXPECT_FALSE(windowOpen(rt(), "GVAL"));
+    EXPECT_EQ(snapshot(), afterOuter);
+    outer.close();
+    EXPECT_EQ(snapshot(), before);
+  }
+  EXPECT_EQ(snapshot(), before);
+
+  try {
+    const ScopedWindow w(rt(), "MSSG", 5, 5, 10, 40);
+    throw std::runtime_error("an error under the window");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_TRUE(windowOpen(rt(), "MSSG"));
+  EXPECT_NE(snapshot(), before);
+}
+
 TEST_F(WindowsTest, ClosingAWindowThatIsNotOpenChangesNothing) {
   inittes(rt());
   paintPattern();
