@@ -112,7 +112,7 @@ std::string QuerySession::q_op_d() {
   if (fieldtype == "C") {
     op_desc[6] = Value::chr(" $   (CONTAINS)");
     operate[6] = Value::chr("$");
-    op_desc[7] = Value::chr(" S   (IS SIMILIAR TO)");
+    op_desc[7] = Value::chr(" S   (IS SIMILAR TO)");
     operate[7] = Value::chr("QL");
   } else if (fieldtype == "N") {
     op_desc[6] = Value::chr(" +  (Add)");

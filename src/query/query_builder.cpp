@@ -138,7 +138,7 @@ std::string QuerySession::run() {
   Console& con = rt.console;
   bxx(rt, 18, 1, 23, 78);
   bxx(rt, 13, 1, 16, 78);
-  con.say(14, 2, "Definition:  A Query is set of CONDITIONS to be met when when selecting");
+  con.say(14, 2, "Definition:  A Query is set of CONDITIONS to be met when selecting");
   con.say(15, 2, "             records from a database. i.e. All whose first name = ED   ");
   con.say(1, 5, "[Online Query Builder]");
   con.say(18, 2, "[Query:]");

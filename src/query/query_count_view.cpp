@@ -8,6 +8,7 @@
 #include "platform/console/keys.h"
 #include "platform/runtime/runtime.h"
 #include "query/condition_text.h"
+#include "query/query_fault.h"
 #include "query/query_session.h"
 #include "toolkit/toolkit.h"
 
@@ -31,6 +32,14 @@ void showCountProgress(Runtime& rt, std::uint32_t recno, long matches) {
   rt.console.refresh(true);
 }
 
+// Takes every key typed so far (none is left for a later screen); true
+// when Esc was among them.
+bool dropTypedKeys(Console& con) {
+  bool esc = false;
+  while (const int k = con.inkey(-1)) esc = esc || k == key::Esc;
+  return esc;
+}
+
 }  // namespace
 
 // Tables of this platform carry no index: record-number order is the only
@@ -39,7 +48,8 @@ void showCountProgress(Runtime& rt, std::uint32_t recno, long matches) {
 void QuerySession::countMatches() {
   Table* table = rt.areas.table();
   if (!table) return;
-  const CompiledRef cond = rt.expr.compile(queryExp());
+  CompiledRef cond;
+  if (!underQueryGuard(rt, [&] { cond = rt.expr.compile(queryExp()); }, false)) return;
   makewind(rt, "countq", 5, 20, 9, 70, normColor());
   Console& con = rt.console;
   con.say(5, 22, "[Count matches for Query:]");
@@ -47,13 +57,29 @@ void QuerySession::countMatches() {
   kount_hold = 0;
   // The platform's count walks the table and reports on its way; the line
   // is drawn for the frames the console shows (a few dozen a second) and
-  // for the end, whose line stays on the screen.
-  const CountResult counted = rt.expr.count(cond, [&](std::uint32_t records, std::uint32_t matches) {
-    kount_hold = matches;
-    return q_ctl_(records, records > 0 && records == table->recCount());
+  // for the end, whose line stays on the screen. A fault of the query on
+  // some record stops the count there: its message shows over the progress
+  // lines, and the builder's menu comes back.
+  CountResult counted;
+  const bool ran = underQueryGuard(rt, [&] {
+    counted = rt.expr.count(cond, [&](std::uint32_t records, std::uint32_t matches) {
+      kount_hold = matches;
+      return q_ctl_(records, records > 0 && records == table->recCount());
+    });
   });
+  if (!ran) {
+    killwind(rt, "countq", 5, 20, 9, 70);
+    return;
+  }
   kount_hold = counted.matches;
+  if (counted.stopped) {
+    // How far it got stays on the screen.
+    con.say(6, 22, "Stopped   ");
+    showCountProgress(rt, counted.counted, kount_hold);
+  }
   con.say(7, 35, str10(kount_hold) + " matches found  ");
+  // Keys typed while the count ran are not meant for the screens after it.
+  dropTypedKeys(con);
   con.say(8, 22, "Press a key");
   con.waitKey();
   killwind(rt, "countq", 5, 20, 9, 70);
@@ -63,9 +89,14 @@ bool QuerySession::q_ctl_(std::uint32_t records, bool last) {
   // The progress line is due for every record, but only the frames the
   // console draws can show it: the cells are written for those and for the
   // last record, so counting a million records costs no line per record.
-  if (!last && !rt.console.frameDue()) return true;
+  Console& con = rt.console;
+  if (last || con.frameDue()) showCountProgress(rt, records, kount_hold);
+  if (last || records == 0) return true;
+  // Keys typed during the count are taken as they come; Esc among them
+  // offers to stop, with the count so far on the screen.
+  if (!dropTypedKeys(con)) return true;
   showCountProgress(rt, records, kount_hold);
-  return true;
+  return !messyn(rt, "Abort ?");
 }
 
 void QuerySession::viewMatches() { qview_r(); }
@@ -94,11 +125,19 @@ std::string QuerySession::qview_r() {
   Table* table = rt.areas.table();
   if (!table) return "";
   Console& con = rt.console;
-  const CompiledRef cond = rt.expr.compile(queryExp());
+  CompiledRef cond;
+  if (!underQueryGuard(rt, [&] { cond = rt.expr.compile(queryExp()); }, false)) return "";
   auto matches = [&] { return rt.expr.test(cond); };
 
+  // A fault of the query on a record ends the view with its message.
   plswait(rt, true);
-  const bool found = rt.areas.locate(matches);
+  bool found = false;
+  const bool searched = underQueryGuard(rt, [&] { found = rt.areas.locate(matches); }, true,
+                                        [&] { plswait(rt, false); });
+  if (!searched) {
+    table->goTop();
+    return "";
+  }
   plswait(rt, false);
   if (!found) {
     msg(rt, {"No matches"});
@@ -116,9 +155,13 @@ std::string QuerySession::qview_r() {
       const std::string color = con.color();
       con.setColor("*" + color);
       con.say(3, 50, "[ Searching... ]");
-      const bool more = rt.areas.continueLocate();
-      con.setColor(color);
-      con.say(3, 50, std::string(16, '\xC4'));
+      bool more = false;
+      auto searchDone = [&] {
+        con.setColor(color);
+        con.say(3, 50, std::string(16, '\xC4'));
+      };
+      if (!underQueryGuard(rt, [&] { more = rt.areas.continueLocate(); }, true, searchDone)) break;
+      searchDone();
       if (!more) {
         msg(rt, {"No more matches"});
         break;

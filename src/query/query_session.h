@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/value/value.h"
 
@@ -48,12 +49,18 @@ class QuerySession {
   void saveQuery();
   void restoreQuery();
   void editQuery();
-  // The validity probe: the text may become the current query.
-  bool probeAccepts(std::string_view text);
+  // The validity probe: whether the text may become the current query, and
+  // when a refusal needs more than the store's own message, its lines.
+  struct Probe {
+    bool accepted = false;
+    std::vector<std::string> why;
+  };
+  Probe probe(std::string_view text);
 
   // --- Count and view (query_count_view.cpp) ---
   void countMatches();
-  // The progress line after `records` records (the last one: always drawn).
+  // The progress line after `records` records (the last one: always drawn);
+  // false when the user stops the count.
   bool q_ctl_(std::uint32_t records, bool last);
   void viewMatches();
   std::string qview_r();

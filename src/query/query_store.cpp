@@ -74,10 +74,18 @@ void notAQueryStore(Runtime& rt) {
 
 }  // namespace
 
-bool QuerySession::probeAccepts(std::string_view text) {
-  if (isBlank(text)) return false;  // no expression at all
+QuerySession::Probe QuerySession::probe(std::string_view text) {
+  if (isBlank(text)) return {false, {}};  // no expression at all
   const std::string type = rt.expr.type(text);
-  return type != "U" && type != "UE";
+  if (type == "U" || type == "UE") return {false, {}};
+  // "UI": the type is known only once a function of the program has run;
+  // such a text is tried on the records, where a fault stops it.
+  if (type == "L" || type == "UI") return {true, {}};
+  // A value of another kind can never select a record.
+  const char* kind = type == "C" ? "a text" : type == "N" ? "a number" : type == "D" ? "a date"
+                   : type == "M" ? "a memo" : type == "A" ? "an array" : "a value";
+  return {false, {std::string("That query gives ") + kind + ", not true or false:",
+                  "it is no condition that records can meet"}};
 }
 
 void QuerySession::saveQuery() {
@@ -165,8 +173,19 @@ void QuerySession::restoreQuery() {
     if (pick_query == 0) return;
   }
 
-  if (probeAccepts(query_desc)) {
-    setQueryExp(std::string(trimBlanks(query_desc)));
+  std::string stored(trimBlanks(query_desc));
+  if (stored.size() > kQueryMaxLen) {
+    // More than the builder can hold, show and edit (a table of another
+    // program, a wider FQUERY): refused whole rather than cut.
+    msg(rt, {"That query is " + std::to_string(stored.size()) + " characters long;",
+             "a query holds at most " + std::to_string(kQueryMaxLen) + "."});
+    return;
+  }
+  const Probe verdict = probe(stored);
+  if (verdict.accepted) {
+    setQueryExp(std::move(stored));
+  } else if (!verdict.why.empty()) {
+    msg(rt, verdict.why);
   } else {
     msg(rt, {"That query doesn't seem to match this database"});
   }
@@ -189,8 +208,11 @@ void QuerySession::editQuery() {
   readGets(rt, gets);
   if (messyn(rt, "Save ?")) {
     const std::string edited = query_desc.isText() ? query_desc.str() : std::string();
-    if (probeAccepts(edited)) {
+    const Probe verdict = probe(edited);
+    if (verdict.accepted) {
       setQueryExp(std::string(trimBlanks(edited)));
+    } else if (!verdict.why.empty()) {
+      msg(rt, verdict.why);
     } else {
       msg(rt, {"That query doesn't seem to match this database",
                "Or an invalid expression has been used"});

@@ -131,6 +131,8 @@ std::string runForml(Runtime& rt, const Value* fields, const Value* descriptions
   } else {
     fieldListsFromTable(rt, st);
   }
+  // A query in force may call QLIKE before the builder is first opened.
+  registerQueryFunctions(rt);
   Value& queryExp = rt.vars.declarePublic(kQueryVar);
   if (!queryExp.isChar()) queryExp = Value::chr("");  // a query already in force stays
   initializing.close();

@@ -14,6 +14,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/ui/memo_editor.h"
 #include "query/query_builder.h"
+#include "query/query_fault.h"
 #include "shell/error_guard.h"
 #include "shell/form_library.h"
 #include "shell/output_names.h"
@@ -128,25 +129,32 @@ class PrintRun {
   void findFirst() {
     plswait(rt_, true, "Looking...");
     if (selective()) {
-      underErrorPolicy(rt_, [&] {
-        condition_ = rt_.expr.compile(use_tag ? kTagCondition : std::string_view(query_));
-        rt_.areas.locate([this] { return rt_.expr.test(condition_); });
-      });
+      search([&] { condition_ = rt_.expr.compile(use_tag ? kTagCondition : std::string_view(query_)); }, false);
+      if (!stopped_) search([&] { rt_.areas.locate([this] { return rt_.expr.test(condition_); }); }, true);
     }
     plswait(rt_, false);
   }
 
   void findNext() {
     plswait(rt_, true, "Looking...");
-    underErrorPolicy(rt_, [&] { rt_.areas.continueLocate(); });
+    search([&] { rt_.areas.continueLocate(); }, true);
     plswait(rt_, false);
+  }
+
+  // A search under the error policy. A fault of the query text itself (a
+  // type mismatch on some record, say) ends the run with its message; the
+  // letters written so far stay.
+  void search(const std::function<void()>& op, bool onRecord) {
+    underErrorPolicy(rt_, [&] {
+      if (!underQueryGuard(rt_, op, onRecord, [&] { plswait(rt_, false); })) stopped_ = true;
+    });
   }
 
   void letterLoop() {
     const long count = static_cast<long>(how_many.num());
     for (kounter = 1; kounter <= count; ++kounter) {
       if (selective()) {
-        if (!rt_.areas.found()) break;
+        if (stopped_ || !rt_.areas.found()) break;
         produceLetter();
         if (kounter < count) findNext();  // none after the last letter asked for
       } else {
@@ -249,6 +257,7 @@ class PrintRun {
   bool use_tag = false;
   bool use_query = false;
   bool editfirst = false;
+  bool stopped_ = false;  // the query failed: no further letters
   long kounter = 0;
   std::string this_letr;
 };

@@ -34,7 +34,7 @@ std::string msg(Runtime& rt, const std::vector<std::string>& lines) {
 
 bool p_ready(Runtime& rt) {
   while (!rt.printer.ready()) {
-    msg(rt, {"Printer apparantly not ready", "Press a key when printer is ready", "Or press ESCAPE to abort"});
+    msg(rt, {"Printer apparently not ready", "Press a key when printer is ready", "Or press ESCAPE to abort"});
     if (rt.console.lastKey() == key::Esc) return false;
   }
   return true;

@@ -233,7 +233,7 @@ TEST_F(PrintRunTest, PrinterNotReadyAndEscAbandonsTheRun) {
   keys({Esc});
   quit();
   ASSERT_EQ(run({"CUSTOMER"}).code, 0);
-  EXPECT_EQ(seen(atMessage, 9, 23, 28), "Printer apparantly not ready");
+  EXPECT_EQ(seen(atMessage, 9, 23, 28), "Printer apparently not ready");
   EXPECT_EQ(chars(term.screens().at(atMessage + 1)), chars(term.screens().at(2))) << "the screen is restored";
   EXPECT_FALSE(fileThere(printerPath));
 }
@@ -294,6 +294,38 @@ TEST_F(PrintRunTest, QuerySelectsTheMatchingRecordsUpToTheCount) {
     ASSERT_EQ(runQuilldoc(rt, {"CUSTOMER"}), 0);
     EXPECT_TRUE(t.sawText("Use query condition in selecting records ?"));
     EXPECT_EQ(readFile("QUILLDOC.PRN"), c.expected);
+  }
+}
+
+TEST_F(PrintRunTest, AQueryThatFailsOnARecordEndsTheRunNotTheProgram) {
+  // The query comes from an earlier session or the store; the print run's
+  // search finds the fault, names it and the record, keeps the letters
+  // written before it and the query, and returns to the menu.
+  struct Case {
+    const char* text;
+    const char* where;
+    std::string letters;
+  } cases[] = {
+      {"NAME", "The query cannot be evaluated on record 1:", ""},
+      {"AMOUNT+1", "The query cannot be evaluated on record 1:", ""},
+      {"DUE", "The query cannot be evaluated on record 1:", ""},
+      {"QLIKE(NAME,\"E\")+1>0", "The query cannot be evaluated on record 1:", ""},
+      {"(RECNO()<3).OR.(QLIKE(NAME,\"E\")+1>0)", "The query cannot be evaluated on record 3:", fileLetters({1, 2})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RecordingTerminal t;
+    test::feedAll(t, {'O', 'F', '4', '0', Enter, 'S', Enter, 'P'});
+    t.feedText("10");
+    test::feedAll(t, {Enter, Enter, Enter});  // proposed file; use the query: YES
+    test::feedAll(t, {' ', 'Q', ' '});        // the fault's message; Quit
+    Runtime rt(t, printerPath);
+    rt.vars.declarePublic("QUERY_EXP") = Value::chr(c.text);
+    ASSERT_EQ(runQuilldoc(rt, {"CUSTOMER"}), 0);
+    EXPECT_TRUE(t.sawText(c.where));
+    EXPECT_TRUE(t.sawText("  Type mismatch"));
+    EXPECT_EQ(readFile("QUILLDOC.PRN"), c.letters);
+    EXPECT_EQ(rt.vars.find("QUERY_EXP")->str(), c.text);
   }
 }
 

@@ -53,7 +53,7 @@ TEST_F(DialogsTest, MessageBoxIsCentredOnTheLongestLine) {
   const std::vector<std::string> ten{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
   const MsgCase cases[] = {
       {{"No matches"}, 8, 30, 11, 48},
-      {{"Printer apparantly not ready", "Press a key when printer is ready", "Or press ESCAPE to abort"},
+      {{"Printer apparently not ready", "Press a key when printer is ready", "Or press ESCAPE to abort"},
        8, 21, 13, 57},
       {{"sixteen chars..."}, 8, 30, 11, 49},  // odd width: the left half dropped
       {ten, 8, 30, 19, 48},                   // only the first nine lines
@@ -236,7 +236,7 @@ TEST_F(DialogsTest, PrinterNotReadyAsksUntilReadyOrEsc) {
   term.feed({'x', key::Esc});
   EXPECT_FALSE(p_ready(offline));
   EXPECT_EQ(term.pending(), 0u);
-  EXPECT_EQ(cells(term.shown(), 9, 23, 28), "Printer apparantly not ready");
+  EXPECT_EQ(cells(term.shown(), 9, 23, 28), "Printer apparently not ready");
   EXPECT_EQ(cells(term.shown(), 12, 23, 14), "Press a key...");
   EXPECT_EQ(term.shown().ch(13, 57), kBR);
 
