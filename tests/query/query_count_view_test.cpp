@@ -1,7 +1,10 @@
 // Counting the records that match the query and viewing them page by page.
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "query_fixture.h"
+#include "support/damaged_tables.h"
 
 namespace qd::test {
 namespace {
@@ -117,6 +120,86 @@ TEST_F(QueryTest, ViewPagesFifteenFieldsAndUpGoesBackTwenty) {
   const ScreenBuffer& last = run.term.screens().at(firstPage + 2);
   EXPECT_EQ(RecordingTerminal::cells(last, 8, 12, 3), "F35");
   EXPECT_EQ(RecordingTerminal::cells(last, 9, 12, 3), "   ");
+}
+
+// Keys typed while the count runs: given only to the count's own polls, as
+// a person typing ahead; the script's keys wait for the program's key waits.
+class TypingDuringTheCount : public RecordingTerminal {
+ public:
+  std::deque<int> during;
+  std::optional<int> readKey(int timeoutMs) override {
+    if (timeoutMs != 0) return RecordingTerminal::readKey(timeoutMs);
+    if (during.empty()) return std::nullopt;
+    const int k = during.front();
+    during.pop_front();
+    return k;
+  }
+};
+
+// 2000 records, every fourth an EDWARD; the QLIKE query is tested record by
+// record, so the count reports its progress many times on the way.
+struct LongCount {
+  TempWorkDir dir;
+  TypingDuringTheCount term;
+  Runtime rt{term};
+  const std::string query = "  (QLIKE(NAME,\"EDWARD\"))";
+
+  LongCount() {
+    // The records are written in one go: appending 2000 of them one by one
+    // would wait for the disk 2000 times.
+    createTable("BIG.DBF", {charField("NAME", 10)}, {});
+    std::string bytes = damaged::readBytes("BIG.DBF");
+    bytes.resize(damaged::headerLenOf(bytes));
+    for (int i = 1; i <= 2000; ++i) bytes += i % 4 == 0 ? " EDWARD    " : " SMITH     ";
+    bytes += '\x1A';
+    damaged::putLE32(bytes, 4, 2000);
+    damaged::writeBytes("BIG.DBF", bytes);
+    rt.areas.select(1);
+    rt.areas.use("BIG.DBF");
+    rt.vars.declarePublic("QUERY_EXP") = Value::chr(query);
+  }
+  std::string run(const Keys& keys) {
+    feedAll(term, keys.k);
+    std::string result = qd::query(rt);
+    EXPECT_EQ(term.pending(), 0u) << "keys left over";
+    return result;
+  }
+};
+
+TEST(LongCountTest, KeysTypedDuringTheCountAreDroppedAndEscAsksAbort) {
+  struct Case {
+    std::deque<int> typed;  // during the count
+    int answer;             // to "Abort ?", 0 when not asked
+    std::string line6, line7;
+  } cases[] = {
+      // Esc, then z: today's Esc would dismiss the total, z zap the query.
+      {{'x', qd::key::Esc, 'z'}, 'n', "Counting           2000 records counted", "       500 matches found  "},
+      {{qd::key::Esc}, 'y', "Stopped             256 records counted", "        64 matches found  "},
+      {{'z', 'q'}, 0, "Counting           2000 records counted", "       500 matches found  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    LongCount count;
+    count.term.during = c.typed;
+    Keys keys = Keys().menu(3);
+    const std::size_t asked = keys.size();
+    if (c.answer) keys.key(c.answer);
+    const std::size_t total = keys.size();
+    keys.enter();  // "Press a key"
+    EXPECT_EQ(count.run(keys.quit()), count.query) << "the query is kept";
+    EXPECT_TRUE(count.term.during.empty());
+    if (c.answer) {
+      const ScreenBuffer& question = count.term.screens().at(asked);
+      EXPECT_TRUE(RecordingTerminal::screenHas(question, "Abort ?"));
+      EXPECT_EQ(RecordingTerminal::cells(question, 6, 35, 26), "       256 records counted");
+    } else {
+      EXPECT_FALSE(count.term.sawText("Abort ?"));
+    }
+    const ScreenBuffer& end = count.term.screens().at(total);
+    EXPECT_EQ(RecordingTerminal::cells(end, 6, 22, 39), c.line6);
+    EXPECT_EQ(RecordingTerminal::cells(end, 7, 35, 26), c.line7);
+    EXPECT_EQ(RecordingTerminal::cells(end, 8, 22, 11), "Press a key");
+  }
 }
 
 }  // namespace
