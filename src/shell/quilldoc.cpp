@@ -11,6 +11,7 @@
 #include "platform/runtime/runtime.h"
 #include "shell/error_guard.h"
 #include "shell/main_menu.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/pick_lists.h"
 #include "video/video.h"
 
@@ -185,6 +186,18 @@ int quilldoc(Runtime& rt, const std::vector<std::string>& args, std::string* sai
   }
   underErrorPolicy(rt, [&] { rt.areas.use(path); });
   if (rt.areas.alias().empty()) return showUsage(rt, said);
+  // A table the platform opened with a reservation (a file holding fewer
+  // records than its header counts): said once, before the menu.
+  if (const std::string& notice = rt.areas.table()->openNotice(); !notice.empty()) {
+    std::vector<std::string> lines;
+    for (std::size_t from = 0;;) {
+      const std::size_t comma = notice.find(", ", from);
+      lines.push_back(notice.substr(from, comma == std::string::npos ? comma : comma + 1 - from));
+      if (comma == std::string::npos) break;
+      from = comma + 2;
+    }
+    msg(rt, lines);
+  }
 
   forml(rt);
   rt.console.clear();

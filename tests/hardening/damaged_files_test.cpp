@@ -60,11 +60,28 @@ TEST_P(DamagedAtStartUp, EndsWithAMessageNamingTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, DamagedAtStartUp,
-                         ::testing::Values("TruncatedHeader", "HeaderCutInsideTheFieldDescriptors", "TruncatedRecord",
-                                           "RecordCountLargerThanTheFile", "HeaderLengthShorterThanTheFields",
+                         ::testing::Values("TruncatedHeader", "HeaderCutInsideTheFieldDescriptors",
+                                           "HeaderLengthShorterThanTheFields",
                                            "HeaderLengthPastTheEndOfTheFile", "RecordLengthNotTheSumOfTheWidths",
                                            "FieldWidthZero", "MissingMemoFile", "FormLibraryTruncatedHeader",
                                            "FormLibraryMissingMemoFile"),
+                         [](const auto& info) { return info.param; });
+
+// A data table holding fewer records than its header counts: the program
+// says so once, goes on with the records there, and writes nothing.
+class ShortDataTable : public DamagedFile {};
+
+TEST_P(ShortDataTable, OpensTheWholeRecordsAfterOneMessage) {
+  keys({' ', 'Q', ' '});
+  const Outcome o = run({"CUSTOMER"});
+  EXPECT_EQ(o.code, 0) << o.farewell;
+  EXPECT_TRUE(term.sawText("CUSTOMER.DBF: the header counts ")) << "no message";
+  EXPECT_TRUE(term.sawText("only those are read"));
+  const DirSnapshot after = DirSnapshot::of(dir.path());
+  for (const char* f : {"CUSTOMER.DBF", "CUSTOMER.DBT"}) EXPECT_EQ(after.files.at(f).bytes, before.files.at(f).bytes) << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, ShortDataTable, ::testing::Values("TruncatedRecord", "RecordCountLargerThanTheFile"),
                          [](const auto& info) { return info.param; });
 
 // A missing memo file is an open error: "Retry? (Y/N)"; Y tries again (and

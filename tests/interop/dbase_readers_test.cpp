@@ -3,14 +3,13 @@
 // and pgdbf, and a table python3-dbf writes is read by ours. A reader that
 // is not installed skips its test.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "platform/table/work_areas.h"
+#include "interop_util.h"
 #include "platform/value/dates.h"
 #include "support/scratch_dir.h"
 
@@ -18,31 +17,6 @@ namespace qd {
 namespace {
 
 using test::ScratchDir;
-
-constexpr const char* kPython = "/usr/bin/python3";
-
-struct RunResult {
-  int status = -1;
-  std::string out;
-};
-
-RunResult run(const std::string& command) {
-  RunResult r;
-  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int st = ::pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
-bool pythonHas(const char* module) {
-  return ::access(kPython, X_OK) == 0 && run(std::string(kPython) + " -c 'import " + module + "'").status == 0;
-}
-
-bool programExists(const char* path) { return ::access(path, X_OK) == 0; }
 
 std::string hex(std::string_view s) {
   static const char* d = "0123456789abcdef";

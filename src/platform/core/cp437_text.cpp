@@ -92,6 +92,14 @@ void appendCp437Text(std::string& out, char32_t cp) {
   out += cp437Substitute(cp);
 }
 
+unsigned char cp437TextByte(char32_t cp) noexcept {
+  if (cp < 0x80) return static_cast<unsigned char>(cp);
+  const int byte = unicodeToCp437(cp);
+  if (byte >= 128) return static_cast<unsigned char>(byte);
+  const std::string_view sub = cp437Substitute(cp);
+  return sub.empty() ? ' ' : static_cast<unsigned char>(sub[0]);
+}
+
 std::string utf8TextToCp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());

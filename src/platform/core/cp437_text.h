@@ -24,6 +24,12 @@ void appendCp437Text(std::string& out, char32_t cp);
 // text, "" for invisible characters, "?" for everything else.
 std::string_view cp437Substitute(char32_t cp) noexcept;
 
+// The one CP437 byte of a code point, for text that must keep its width (the
+// fixed-width fields of a table in another code page): its CP437 text byte
+// as appendCp437Text gives it, else the first character of its substitute
+// ("EUR" gives "E"), a blank for an invisible one.
+unsigned char cp437TextByte(char32_t cp) noexcept;
+
 // UTF-8 text as CP437 text through appendCp437Text. A malformed byte is read
 // as the Windows-1252 / Latin-1 character of that byte (a file that is not
 // UTF-8 after all keeps its letters).

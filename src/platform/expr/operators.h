@@ -20,7 +20,7 @@ template <typename T>
 bool orderedRelation(Op op, T x, T y) noexcept {
   switch (op) {
     case Op::Eq: case Op::ExactEq: return x == y;
-    case Op::Ne: return x != y;
+    case Op::Ne: return x < y || x > y;  // false for NaN (a field of asterisks), as = is
     case Op::Lt: return x < y;
     case Op::Le: return x <= y;
     case Op::Gt: return x > y;

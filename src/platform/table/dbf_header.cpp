@@ -2,6 +2,7 @@
 #include "platform/table/dbf_header.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -12,60 +13,172 @@ namespace {
 
 char upper(char c) noexcept { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
-FieldInfo parseDescriptor(const unsigned char* d, std::size_t index, const std::string& file) {
+std::string hexByte(unsigned b) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "0x%02X", b & 0xFFu);
+  return buf;
+}
+
+// The kind of a table by its version byte; a version not read is refused.
+TableKind kindOf(const unsigned char* b, std::size_t headerLen, const std::string& file) {
+  switch (b[0]) {
+    case 0x03: case 0x83:
+      return TableKind::DBase3;
+    case 0x04:
+      // Version 4 is dBASE IV without a memo, and also dBASE 7, whose header
+      // has 48-byte field descriptors after 68 bytes.
+      if (headerLen > 69 && (headerLen - 69) % 48 == 0 && (headerLen - 33) % 32 != 0)
+        unsupported(file, "a dBASE 7 table (version byte 0x04)");
+      return TableKind::DBase4;
+    case 0x43: case 0x63: case 0x7B: case 0x8B: case 0x8E: case 0xCB:
+      return TableKind::DBase4;
+    case 0x8C:
+      unsupported(file, "a dBASE 7 table (version byte 0x8C)");
+    case 0xF5: case 0xFB:
+      return TableKind::FoxPro;
+    case 0x30: case 0x31: case 0x32:
+      return TableKind::VisualFoxPro;
+    default:
+      unsupported(file, "a table of version byte " + hexByte(b[0]));
+  }
+}
+
+std::string typeShown(int t) {
+  if (t >= 32 && t < 127) return std::string(1, static_cast<char>(t));
+  return "#" + std::to_string(t);
+}
+
+// The stored field of a descriptor; the C length is read as the low byte
+// alone or with the decimals byte as its high byte (`longC`).
+StoredField storedField(const unsigned char* d, TableKind kind, bool longC) {
+  StoredField s;
+  s.type = upper(static_cast<char>(d[11]));
+  s.len = d[16];
+  s.dec = d[17];
+  if (kind == TableKind::VisualFoxPro) s.flags = d[18];
+  if (s.type == 'C' || (kind == TableKind::VisualFoxPro && (s.type == 'V' || s.type == 'Q'))) {
+    if (longC) s.len |= static_cast<std::uint32_t>(d[17]) << 8;
+    s.dec = 0;
+  }
+  return s;
+}
+
+// The field as shown (type, width, decimals) for a stored field; throws for
+// a width that does not fit its type and for a type not read.
+FieldInfo shownField(const StoredField& s, TableKind kind, const std::string& name, const std::string& file) {
   FieldInfo f;
-  std::size_t n = 0;
-  while (n < 11 && d[n] != 0) ++n;
-  f.name.assign(reinterpret_cast<const char*>(d), n);
-  while (!f.name.empty() && f.name.back() == ' ') f.name.pop_back();
-  for (auto& c : f.name) c = upper(c);
-  const std::string which = "field " + std::to_string(index + 1);
-  if (f.name.empty()) damaged(file, which + " has no name");
-  f.type = upper(static_cast<char>(d[11]));
-  f.len = d[16];
-  f.dec = d[17];
-  const std::string named = "field " + f.name;
-  switch (f.type) {
+  f.name = name;
+  f.len = static_cast<int>(s.len);
+  f.dec = s.dec;
+  const std::string named = "field " + name;
+  const bool vfp = kind == TableKind::VisualFoxPro;
+  auto notRead = [&]() {
+    unsupported(file, named + " of type " + typeShown(static_cast<unsigned char>(s.type)) + " in a " +
+                          kindName(kind) + " table");
+  };
+  auto fixedWidth = [&](std::uint32_t width, const char* what) {
+    if (s.len != width)
+      damaged(file, named + " is " + what + " of width " + std::to_string(s.len));
+  };
+  switch (s.type) {
     case 'C':
-      // Character fields over 255 bytes keep the high byte of the length in
-      // the decimals byte.
-      f.len = d[16] | (d[17] << 8);
+      f.type = 'C';
       f.dec = 0;
       break;
-    case 'F':  // a float field is numeric text too
-      f.type = 'N';
-      [[fallthrough]];
+    case 'V': case 'Q':
+      if (!vfp) notRead();
+      f.type = 'C';
+      f.dec = 0;
+      break;
+    case 'F':
     case 'N':
+      f.type = 'N';
       if (f.len > 0 && f.dec >= f.len)
         damaged(file, named + " has " + std::to_string(f.dec) + " decimals in width " + std::to_string(f.len));
       break;
     case 'D':
-      if (f.len != 8) damaged(file, named + " is a date of width " + std::to_string(f.len));
+      if (s.len != 8) damaged(file, named + " is a date of width " + std::to_string(s.len));
+      f.type = 'D';
       break;
     case 'L':
+      f.type = 'L';
       f.dec = 0;
       break;
-    case 'M':
-      if (f.len != 10) damaged(file, named + " is a memo of width " + std::to_string(f.len));
-      f.dec = 0;
-      break;
-    default: {
-      const int t = d[11];
-      std::string shown = named + " has the unknown type ";
-      if (t >= 32 && t < 127) {
-        shown += static_cast<char>(t);
-      } else {
-        shown += '#';
-        shown += std::to_string(t);
+    case 'B':
+      if (!vfp) {  // dBASE's binary memo
+        f.type = 'M';
+        f.len = 10;
+        f.dec = 0;
+        fixedWidth(10, "a memo");
+        break;
       }
-      damaged(file, shown);
-    }
+      fixedWidth(8, "a double");
+      f.type = 'N';
+      f.len = 20;
+      f.dec = s.dec > 0 && s.dec <= 18 ? s.dec : 2;
+      break;
+    case 'M': case 'G': case 'P':
+      // Visual FoxPro points at a memo with a 4-byte block number, the others
+      // with 10 digits.
+      fixedWidth(vfp ? 4 : 10, "a memo");
+      f.type = 'M';
+      f.len = 10;
+      f.dec = 0;
+      break;
+    case 'I':
+      if (!vfp) notRead();
+      fixedWidth(4, "an integer");
+      f.type = 'N';
+      f.len = 11;
+      f.dec = 0;
+      break;
+    case 'Y':
+      if (!vfp) notRead();
+      fixedWidth(8, "a currency");
+      f.type = 'N';
+      f.len = 20;
+      f.dec = 4;
+      break;
+    case 'T':
+      if (!vfp) notRead();
+      fixedWidth(8, "a date-time");
+      f.type = 'D';
+      f.len = 8;
+      f.dec = 0;
+      break;
+    default:
+      notRead();
   }
   if (f.len == 0) damaged(file, named + " has width 0");
   return f;
 }
 
+// The descriptors (up to the 0x0D or the header length).
+std::vector<const unsigned char*> descriptors(const unsigned char* b, std::uint16_t headerLen) {
+  std::vector<const unsigned char*> out;
+  for (std::size_t pos = kFixedHeaderLen; pos + kDescriptorLen <= headerLen; pos += kDescriptorLen) {
+    if (b[pos] == static_cast<unsigned char>(kHeaderTerminator)) break;
+    out.push_back(b + pos);
+  }
+  return out;
+}
+
+std::uint32_t storedLength(const std::vector<const unsigned char*>& ds, TableKind kind, bool longC) {
+  std::uint32_t offset = 1;  // byte 0 of a record is the delete flag
+  for (const unsigned char* d : ds) offset += storedField(d, kind, longC).len;
+  return offset;
+}
+
 }  // namespace
+
+const char* kindName(TableKind kind) noexcept {
+  switch (kind) {
+    case TableKind::DBase3: return "dBASE III";
+    case TableKind::DBase4: return "dBASE IV";
+    case TableKind::FoxPro: return "FoxPro";
+    default: return "Visual FoxPro";
+  }
+}
 
 DbfHeader parseHeader(std::string_view bytes, std::uint64_t fileSize, const std::string& file) {
   if (bytes.size() < kFixedHeaderLen) damaged(file, "truncated header");
@@ -79,27 +192,67 @@ DbfHeader parseHeader(std::string_view bytes, std::uint64_t fileSize, const std:
   if (h.headerLen < kFixedHeaderLen + kDescriptorLen)
     damaged(file, "header length " + std::to_string(h.headerLen) + " leaves no room for a field");
   if (h.headerLen > bytes.size() || h.headerLen > fileSize) damaged(file, "truncated header");
+  h.kind = kindOf(b, h.headerLen, file);
+  // dBASE IV marks an encrypted table in byte 15 (the others leave it 0).
+  if (h.kind != TableKind::VisualFoxPro && b[15] == 0x01) unsupported(file, "an encrypted table");
 
-  // Descriptors end at 0x0D or at the header length, whichever comes first.
-  int offset = 1;  // byte 0 of a record is the delete flag
-  for (std::size_t pos = kFixedHeaderLen; pos + kDescriptorLen <= h.headerLen; pos += kDescriptorLen) {
-    if (b[pos] == static_cast<unsigned char>(kHeaderTerminator)) break;
-    FieldInfo f = parseDescriptor(b + pos, h.fields.size(), file);
-    f.offset = offset;
-    offset += f.len;
+  const auto ds = descriptors(b, h.headerLen);
+  if (ds.empty()) damaged(file, "no fields");
+  // A long C field keeps the high byte of its length in the decimals byte
+  // (Clipper, FoxPro); other writers leave junk there. Whichever reading
+  // adds up to the record length is the one the writer meant.
+  bool longC = true;
+  std::uint32_t length = storedLength(ds, h.kind, true);
+  if (length != h.recordLen && storedLength(ds, h.kind, false) == h.recordLen) {
+    longC = false;
+    length = h.recordLen;
+  }
+
+  std::uint32_t offset = 1, shownOffset = 1;
+  int bit = 0;  // the next bit of _NullFlags
+  for (const unsigned char* d : ds) {
+    StoredField s = storedField(d, h.kind, longC);
+    s.offset = offset;
+    offset += s.len;
+    std::size_t n = 0;
+    while (n < 11 && d[n] != 0) ++n;
+    std::string name(reinterpret_cast<const char*>(d), n);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    for (auto& c : name) c = upper(c);
+    if (h.kind == TableKind::VisualFoxPro && (s.type == '0' || (s.flags & kFlagSystem))) {
+      // The hidden _NullFlags field: never shown or listed.
+      if (s.type == '0') {
+        h.nullFlagsOffset = s.offset;
+        h.nullFlagsLen = s.len;
+      }
+      h.storedAsShown = false;
+      continue;
+    }
+    if (name.empty()) damaged(file, "field " + std::to_string(h.fields.size() + 1) + " has no name");
+    if (s.type == 'V' || s.type == 'Q') s.varBit = bit++;
+    if (s.flags & kFlagNullable) s.nullBit = bit++;
+    FieldInfo f = shownField(s, h.kind, name, file);
+    f.offset = static_cast<int>(shownOffset);
+    shownOffset += static_cast<std::uint32_t>(f.len);
+    // Stored as shown: the same bytes at the same place, dBASE III text.
+    const bool same = (s.type == f.type || (s.type == 'F' && f.type == 'N')) && s.len == static_cast<std::uint32_t>(f.len) &&
+                      s.offset == static_cast<std::uint32_t>(f.offset) && s.nullBit < 0;
+    if (!same) h.storedAsShown = false;
     h.fields.push_back(std::move(f));
+    h.stored.push_back(s);
   }
   if (h.fields.empty()) damaged(file, "no fields");
-  if (offset != h.recordLen)
+  if (length != h.recordLen)
     damaged(file, "record length " + std::to_string(h.recordLen) + " does not match the fields (" +
-                      std::to_string(offset) + ")");
+                      std::to_string(length) + ")");
+  if (bit > 0 && static_cast<std::uint64_t>(h.nullFlagsLen) * 8 < static_cast<std::uint64_t>(bit))
+    damaged(file, "the _NullFlags field is too short for the nullable fields");
+  h.shownRecordLen = shownOffset;
+
   const std::uint64_t needed =
       static_cast<std::uint64_t>(h.headerLen) + static_cast<std::uint64_t>(h.recCount) * h.recordLen;
-  if (needed > fileSize) {
-    const std::uint64_t holds = (fileSize - h.headerLen) / h.recordLen;
-    damaged(file, "record count " + std::to_string(h.recCount) + " larger than the file holds (" +
-                      std::to_string(holds) + ")");
-  }
+  h.recordsHeld = h.recCount;
+  if (needed > fileSize) h.recordsHeld = static_cast<std::uint32_t>((fileSize - h.headerLen) / h.recordLen);
   return h;
 }
 

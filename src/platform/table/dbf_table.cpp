@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/cp437.h"
 #include "platform/files/files.h"
 #include "platform/table/field_codec.h"
 #include "platform/table/table_errors.h"
@@ -15,15 +16,26 @@ namespace {
 
 char upper(char c) noexcept { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
-// The .DBT beside a .DBF, found whatever its case; a missing one is an open
-// error naming the file the table needs.
-std::string memoPathFor(const std::string& dbfPath) {
-  const std::string_view ext = extension(dbfPath);
-  const bool lower = !ext.empty() && ext[1] >= 'a' && ext[1] <= 'z';
-  const std::string wanted = withExtension(dbfPath, lower ? ".dbt" : ".DBT");
+// The memo file beside a .DBF (`ext` ".DBT" or ".FPT"), found whatever its
+// case; a missing one is an open error naming the file the table needs.
+std::string memoPathFor(const std::string& dbfPath, std::string_view ext) {
+  const std::string_view own = extension(dbfPath);
+  const bool lower = !own.empty() && own[1] >= 'a' && own[1] <= 'z';
+  std::string want(ext);
+  if (lower)
+    for (auto& c : want) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  const std::string wanted = withExtension(dbfPath, want);
   auto found = findFile(wanted);
   if (!found) throw OpenError("Open error", wanted, ENOENT);
   return *found;
+}
+
+MemoKind memoKindOf(TableKind kind) noexcept {
+  switch (kind) {
+    case TableKind::DBase3: return MemoKind::DBase3;
+    case TableKind::DBase4: return MemoKind::DBase4;
+    default: return MemoKind::FoxPro;
+  }
 }
 
 }  // namespace
@@ -39,16 +51,47 @@ DbfTable::DbfTable(const std::string& path, OpenMode mode)
   bytes.resize(file_.readAt(bytes.data(), bytes.size(), 0));
   header_ = parseHeader(bytes, size, path_);
   recCount_ = header_.recCount;
+  const bool writable = mode == OpenMode::ReadWrite;
+  if (header_.recordsHeld < header_.recCount) {
+    // A writer that crashed before its records reached the disk. The whole
+    // records are read; the file is never written (other readers read it).
+    if (writable)
+      damaged(path_, "record count " + std::to_string(header_.recCount) + " larger than the file holds (" +
+                         std::to_string(header_.recordsHeld) + ")");
+    recCount_ = header_.recordsHeld;
+    notice_ = path_ + ": the header counts " + std::to_string(header_.recCount) + " records, the file holds " +
+              std::to_string(header_.recordsHeld) + ", only those are read";
+  }
+  if (writable && (header_.kind != TableKind::DBase3 || !header_.storedAsShown))
+    throw DatabaseError(path_ + " is a " + kindName(header_.kind) + " table: it is only read");
 
-  const bool hasMemo = std::any_of(header_.fields.begin(), header_.fields.end(),
-                                   [](const FieldInfo& f) { return f.type == 'M'; });
-  if (hasMemo) memo_ = std::make_unique<MemoFile>(memoPathFor(path_), mode == OpenMode::ReadWrite);
+  // The text of a table the program only reads is converted from its code
+  // page; its own tables are written and read as they are.
+  if (!writable) {
+    const LanguageDriver driver = languageDriver(header_.codePage);
+    if (driver.codePage == 0) unsupported(path_, "text in the code page of " + std::string(driver.name));
+    codePage_ = CodePage::load(driver.codePage);
+    if (!codePage_) unsupported(path_, "text in code page " + std::to_string(driver.codePage));
+    if (codePage_->isCp437()) codePage_.reset();
+  }
+  shows_ = !header_.storedAsShown || codePage_.has_value();
+
+  bool hasMemo = false;
+  for (std::size_t i = 0; i < header_.fields.size(); ++i)
+    hasMemo = hasMemo || header_.stored[i].type == 'M';
+  if (hasMemo) {
+    const MemoKind kind = memoKindOf(header_.kind);
+    memo_ = std::make_unique<MemoFile>(memoPathFor(path_, kind == MemoKind::FoxPro ? ".FPT" : ".DBT"), writable,
+                                       kind);
+  }
 
   perWindow_ = static_cast<std::uint32_t>(std::max<std::size_t>(1, kChunkBytes / header_.recordLen));
   window_.resize(static_cast<std::size_t>(perWindow_) * header_.recordLen);
+  shownLen_ = header_.shownRecordLen;
+  if (shows_) shown_.resize(static_cast<std::size_t>(perWindow_) * shownLen_);
   for (const auto& f : header_.fields)
     spans_.push_back({static_cast<std::uint32_t>(f.offset), static_cast<std::uint32_t>(f.len)});
-  blank_.assign(header_.recordLen, ' ');
+  blank_.assign(std::max<std::size_t>(shownLen_, header_.recordLen), ' ');
   goTop();
 }
 
@@ -80,8 +123,12 @@ void DbfTable::position(std::uint32_t recno, bool backward) {
     }
     windowFirst_ = first;
     windowCount_ = whole;
+    if (shows_)
+      for (std::uint32_t i = 0; i < whole; ++i)
+        showRecord(header_, codePage_ ? &*codePage_ : nullptr, window_.data() + std::size_t{i} * header_.recordLen,
+                   shown_.data() + std::size_t{i} * shownLen_);
   }
-  cur_ = window_.data() + static_cast<std::size_t>(recno - windowFirst_) * header_.recordLen;
+  cur_ = (shows_ ? shown_.data() : window_.data()) + static_cast<std::size_t>(recno - windowFirst_) * shownLen_;
   recNo_ = recno;
   eof_ = false;
 }
@@ -131,7 +178,7 @@ void DbfTable::goTo(std::uint32_t recno) {
 void DbfTable::skip(long n) {
   // The common step, to the next record inside the window held.
   if (n == 1 && !eof_ && recNo_ + 1 < windowFirst_ + windowCount_) {
-    cur_ += header_.recordLen;
+    cur_ += shownLen_;
     ++recNo_;
     bof_ = false;
     return;
@@ -175,11 +222,33 @@ Value DbfTable::value(int field) const {
   const FieldInfo& f = fieldAt(field);
   const std::string_view bytes(cur_ + f.offset, static_cast<std::size_t>(f.len));
   if (f.type != 'M') return decodeField(f, bytes);
+  std::string text = storedMemo(f);
+  const StoredField& s = header_.stored[static_cast<std::size_t>(field)];
+  if (codePage_ && !(s.flags & kFlagBinary)) text = codePage_->toCp437Text(text);
+  return Value::memo(std::move(text));
+}
+
+std::string DbfTable::storedMemo(const FieldInfo& f) const {
+  const std::string_view bytes(cur_ + f.offset, static_cast<std::size_t>(f.len));
   const auto block = parseMemoPointer(bytes);
   if (!block)
     damaged(path_, "record " + std::to_string(recNo_) + " field " + f.name + " holds no memo block number");
-  if (*block == 0) return Value::memo({});
-  return Value::memo(memo_->read(*block));
+  if (*block == 0 || !memo_) return {};  // no memo, or a picture or object field
+  return memo_->read(*block);
+}
+
+const char* DbfTable::storedRecord() const noexcept {
+  if (eof_ || !shows_) return cur_;
+  return window_.data() + static_cast<std::size_t>(recNo_ - windowFirst_) * header_.recordLen;
+}
+
+std::string DbfTable::textUtf8(int field) const {
+  const FieldInfo& f = fieldAt(field);
+  const CodePage* cp = codePage_ ? &*codePage_ : nullptr;
+  auto utf8 = [cp](std::string_view text) { return cp ? cp->toUtf8(text) : cp437ToUtf8(text); };
+  if (f.type == 'M') return utf8(storedMemo(f));
+  if (f.type == 'C' && !eof_) return utf8(storedText(header_, field, storedRecord()));
+  return cp437ToUtf8(raw(field));
 }
 
 void DbfTable::requireWritable(const char* what) const {

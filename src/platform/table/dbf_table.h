@@ -1,14 +1,20 @@
-// DbfTable: the Table of a dBASE III .DBF file (and its .DBT). Records are
-// read through a 64 KB window of consecutive records, filled with one
-// positioned read; moving inside the window reads nothing, so walking a
-// table costs one read per chunk, never one per record, and a table of any
-// size opens at once with the same small memory.
+// DbfTable: the Table of a .DBF file (and its .DBT or .FPT) of dBASE III,
+// Clipper, dBASE IV, FoxPro or Visual FoxPro. Records are read through a
+// 64 KB window of consecutive records, filled with one positioned read;
+// moving inside the window reads nothing, so walking a table costs one read
+// per chunk, never one per record, and a table of any size opens at once
+// with the same small memory. A table not stored in dBASE III text (binary
+// fields, null flags, another code page) has each window shown in it as it
+// is read (field_codec.h), so raw() and heldRecords() always give dBASE III
+// text in code page 437. Only dBASE III tables may be opened read-write.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/core/code_pages.h"
 #include "platform/table/dbf_header.h"
 #include "platform/table/memo_file.h"
 #include "platform/table/posix_file.h"
@@ -45,13 +51,17 @@ class DbfTable final : public Table {
 
   RecordRun heldRecords() const noexcept override {
     if (eof_) return {};
-    return {cur_, recNo_, windowFirst_ + windowCount_ - recNo_, header_.recordLen};
+    return {cur_, recNo_, windowFirst_ + windowCount_ - recNo_, shownLen_};
   }
 
   void append(const std::vector<std::pair<int, Value>>& values) override;
   void replace(int field, const Value& v) override;
 
+  std::string textUtf8(int field) const override;
+  const std::string& openNotice() const noexcept override { return notice_; }
+
   std::uint8_t codePage() const noexcept { return header_.codePage; }
+  TableKind kind() const noexcept { return header_.kind; }
 
  private:
   static constexpr std::size_t kChunkBytes = 64 * 1024;
@@ -62,6 +72,10 @@ class DbfTable final : public Table {
   // Makes `recno` (1..recCount) current, reading a new window when it lies
   // outside the one held; `backward` places it at the window's end.
   void position(std::uint32_t recno, bool backward);
+  // The stored bytes of the current record (blanks at eof).
+  const char* storedRecord() const noexcept;
+  // The memo text of a field as stored (not converted).
+  std::string storedMemo(const FieldInfo& f) const;
   void toPhantom();  // the blank record after the last one (eof)
   // A table open read-write may have grown by another process's appends:
   // goTop and goBottom take up its current count (read-only tables, the
@@ -80,8 +94,15 @@ class DbfTable final : public Table {
   DbfHeader header_;
   std::unique_ptr<MemoFile> memo_;
   std::uint32_t recCount_ = 0;
+  // The table's code page when its text is converted into 437 (read-only
+  // tables of another code page), else none.
+  std::optional<CodePage> codePage_;
+  bool shows_ = false;  // windows are shown from stored records (field_codec.h)
+  std::string notice_;
 
-  std::vector<char> window_;
+  std::vector<char> window_;  // the records as stored
+  std::vector<char> shown_;   // as shown, when shows_
+  std::uint32_t shownLen_ = 0;
   std::uint32_t windowFirst_ = 0;  // record number of window_[0]
   std::uint32_t windowCount_ = 0;
   std::uint32_t perWindow_ = 1;

@@ -18,7 +18,109 @@ bool isBlankOrNul(std::string_view raw) noexcept {
   return true;
 }
 
+void rightAligned(std::string_view text, char* out, std::size_t len) noexcept {
+  std::memset(out, ' ', len);
+  if (text.size() > len)
+    std::memset(out, '*', len);
+  else
+    std::memcpy(out + (len - text.size()), text.data(), text.size());
+}
+
+std::int64_t readLE64(const unsigned char* p) noexcept {
+  std::uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+  return static_cast<std::int64_t>(v);
+}
+
+bool bitSet(const char* record, const DbfHeader& h, int bit) noexcept {
+  if (bit < 0 || static_cast<std::uint32_t>(bit / 8) >= h.nullFlagsLen) return false;
+  const auto byte = static_cast<unsigned char>(record[h.nullFlagsOffset + static_cast<std::uint32_t>(bit / 8)]);
+  return (byte >> (bit % 8)) & 1;
+}
+
+// The bytes of a V or Q field that hold its value: all of them, or as many
+// as its last byte says when its bit of _NullFlags is set.
+std::string_view varyingBytes(const StoredField& s, const char* record, const DbfHeader& h) noexcept {
+  std::string_view all(record + s.offset, s.len);
+  if (!bitSet(record, h, s.varBit) || s.len == 0) return all;
+  const auto n = static_cast<unsigned char>(all.back());
+  return all.substr(0, std::min<std::size_t>(n, s.len - 1));
+}
+
+// One field's shown bytes (f.len at out) from its stored ones.
+void showField(const DbfHeader& h, const StoredField& s, const FieldInfo& f, const char* record,
+               const CodePage* cp, char* out) noexcept {
+  const auto len = static_cast<std::size_t>(f.len);
+  const auto* in = reinterpret_cast<const unsigned char*>(record + s.offset);
+  if (bitSet(record, h, s.nullBit)) {  // null: merges as empty, tests as EMPTY
+    std::memset(out, ' ', len);
+    return;
+  }
+  switch (s.type) {
+    case 'C': case 'V': case 'Q': {
+      const std::string_view text =
+          s.type == 'C' ? std::string_view(record + s.offset, s.len) : varyingBytes(s, record, h);
+      std::memset(out, ' ', len);
+      std::memcpy(out, text.data(), std::min(len, text.size()));
+      if (cp && s.type != 'Q' && !(s.flags & kFlagBinary)) cp->toCp437(out, len);
+      return;
+    }
+    case 'I':
+      rightAligned(std::to_string(static_cast<std::int32_t>(readLE32(in))), out, len);
+      return;
+    case 'Y': {  // a 64-bit count of ten-thousandths
+      const std::int64_t v = readLE64(in);
+      const std::uint64_t mag = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+      std::string frac = std::to_string(mag % 10000);
+      frac.insert(0, 4 - frac.size(), '0');
+      rightAligned((v < 0 ? "-" : "") + std::to_string(mag / 10000) + "." + frac, out, len);
+      return;
+    }
+    case 'B': {
+      if (f.type == 'M') break;  // dBASE's binary memo: no text to show
+      double d;
+      std::memcpy(&d, in, sizeof d);
+      const std::string text = formatFixed(d, f.dec);
+      rightAligned(text.empty() ? std::string(len + 1, '*') : text, out, len);
+      return;
+    }
+    case 'T': {  // a Julian day and the milliseconds of the day: the date is shown
+      const std::string d = dtos(static_cast<std::int32_t>(readLE32(in)));
+      std::memcpy(out, d.data(), std::min(len, d.size()));
+      return;
+    }
+    case 'M':
+      if (s.len == 4)
+        formatMemoPointer(readLE32(in), out);
+      else
+        std::memcpy(out, in, std::min<std::size_t>(len, s.len));
+      return;
+    case 'G': case 'P':
+      break;  // pictures and OLE objects: no text to show
+    default:  // N F D L: dBASE III text already
+      std::memcpy(out, in, std::min<std::size_t>(len, s.len));
+      return;
+  }
+  std::memset(out, ' ', len);
+}
+
 }  // namespace
+
+void showRecord(const DbfHeader& h, const CodePage* cp, const char* stored, char* shown) noexcept {
+  shown[0] = stored[0];  // the delete flag
+  for (std::size_t i = 0; i < h.fields.size(); ++i) {
+    const FieldInfo& f = h.fields[i];
+    showField(h, h.stored[i], f, stored, cp, shown + f.offset);
+  }
+}
+
+std::string_view storedText(const DbfHeader& h, int field, const char* stored) noexcept {
+  if (field < 0 || static_cast<std::size_t>(field) >= h.stored.size()) return {};
+  const StoredField& s = h.stored[static_cast<std::size_t>(field)];
+  if (bitSet(stored, h, s.nullBit)) return {};
+  if (s.type == 'V' || s.type == 'Q') return varyingBytes(s, stored, h);
+  return {stored + s.offset, s.len};
+}
 
 std::optional<std::uint32_t> parseMemoPointer(std::string_view raw) noexcept {
   if (isBlankOrNul(raw)) return 0u;

@@ -1,7 +1,12 @@
-// The bytes of one dBASE III field and the Value they stand for, both ways:
-// C blank-padded, N right-aligned ASCII, D YYYYMMDD (blanks: empty date),
-// L T/t/Y/y true, M a 10-digit right-aligned memo block number (blanks: no
-// memo). Memo texts themselves live in the .DBT (memo_file.h).
+// The bytes of one field and the Value they stand for. A record is shown in
+// dBASE III text, whatever program stored it: C blank-padded, N right-aligned
+// ASCII (asterisks: a value that overflowed its width when it was written),
+// D YYYYMMDD (blanks: empty date), L T/t/Y/y true, M a 10-digit right-aligned
+// memo block number (blanks: no memo). showRecord turns a stored record of
+// another layout (binary numbers, dates and memo pointers, null flags, text
+// in another code page) into that text once, as it is read, so everything
+// that reads a field's bytes reads dBASE III text. Memo texts themselves
+// live in the memo file (memo_file.h).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/code_pages.h"
+#include "platform/table/dbf_header.h"
 #include "platform/table/work_areas.h"
 #include "platform/value/value.h"
 
@@ -22,6 +29,17 @@ Value decodeField(const FieldInfo& f, std::string_view raw);
 std::optional<std::uint32_t> parseMemoPointer(std::string_view raw) noexcept;
 // Ten bytes: the block number right-aligned, or blanks for 0.
 void formatMemoPointer(std::uint32_t block, char* out10) noexcept;
+
+// The shown record of h (h.shownRecordLen bytes at `shown`) from a stored
+// one (h.recordLen bytes): each field in dBASE III text, a null one blank,
+// text converted into code page 437 when `cp` is given (fields flagged
+// binary keep their bytes).
+void showRecord(const DbfHeader& h, const CodePage* cp, const char* stored, char* shown) noexcept;
+
+// The stored text of field `field` of a stored record (C, V and Q fields,
+// a varying one cut to its length; blanks for null), for output that wants
+// the characters of the table's own code page.
+std::string_view storedText(const DbfHeader& h, int field, const char* stored) noexcept;
 
 // Writes v into the field's f.len bytes at out (not M). An undefined v gives
 // a blank field; a number too wide for the field gives asterisks. False when

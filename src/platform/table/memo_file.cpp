@@ -1,4 +1,5 @@
-// Reading and appending memo texts in a .DBT (see memo_file.h).
+// Reading memo texts of .DBT and .FPT files, appending to a .DBT (see
+// memo_file.h).
 #include "platform/table/memo_file.h"
 
 #include <algorithm>
@@ -10,6 +11,21 @@
 
 namespace qd::dbf {
 
+MemoFile::MemoFile(const std::string& path, bool writable, MemoKind kind)
+    : file_(path, writable), kind_(kind) {
+  if (kind == MemoKind::DBase3) return;
+  unsigned char head[kMemoBlockLen];
+  if (file_.readAt(head, sizeof head, 0) < 22) damaged(path, "truncated memo file header");
+  if (kind == MemoKind::FoxPro) {
+    blockLen_ = static_cast<std::uint32_t>((head[6] << 8) | head[7]);
+    // A .DBT in the place of the .FPT has no block size there.
+    if (blockLen_ == 0) unsupported(path, "a memo file without a FoxPro block size");
+  } else {
+    blockLen_ = readLE16(head + 20);
+    if (blockLen_ == 0) blockLen_ = kMemoBlockLen;
+  }
+}
+
 void MemoFile::createEmpty(const std::string& path) {
   unsigned char block0[kMemoBlockLen] = {};
   writeLE32(block0, 1);
@@ -20,9 +36,42 @@ void MemoFile::createEmpty(const std::string& path) {
 
 std::string MemoFile::read(std::uint32_t block) const {
   const std::uint64_t size = file_.size();
-  const std::uint64_t start = static_cast<std::uint64_t>(block) * kMemoBlockLen;
-  if (block == 0 || start >= size)
-    damaged(path(), "memo block " + std::to_string(block) + " lies past the end of the file");
+  const std::uint64_t start = static_cast<std::uint64_t>(block) * blockLen_;
+  // The header fills the first 512 bytes whatever the block size.
+  if (block == 0 || start >= size || start < kMemoBlockLen)
+    damaged(path(), "memo block " + std::to_string(block) + " lies " +
+                        (start >= size ? "past the end of the file" : "in the header"));
+  if (kind_ == MemoKind::DBase3) return readToEndMark(start, block, size);
+  unsigned char head[8] = {};
+  if (file_.readAt(head, sizeof head, start) < sizeof head) damaged(path(), "memo at block " + std::to_string(block) + " is cut short");
+  if (kind_ == MemoKind::FoxPro) {
+    const std::uint32_t type = readBE32(head);
+    const std::uint64_t length = readBE32(head + 4);
+    if (type != 1) return {};  // a picture or an OLE object: no text
+    return readCounted(start + 8, length, block, size);
+  }
+  if (head[0] == 0xFF && head[1] == 0xFF && head[2] == 0x08 && head[3] == 0x00) {
+    const std::uint64_t length = readLE32(head + 4);
+    if (length < 8) damaged(path(), "memo at block " + std::to_string(block) + " has length " + std::to_string(length));
+    std::string text = readCounted(start + 8, length - 8, block, size);
+    while (!text.empty() && text.back() == kEndOfData) text.pop_back();
+    return text;
+  }
+  return readToEndMark(start, block, size);
+}
+
+std::string MemoFile::readCounted(std::uint64_t start, std::uint64_t length, std::uint32_t block,
+                                  std::uint64_t size) const {
+  if (length > kMaxMemoBytes)
+    damaged(path(), "memo at block " + std::to_string(block) + " claims " + std::to_string(length) + " bytes");
+  if (start + length > size) damaged(path(), "memo at block " + std::to_string(block) + " runs past the end of the file");
+  std::string text(static_cast<std::size_t>(length), '\0');
+  if (file_.readAt(text.data(), text.size(), start) < text.size())
+    damaged(path(), "memo at block " + std::to_string(block) + " is cut short");
+  return text;
+}
+
+std::string MemoFile::readToEndMark(std::uint64_t start, std::uint32_t block, std::uint64_t size) const {
   std::string text;
   char buf[8 * kMemoBlockLen];
   // A memo runs to its end mark; one that finds none within kMaxMemoBytes
@@ -45,6 +94,7 @@ std::string MemoFile::read(std::uint32_t block) const {
 
 std::uint32_t MemoFile::append(std::string_view text) {
   if (text.empty()) return 0;
+  if (kind_ != MemoKind::DBase3) throw DatabaseError("Memo file " + path() + " is only read");
   unsigned char head[4] = {};
   // The new memo goes after the blocks the file holds, whatever block 0's
   // next-free pointer says: below them a stale pointer would make it

@@ -2,6 +2,7 @@
 // COUNT over the table of the current area.
 #include <cerrno>
 
+#include "platform/core/cp437.h"
 #include "platform/core/errors.h"
 #include "platform/files/files.h"
 #include "platform/table/work_areas.h"
@@ -28,6 +29,16 @@ bool sameAlias(std::string_view a, std::string_view b) noexcept {
 }
 
 }  // namespace
+
+std::string Table::textUtf8(int field) const {
+  const Value v = value(field);
+  return cp437ToUtf8(v.isText() ? std::string_view(v.str()) : raw(field));
+}
+
+const std::string& Table::openNotice() const noexcept {
+  static const std::string none;
+  return none;
+}
 
 Table::RecordRun Table::heldRecords() const noexcept {
   const auto& f = fields();

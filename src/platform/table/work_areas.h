@@ -1,4 +1,5 @@
-// dBASE III tables (.DBF with .DBT memo files) and the numbered work areas
+// Tables (.DBF with .DBT or .FPT memo files of dBASE III, dBASE IV, FoxPro
+// and Visual FoxPro, shown as dBASE III fields) and the numbered work areas
 // they are opened in. Records are read in chunks; a table is never loaded
 // whole. The user's data table is opened read-only and never written.
 #pragma once
@@ -69,8 +70,21 @@ class Table {
   // date), L (T t Y y are true), M as the memo text read from the .DBT.
   virtual Value value(int field) const = 0;
   // The field's bytes in the current record buffer (no copy, valid until the
-  // record pointer moves).
+  // record pointer moves): dBASE III text of the field's type in code page
+  // 437, whatever layout or code page the file stores (binary numbers,
+  // date-times and memo pointers of FoxPro tables are shown as N, D and M
+  // text, null fields as blanks), so a reader of these bytes may take them
+  // as dBASE III text. A numeric field may hold asterisks: a value that
+  // overflowed its width when written, no number (parseFieldNumber: NaN).
   virtual std::string_view raw(int field) const noexcept = 0;
+  // The field's text (C or M) in UTF-8, from the characters the table
+  // stores in its own code page (the value() text is their CP437 form, with
+  // substitutes where CP437 has no glyph); other fields: their raw() text.
+  virtual std::string textUtf8(int field) const;
+  // What the user should be told once about the opened table ("" when
+  // nothing): a file holding fewer records than its header counts is read
+  // up to the last whole record and never written.
+  virtual const std::string& openNotice() const noexcept;
 
   // The records held in memory from the current one on, laid out one after
   // the other (`count` records of `recordLen` bytes, the first being record

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace qd {
 namespace {
@@ -243,6 +244,9 @@ Value valOf(std::string_view text) {
 double parseFieldNumber(std::string_view raw) noexcept {
   std::size_t i = 0, n = raw.size();
   while (i < n && raw[i] == ' ') ++i;
+  // Asterisks: the value overflowed the field when it was written. It is no
+  // number (NaN shows as asterisks again and compares true with nothing).
+  if (i < n && raw[i] == '*') return std::numeric_limits<double>::quiet_NaN();
   bool neg = false;
   if (i < n && (raw[i] == '-' || raw[i] == '+')) {
     neg = raw[i] == '-';

@@ -55,8 +55,9 @@ bool numberLiteral(std::string_view text, Value& out);
 Value valOf(std::string_view text);
 
 // Bytes of a numeric field (right-aligned digits, maybe blank or with a
-// sign) to a double; blank or unreadable bytes give 0. Exactly the value
-// strtod would give for the digits read.
+// sign) to a double; blank or unreadable bytes give 0, asterisks (a value
+// that overflowed the field) NaN. Exactly the value strtod would give for
+// the digits read.
 double parseFieldNumber(std::string_view raw) noexcept;
 
 // The shape of a numeric field value read from its bytes.

@@ -35,6 +35,7 @@ struct Damage {
   const char* expected;    // part of the description
   bool atOpen = true;      // else when the memo is read
   bool openError = false;  // an OpenError naming the .DBT
+  bool readWrite = false;  // opened for writing (read-only, a short file opens)
 };
 
 std::string dbf(const ScratchDir& d) { return d / "FORM.DBF"; }
@@ -52,14 +53,19 @@ const Damage kDamages[] = {
     {"record length wrong", [](auto& d) { patchBytes(dbf(d), 10, le16Bytes(30)); },
      "record length 30 does not match"},
     {"field width 0", [](auto& d) { patchBytes(dbf(d), 32 + 16, std::string(1, '\0')); }, "width 0"},
-    {"unknown type", [](auto& d) { patchBytes(dbf(d), 32 + 11, "X"); }, "unknown type X"},
+    {"unknown type", [](auto& d) { patchBytes(dbf(d), 32 + 11, "X"); }, "field DESCRIPT of type X in a dBASE III table is not supported"},
+    {"unknown version", [](auto& d) { patchBytes(dbf(d), 0, "\x05"); }, "a table of version byte 0x05 is not supported"},
+    {"encrypted", [](auto& d) { patchBytes(dbf(d), 15, "\x01"); }, "an encrypted table is not supported"},
+    {"dBASE 7", [](auto& d) { patchBytes(dbf(d), 0, "\x8C"); }, "a dBASE 7 table (version byte 0x8C) is not supported"},
+    {"multi-byte code page", [](auto& d) { patchBytes(dbf(d), 29, "\x7B"); }, "text in the code page of Japanese Windows is not supported"},
     {"memo width 4", [](auto& d) { patchBytes(dbf(d), 64 + 16, "\x04"); }, "memo of width 4"},
     {"no fields", [](auto& d) { patchBytes(dbf(d), 32, "\x0D"); }, "no fields"},
     {"count too large", [](auto& d) { patchBytes(dbf(d), 4, le32Bytes(1000)); },
-     "record count 1000 larger than the file holds (2)"},
-    {"count near 2^32", [](auto& d) { patchBytes(dbf(d), 4, le32Bytes(0xFFFFFFFF)); }, "larger than the file"},
+     "record count 1000 larger than the file holds (2)", true, false, true},
+    {"count near 2^32", [](auto& d) { patchBytes(dbf(d), 4, le32Bytes(0xFFFFFFFF)); }, "larger than the file", true,
+     false, true},
     {"last record cut", [](auto& d) { truncateTo(dbf(d), kHeaderLen + kRecordLen + 10); },
-     "record count 2 larger than the file holds (1)"},
+     "record count 2 larger than the file holds (1)", true, false, true},
     {"memo pointer past the end", [](auto& d) { patchBytes(dbf(d), kHeaderLen + 21, "        99"); },
      "memo block 99 lies past the end", false},
     {"memo pointer garbage", [](auto& d) { patchBytes(dbf(d), kHeaderLen + 21, "    12ab  "); },
@@ -82,7 +88,7 @@ TEST(DamagedFile, EachDamageIsAClearErrorNamingTheFile) {
     makeSound(d);
     dmg.harm(d);
     try {
-      auto t = Table::open(dbf(d), OpenMode::ReadOnly);
+      auto t = Table::open(dbf(d), dmg.readWrite ? OpenMode::ReadWrite : OpenMode::ReadOnly);
       ASSERT_FALSE(dmg.atOpen) << "opened a damaged table";
       t->goTop();
       (void)t->value(1);
@@ -97,6 +103,42 @@ TEST(DamagedFile, EachDamageIsAClearErrorNamingTheFile) {
       EXPECT_NE(e.description().find(file), std::string::npos) << e.description();
       EXPECT_NE(e.description().find(dmg.expected), std::string::npos) << e.description();
     }
+  }
+}
+
+// A header that counts more records than the file holds (its writer crashed):
+// read-only, the whole records open with one notice, and nothing is written.
+TEST(DamagedFile, AShortFileOpensItsWholeRecordsReadOnlyWithANotice) {
+  struct Case {
+    const char* what;
+    std::function<void(const ScratchDir&)> harm;
+    std::uint32_t held;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {"count too large", [](auto& d) { patchBytes(dbf(d), 4, le32Bytes(1000)); }, 2,
+       "the header counts 1000 records, the file holds 2, only those are read"},
+      {"last record cut", [](auto& d) { truncateTo(dbf(d), kHeaderLen + kRecordLen + 10); }, 1,
+       "the header counts 2 records, the file holds 1, only those are read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir d;
+    makeSound(d);
+    c.harm(d);
+    const std::string before = fileBytes(dbf(d));
+    {
+      auto t = Table::open(dbf(d), OpenMode::ReadOnly);
+      EXPECT_EQ(t->recCount(), c.held);
+      EXPECT_EQ(t->openNotice(), dbf(d) + ": " + c.notice);
+      t->goBottom();
+      EXPECT_EQ(t->recNo(), c.held);
+      EXPECT_EQ(t->value(1).str(), c.held == 2 ? std::string(700, 'z') : "first letter");
+      t->skip();
+      EXPECT_TRUE(t->eof());
+      EXPECT_THROW(t->appendBlank(), DatabaseError);
+    }
+    EXPECT_EQ(fileBytes(dbf(d)), before);
   }
 }
 

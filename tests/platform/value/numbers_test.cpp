@@ -1,6 +1,8 @@
 // STR(), VAL(), numeric literals, rounding and numeric field bytes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -114,7 +116,9 @@ TEST(Numbers, LiteralsRejectNonNumbers) {
 TEST(Numbers, FieldBytes) {
   EXPECT_DOUBLE_EQ(parseFieldNumber("   -12.50"), -12.5);
   EXPECT_DOUBLE_EQ(parseFieldNumber("        "), 0.0);
-  EXPECT_DOUBLE_EQ(parseFieldNumber("*****"), 0.0);
+  // Asterisks (an overflowed value) are no number.
+  EXPECT_TRUE(std::isnan(parseFieldNumber("*****")));
+  EXPECT_TRUE(std::isnan(parseFieldNumber("  ***")));
   EXPECT_EQ(parseFieldNumber("25000.10"), 25000.10);
   EXPECT_EQ(parseFieldNumber("12345678901234567.5"), 12345678901234567.5);
   EXPECT_EQ(parseFieldNumber("0.00000000000000000000000001"), 1e-26);
