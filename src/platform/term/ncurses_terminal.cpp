@@ -9,8 +9,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -30,6 +33,8 @@ using term::ColorMode;
 
 // Esc alone is told from the start of a key's sequence within this time.
 constexpr int kEscDelayMs = 25;
+// A wait for a key looks at the terminal's size at least this often.
+constexpr int kMaxWaitSliceMs = 500;
 constexpr const char* kTooSmall = "Please enlarge the terminal to at least 80 x 25.";
 
 // A terminfo string capability, or "" when the terminal has none.
@@ -62,6 +67,9 @@ struct NcursesTerminal::Impl {
   bool curVisible = true;
   int cursorState = -1;  // last curs_set() value
   bool open = false;
+  term::KeyDecoder decoder;
+  std::deque<int> keys;  // decoded, not yet read
+  std::chrono::steady_clock::time_point lastInput{};
 
   ColorMode renderMode() const { return monochrome || noColor ? ColorMode::Monochrome : colors; }
 
@@ -86,10 +94,24 @@ struct NcursesTerminal::Impl {
     }
   }
 
-  void defineKeys() {
-    auto seqs = term::extraKeySequences();
-    for (std::size_t i = 0; i < seqs.size(); ++i)
-      define_key(seqs[i].bytes.c_str(), term::kExtraKeyBase + static_cast<int>(i));
+  // Bytes for the terminal outside ncurses' drawing (which has flushed its own by then).
+  void send(const std::string& bytes) const noexcept {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(outFd, bytes.data() + done, bytes.size() - done);
+      if (n <= 0 && errno != EINTR) return;
+      if (n > 0) done += static_cast<std::size_t>(n);
+    }
+  }
+
+  // The terminal's own key sequences (terminfo) for the decoder.
+  static std::vector<term::KeySequence> terminfoKeys() {
+    std::vector<term::KeySequence> out;
+    for (const std::string& name : term::terminfoKeyCapabilities()) {
+      std::string seq = capability(name.c_str());
+      if (seq.size() > 1 && seq[0] == '\x1b') out.push_back({seq, term::terminfoCapabilityKey(name)});
+    }
+    return out;
   }
 
   std::string resetBytes() {
@@ -103,13 +125,14 @@ struct NcursesTerminal::Impl {
 
   // Notices a size change while no key is being read (ncurses learns of it
   // only in getch): the terminal's size is asked for directly.
-  void checkSize() {
+  // True when the size changed.
+  bool checkSize() {
     struct winsize ws{};
-    if (ioctl(outFd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return;
-    if (ws.ws_row != LINES || ws.ws_col != COLS) {
-      resizeterm(ws.ws_row, ws.ws_col);
-      fullRedraw = true;
-    }
+    if (ioctl(outFd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
+    if (ws.ws_row == LINES && ws.ws_col == COLS) return false;
+    resizeterm(ws.ws_row, ws.ws_col);
+    fullRedraw = true;
+    return true;
   }
 
   void setCursor(int state) {
@@ -155,17 +178,60 @@ struct NcursesTerminal::Impl {
     doupdate();
   }
 
-  // The terminal's input has gone (hung up, closed): nothing can be read again.
-  bool inputGone() const {
+  // Reads what the terminal sent within waitMs (-1: until something comes)
+  // into the decoder. False when nothing came. A terminal that has gone
+  // (hung up, closed: poll reports POLLHUP or POLLERR, a read gives 0 or
+  // EIO) ends the program; a signal (a resize) ends the wait early.
+  bool readInput(int waitMs) {
     pollfd p{inFd, POLLIN, 0};
-    return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN);
+    const int rc = poll(&p, 1, waitMs);
+    if (rc < 0) {
+      if (errno != EINTR && errno != EAGAIN) throw ProgramExit{1, "The terminal was closed."};
+      return false;  // a signal: the caller looks at the size
+    }
+    if (rc == 0) return false;
+    if (p.revents & POLLNVAL) throw ProgramExit{1, "The terminal was closed."};
+    if (!(p.revents & POLLIN)) throw ProgramExit{1, "The terminal was closed."};  // POLLHUP/POLLERR alone
+    char buf[512];
+    const ssize_t n = ::read(inFd, buf, sizeof buf);
+    if (n > 0) {
+      decoder.feed(std::string_view(buf, static_cast<std::size_t>(n)), keys);
+      lastInput = std::chrono::steady_clock::now();
+      return true;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+    throw ProgramExit{1, "The terminal was closed."};  // end of input, EIO
   }
 
-  // A read that failed: the end of the program when the terminal is gone,
-  // otherwise (a signal interrupted it) a short pause before reading again.
-  void readFailed() const {
-    if (inputGone()) throw ProgramExit{1, "The terminal was closed."};
-    napms(10);
+  // The next key, waiting up to timeoutMs (-1: forever). A sequence or
+  // character that has begun is given the escape delay to complete.
+  std::optional<int> nextKey(int timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::duration_cast;
+    using std::chrono::milliseconds;
+    const auto start = Clock::now();
+    for (bool first = true;; first = false) {
+      if (!keys.empty()) {
+        int k = keys.front();
+        keys.pop_front();
+        return k;
+      }
+      const auto now = Clock::now();
+      const long long since = duration_cast<milliseconds>(now - lastInput).count();
+      if (decoder.pending() && since >= kEscDelayMs) {
+        decoder.delayOver(keys);
+        continue;
+      }
+      long long wait = kMaxWaitSliceMs;  // the size is looked at between slices
+      if (timeoutMs >= 0) {
+        const long long left = timeoutMs - duration_cast<milliseconds>(now - start).count();
+        if (!first && left <= 0) return std::nullopt;
+        wait = std::clamp<long long>(left, 0, kMaxWaitSliceMs);
+      }
+      if (decoder.pending()) wait = std::min<long long>(wait, kEscDelayMs - since);
+      readInput(static_cast<int>(wait));
+      if (checkSize()) redrawAfterResize();
+    }
   }
 
   // Shows the request to enlarge the terminal until it is large enough;
@@ -177,11 +243,12 @@ struct NcursesTerminal::Impl {
       setCursor(0);
       wnoutrefresh(stdscr);
       doupdate();
-      wtimeout(stdscr, 250);
-      wint_t ch = 0;
-      if (wget_wch(stdscr, &ch) == ERR && inputGone()) throw ProgramExit{1, "The terminal was closed."};
+      readInput(250);
+      keys.clear();
       checkSize();
     }
+    decoder.delayOver(keys);
+    keys.clear();
     fullRedraw = true;
   }
 
@@ -196,6 +263,7 @@ struct NcursesTerminal::Impl {
     open = false;
     if (restore) restore->disarm();
     set_term(screen);
+    send(capability("rmkx"));
     endwin();
     delscreen(screen);
     screen = nullptr;
@@ -251,11 +319,15 @@ NcursesTerminal::NcursesTerminal(const NcursesOptions& options) : impl_(std::mak
   raw();  // Ctrl-C, Ctrl-S, Ctrl-Q, Ctrl-Z are keys of the program
   noecho();
   nonl();  // Enter arrives as 13
-  keypad(stdscr, TRUE);
+  // Keys are read and decoded here, not by ncurses (which would hand on
+  // a sequence it does not know as Esc and loose letters); the keypad is
+  // put into application mode all the same, as the decoder reads both.
+  keypad(stdscr, FALSE);
   meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
-  set_escdelay(kEscDelayMs);
-  m.defineKeys();
+  typeahead(-1);  // draw every frame even while keys are waiting
+  m.send(capability("smkx"));
+  m.decoder = term::KeyDecoder(Impl::terminfoKeys());
   m.setUpColors();
   m.noColor = noColorRequested();
   m.restore->arm(m.resetBytes());
@@ -279,35 +351,7 @@ void NcursesTerminal::present(const ScreenBuffer& screen, int cursorRow, int cur
 std::optional<int> NcursesTerminal::readKey(int timeoutMs) {
   Impl& m = *impl_;
   if (!m.open) return std::nullopt;
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
-  for (;;) {
-    int wait = -1;
-    if (timeoutMs >= 0) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      wait = left > 0 ? static_cast<int>(left) : 0;
-    }
-    wtimeout(stdscr, wait);
-    wint_t ch = 0;
-    int rc = wget_wch(stdscr, &ch);
-    if (rc == ERR) {
-      if (timeoutMs >= 0) return std::nullopt;
-      m.readFailed();
-      continue;
-    }
-    std::optional<int> key;
-    if (rc == KEY_CODE_YES) {
-      if (ch == KEY_RESIZE) {
-        m.redrawAfterResize();
-        continue;
-      }
-      key = term::decodeFunctionKey(static_cast<int>(ch));
-    } else {
-      key = term::decodeCharacter(static_cast<char32_t>(ch));
-    }
-    if (key) return key;
-    // A key without a platform code, or a character without a CP437 byte: ignored.
-  }
+  return m.nextKey(timeoutMs);
 }
 
 bool NcursesTerminal::hasColors() const { return impl_->colors != ColorMode::Monochrome; }

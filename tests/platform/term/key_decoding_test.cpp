@@ -14,6 +14,7 @@
 #include "platform/console/keys.h"
 #include "terminal_key_sequences.h"
 #include "platform/term/key_decoder.h"
+#include <deque>
 #include "platform/term/ncurses_terminal.h"
 
 #undef lines
@@ -84,16 +85,52 @@ TEST_P(KeyDecoding, TheTerminfoSequencesOfThisTermDecode) {
     ++checked;
     EXPECT_EQ(type(s), std::optional<int>(c.key)) << GetParam() << ": " << c.cap << " = " << visible(s);
   }
-  EXPECT_GE(checked, 15);
+  EXPECT_GE(checked, 10);  // vt220 describes 12 of them
 }
 
-TEST_P(KeyDecoding, EscAloneIsEscAndTextWithoutACp437ByteIsIgnored) {
+TEST_P(KeyDecoding, EscAloneIsEscAndTextWithoutACp437ByteIsSubstituted) {
   EXPECT_EQ(type("\x1b"), std::optional<int>(key::Esc));
   EXPECT_EQ(type("A"), std::optional<int>('A'));
-  EXPECT_EQ(type("\xe2\x82\xac" "x"), std::optional<int>('x'));  // € has no byte: skipped
-  EXPECT_EQ(type("\xe2\x98\xba" "y"), std::optional<int>('y'));  // ☺ would be Ctrl-A: skipped
+  EXPECT_EQ(type("\xe2\x80\x9c"), std::optional<int>('"'));  // a curly quote typed: straight
+  EXPECT_EQ(type("\xe2\x98\xba"), std::optional<int>('?'));  // ☺ would be Ctrl-A: a visible substitute
   EXPECT_EQ(term_->readKey(0), std::nullopt);
   EXPECT_EQ(term_->readKey(30), std::nullopt);
+}
+
+// Keys a user presses by accident or habit, each followed by "!": every one
+// is consumed whole and gives only its own key (or none), never Esc.
+TEST_P(KeyDecoding, StrayKeysGiveTheirOwnKeyOrNone) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::vector<int> keys;
+  } cases[] = {
+      {"keypad digits (application mode)", "\x1bOp\x1bOq\x1bOy", {'0', '1', '9'}},
+      {"keypad . + - * / Enter", "\x1bOn\x1bOk\x1bOm\x1bOj\x1bOo\x1bOM", {'.', '+', '-', '*', '/', key::Enter}},
+      {"keypad 5 without Num Lock", "\x1b[E\x1bOE\x1b[G", {}},
+      {"Alt-B, Alt-q, Alt-1, Alt-0", "\x1b" "b" "\x1bq\x1b" "1" "\x1b" "0", {304, 272, 376, 385}},
+      {"Alt-Backspace, Alt-Enter, Alt-.", "\x1b\x7f\x1b\x08\x1b\r\x1b.", {}},
+      {"Alt-O then a key", "\x1bO", {280}},
+      {"Shift-F3, Ctrl-F5, Alt-F10", "\x1b[1;2R\x1b[15;5~\x1b[21;3~", {-12, -24, -39}},
+      {"Ctrl-Shift-F2, Shift-F11, F13", "\x1b[1;6Q\x1b[23;2~\x1b[25~", {}},
+      {"Alt- and Shift-arrows", "\x1b[1;3A\x1b[1;2D\x1b\x1b[A\x1b\x1bOB", {}},
+      {"made-up CSI and SS3", "\x1b[123;45;6x\x1b[?1;2c\x1b[<0;10;5M\x1b[200~\x1b[>1u\x1bO5z", {}},
+      {"Alt-F1 as rxvt sends it", "\x1b\x1bOP", {-30}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(write(fds_[1], c.bytes.data(), c.bytes.size()), static_cast<ssize_t>(c.bytes.size()));
+    std::vector<int> got;
+    if (std::string(c.what) == "Alt-O then a key") {  // Alt-O is told by the pause after it
+      if (std::optional<int> k = term_->readKey(2000)) got.push_back(*k);
+    }
+    ASSERT_EQ(write(fds_[1], "!", 1), 1);
+    for (int i = 0; i < 20; ++i) {
+      std::optional<int> k = term_->readKey(2000);
+      if (!k || *k == '!') break;
+      got.push_back(*k);
+    }
+    EXPECT_EQ(got, c.keys) << GetParam() << ": " << c.what;
+  }
 }
 
 TEST_P(KeyDecoding, AWaitOnAClosedTerminalEndsTheProgram) {
@@ -109,7 +146,7 @@ TEST_P(KeyDecoding, AWaitOnAClosedTerminalEndsTheProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, KeyDecoding,
-                         ::testing::Values("xterm-256color", "tmux-256color", "screen", "screen-256color", "linux"),
+                         ::testing::Values("xterm-256color", "tmux-256color", "screen", "screen-256color", "linux", "vt220"),
                          [](const auto& info) {
                            std::string n = info.param;
                            for (auto& ch : n) if (ch == '-') ch = '_';
@@ -137,18 +174,49 @@ TEST(NcursesTerminal, ATerminalThatCannotMoveTheCursorIsRefused) {
   ::close(nullFd);
 }
 
-TEST(KeyDecoder, FunctionKeyNumbersAndExtraSequences) {
-  EXPECT_EQ(term::decodeFunctionKey(KEY_F(1)), std::optional<int>(key::F1));
-  EXPECT_EQ(term::decodeFunctionKey(KEY_F(10)), std::optional<int>(key::F10));
-  EXPECT_EQ(term::decodeFunctionKey(KEY_F(12)), std::optional<int>(key::F12));
-  EXPECT_EQ(term::decodeFunctionKey(KEY_F(13)), std::optional<int>(-10));
-  EXPECT_EQ(term::decodeFunctionKey(KEY_F(58)), std::optional<int>(-39));
-  EXPECT_EQ(term::decodeFunctionKey(KEY_MOUSE), std::nullopt);
-  auto extra = term::extraKeySequences();
-  for (std::size_t i = 0; i < extra.size(); ++i)
-    EXPECT_EQ(term::decodeFunctionKey(term::kExtraKeyBase + static_cast<int>(i)), std::optional<int>(extra[i].key));
-  EXPECT_EQ(term::decodeCharacter(0), std::nullopt);
-  EXPECT_EQ(term::decodeCharacter(U'\u00A0'), std::optional<int>(255));
+// The decoder alone, where the escape delay and the character set matter.
+std::vector<int> decode(term::KeyDecoder& d, std::string_view bytes, bool pauseAfter = true) {
+  std::deque<int> keys;
+  d.feed(bytes, keys);
+  if (pauseAfter) d.delayOver(keys);
+  return {keys.begin(), keys.end()};
+}
+
+TEST(KeyDecoder, WhatTheEscapeDelayDecides) {
+  term::KeyDecoder d;
+  EXPECT_EQ(decode(d, "\x1b", false), std::vector<int>{});
+  EXPECT_TRUE(d.pending());
+  EXPECT_EQ(decode(d, "", true), std::vector<int>{key::Esc});
+  EXPECT_FALSE(d.pending());
+  EXPECT_EQ(decode(d, "\x1b\x1b"), (std::vector<int>{key::Esc, key::Esc}));
+  EXPECT_EQ(decode(d, "\x1b\x1bx"), (std::vector<int>{key::Esc, 301}));  // Esc, then Alt-X
+  EXPECT_EQ(decode(d, "\x1b[1;5"), std::vector<int>{});                  // cut short: dropped whole
+  EXPECT_EQ(decode(d, "\x1b[", false), std::vector<int>{});
+  EXPECT_EQ(decode(d, "A"), std::vector<int>{key::Up});                    // a sequence split across reads
+  EXPECT_EQ(decode(d, "\x1b[12\x03"), std::vector<int>{3});               // a control byte ends a sequence
+}
+
+TEST(KeyDecoder, TextInUtf8AndIn8BitCharacterSets) {
+  term::KeyDecoder utf8;
+  EXPECT_EQ(decode(utf8, "\xc3\xa9\xe2\x80\xa6\xe2\x82\xac"), (std::vector<int>{130, '.', '.', '.', 'E', 'U', 'R'}));
+  EXPECT_EQ(decode(utf8, "\xc3", false), std::vector<int>{});
+  EXPECT_EQ(decode(utf8, "\xa9"), std::vector<int>{130});  // é split across reads
+  // A Latin-1 terminal under a UTF-8 locale: é and the next key both arrive.
+  EXPECT_EQ(decode(utf8, "\xe9t"), (std::vector<int>{130, 't'}));
+  EXPECT_EQ(decode(utf8, "\xe9"), std::vector<int>{130});
+  EXPECT_EQ(decode(utf8, "\x1b\xc3\xa9z"), std::vector<int>{'z'});  // Alt-é: no key
+
+  term::InputCharset latin9{false, {}};
+  for (int b = 0; b < 256; ++b) latin9.table[static_cast<std::size_t>(b)] = static_cast<char32_t>(b);
+  latin9.table[0xA4] = 0x20AC;  // ISO-8859-15: the euro sign
+  term::KeyDecoder eight({}, latin9);
+  EXPECT_EQ(decode(eight, "\xe9\xa4\xf5"), (std::vector<int>{130, 'E', 'U', 'R', 'o'}));
+  EXPECT_EQ(decode(eight, "\x9b" "A" "\x8f" "P"), (std::vector<int>{key::Up, key::F1}));  // 8-bit CSI, SS3
+}
+
+TEST(KeyDecoder, TheTerminalsOwnSequencesComeFirst) {
+  term::KeyDecoder d({{"\x1b[25~", key::F10}, {"\x1bOw", key::Home}});
+  EXPECT_EQ(decode(d, "\x1b[25~\x1bOw\x1bOx"), (std::vector<int>{key::F10, key::Home, '8'}));
 }
 
 }  // namespace

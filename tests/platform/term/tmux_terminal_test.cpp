@@ -160,16 +160,17 @@ TEST_P(DemoKeys, EveryKeyDecodesUnderThisTerm) {
   ASSERT_TRUE(expectKey(s, n, key::Esc));
   s.key("O");
   ASSERT_TRUE(expectKey(s, n, 'O'));
-  // Typed UTF-8 arrives as its CP437 byte; a character without one is ignored.
+  // Typed UTF-8 arrives as its CP437 byte; a character without one as its substitute.
   s.type("é");
   ASSERT_TRUE(expectKey(s, n, 130));
-  s.type("€");
+  s.type("–");
+  ASSERT_TRUE(expectKey(s, n, '-'));
   s.type("»");
   ASSERT_TRUE(expectKey(s, n, 175));
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, DemoKeys,
-                         ::testing::Values("xterm-256color", "tmux-256color", "screen", "screen-256color", "linux"),
+                         ::testing::Values("xterm-256color", "tmux-256color", "screen", "screen-256color", "linux", "vt220"),
                          [](const auto& info) {
                            std::string n = info.param;
                            for (auto& ch : n) if (ch == '-') ch = '_';

@@ -1,0 +1,101 @@
+// The real binary in tmux under the terminal types users have, with the keys
+// they press by habit or by accident: keypad keys in application mode,
+// Alt-letters, modified function keys, sequences nobody defined. In the
+// letter editor they type what the key shows or nothing, the editor stays
+// open and the saved letter holds exactly what was typed; at the main menu
+// they choose nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/table/work_areas.h"
+#include "support/screen_script.h"
+#include "support/tmux_driver.h"
+
+namespace qd {
+namespace {
+
+using test::TmuxOptions;
+using test::TmuxSession;
+
+const std::string kBinary = QD_BINARY_DIR "/quilldoc";
+
+class StrayKeys : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    char tmpl[] = "/tmp/qd-stray-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    test::createTable(dir_ + "/CUSTOMER.DBF", {test::charField("NAME", 20)}, {{Value::chr("ANNA ADAMS")}});
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+  TmuxOptions options(int rows = 25) const {
+    TmuxOptions o;
+    o.rows = rows;
+    o.term = GetParam();
+    o.cwd = dir_;
+    o.env = {"QUILLDOC_PRINTER=" + dir_ + "/printer.out"};
+    return o;
+  }
+  std::string savedLetter() const {
+    auto forms = Table::open(dir_ + "/FORM.DBF", OpenMode::ReadOnly);
+    if (forms->recCount() != 1) return "<" + std::to_string(forms->recCount()) + " forms>";
+    forms->goTo(1);
+    return forms->value(1).str();
+  }
+
+  std::string dir_;
+};
+
+// Keypad keys, Alt-letters, Alt-Backspace, modified function keys and
+// made-up sequences, as a terminal sends them.
+constexpr const char* kStrayBytes =
+    "\x1bOq\x1bOn\x1bOk"          // keypad 1 . + (application mode)
+    "\x1b" "b" "\x1bq\x1bO\x1b\x7f"  // Alt-B, Alt-Q, Alt-O, Alt-Backspace
+    "\x1b[1;2P\x1b[15;5~"         // Shift-F1, Ctrl-F5
+    "\x1b[1;3A\x1b[99;9x\x1bO5z"  // Alt-Up, two made-up sequences
+    "\x1bOM";                     // keypad Enter: a new line
+
+TEST_P(StrayKeys, InTheEditorTheyTypeWhatTheyShowAndTheLetterIsSavedWhole) {
+  TmuxSession s({kBinary, "CUSTOMER"}, options());
+  ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
+  // At the main menu they choose nothing.
+  s.bytes("\x1bOp\x1b" "b" "\x1bq\x1b[1;5P");
+  s.key("c");
+  ASSERT_TRUE(s.waitForText("Enter a description for the form letter"));
+  s.type("stray");
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("Use another form letter as a shell ?"));
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("Import a text file as a shell ?"));
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("F1:HELP"));
+  s.type("Dear Anna");
+  s.bytes(kStrayBytes);
+  s.type("end");
+  ASSERT_TRUE(s.waitForText("Dear Anna1.+"));
+  ASSERT_TRUE(s.waitForText("end"));
+  EXPECT_TRUE(s.waitForText("F1:HELP")) << "the editor is still open";
+  s.key("F10");
+  ASSERT_TRUE(s.waitForText("CURRENT FORM ->STRAY"));
+  s.key("q");
+  ASSERT_TRUE(s.waitForText("FORM.DBF and FORM.DBT"));
+  s.key("Space");
+  ASSERT_TRUE(s.waitForExit());
+  EXPECT_EQ(s.exitStatus(), 0);
+  EXPECT_EQ(savedLetter(), "Dear Anna1.+\r\nend");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, StrayKeys, ::testing::Values("xterm-256color", "screen"),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           for (auto& ch : n) if (ch == '-') ch = '_';
+                           return n;
+                         });
+
+}  // namespace
+}  // namespace qd
