@@ -1,6 +1,7 @@
 // EDITFORM and its key handler F_L_U: the framed full-screen memo editor, the
 // Line/Col display on the bottom frame, the help window (F1), the field pick
-// window with its proper-format question (F2) and the date placeholder (F3).
+// window with its proper-format question (F2), the date placeholder (F3) and
+// the question before Esc throws changes away.
 #include "shell/form_editor.h"
 
 #include "platform/console/console.h"
@@ -20,6 +21,9 @@ namespace {
 
 // The memo editor's answer that makes it ignore the key it reported.
 constexpr int kIgnoreKey = 32;
+
+constexpr std::string_view kLegend = " F1:HELP     F2:Field picklist     F10:SAVE       ESC:CANCEL  ";
+constexpr int kLegendRow = 0, kLegendCol = 6;
 
 // A number left-aligned in four positions; more than four digits show as
 // four asterisks.
@@ -75,6 +79,26 @@ bool askProperFormat(Runtime& rt) {
   return answer.str() != "N";
 }
 
+// Esc after the text was changed: a one-line question in place of the key
+// legend. Y leaves without saving; N or Esc goes back to editing; other
+// keys are not taken as an answer.
+bool confirmAbandon(Runtime& rt) {
+  constexpr std::string_view kQuestion = " Abandon the changes to this letter ? (Y/N) ";
+  Console& con = rt.console;
+  const int right = kLegendCol + static_cast<int>(kLegend.size()) - 1;
+  const std::string legend = con.screen().save(kLegendRow, kLegendCol, kLegendRow, right);
+  std::string line(kQuestion);
+  line.resize(kLegend.size(), ' ');
+  prnt(rt, kLegendRow, kLegendCol, line, enhanced(rt));
+  const int row = con.row(), col = con.col();
+  con.setCursor(kLegendRow, kLegendCol + static_cast<int>(kQuestion.size()) - 1);
+  int k = 0;
+  while (k != 'Y' && k != 'y' && k != 'N' && k != 'n' && k != key::Esc) k = con.waitKey();
+  con.screen().restore(kLegendRow, kLegendCol, kLegendRow, right, legend);
+  con.setCursor(row, col);
+  return k == 'Y' || k == 'y';
+}
+
 void fieldPickWindow(Runtime& rt, const FormlState& st) {
   Console& con = rt.console;
   const ScopedWindow window(rt, "sel_f", 3, 45, 22, 75);
@@ -124,6 +148,9 @@ int f_l_u(Runtime& rt, const FormlState& st, int mode, int line, int col) {
     case key::F2:
       fieldPickWindow(rt, st);
       return kIgnoreKey;
+    case key::Esc:
+      // A single key must not throw a whole letter away unasked.
+      return mode == 2 && !confirmAbandon(rt) ? kIgnoreKey : 0;
     default:
       return 0;
   }
@@ -133,9 +160,9 @@ bool editform(Runtime& rt, FormlState& st) {
   Console& con = rt.console;
   con.setInsertMode(true);
   const std::string screen = con.screen().save(0, 0, 24, 79);
-  con.set(Setting::Scoreboard, false);  // Esc leaves at once, without asking
+  con.set(Setting::Scoreboard, false);  // the editor's own question is not used: F_L_U asks
   bxx(rt, 0, 0, 24, 79);
-  prnt(rt, 0, 6, " F1:HELP     F2:Field picklist     F10:SAVE       ESC:CANCEL  ", enhanced(rt));
+  prnt(rt, kLegendRow, kLegendCol, kLegend, enhanced(rt));
   capsloff(rt);
   MemoOptions options;
   options.allowEdit = true;

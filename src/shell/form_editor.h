@@ -24,7 +24,7 @@ std::string datePlaceholder();
 std::string fieldPlaceholder(std::string_view fieldName, bool properFormat);
 
 // Edits st.tempform in place; true when saved (F10 / Ctrl-W), false after Esc
-// (the text is then as it was).
+// (the text is then as it was). Esc on a changed text asks first.
 bool editform(Runtime& rt, FormlState& st);
 
 // F_L_U(MODE, LINE, COL): the editor's key handler.

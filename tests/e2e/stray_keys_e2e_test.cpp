@@ -80,6 +80,11 @@ TEST_P(StrayKeys, InTheEditorTheyTypeWhatTheyShowAndTheLetterIsSavedWhole) {
   ASSERT_TRUE(s.waitForText("Dear Anna1.+"));
   ASSERT_TRUE(s.waitForText("end"));
   EXPECT_TRUE(s.waitForText("F1:HELP")) << "the editor is still open";
+  // Esc itself asks before the changes go; N goes on editing.
+  s.key("Escape");
+  ASSERT_TRUE(s.waitForText("Abandon the changes to this letter ? (Y/N)"));
+  s.key("n");
+  ASSERT_TRUE(s.waitForText("F1:HELP"));
   s.key("F10");
   ASSERT_TRUE(s.waitForText("CURRENT FORM ->STRAY"));
   s.key("q");

@@ -79,11 +79,36 @@ TEST_F(FormEditorTest, FrameLegendAndSaveWithF10) {
   EXPECT_TRUE(rt().console.lockFlags() & 0x40) << "Caps Lock on again";
 }
 
-TEST_F(FormEditorTest, EscDiscardsTheChanges) {
-  term.feedText("changed");
-  term.feed({Esc});
-  EXPECT_FALSE(edit("old text"));
-  EXPECT_EQ(st.tempform, "old text");
+TEST_F(FormEditorTest, EscLeavesAtOnceWhenNothingChangedAndAsksFirstWhenSomethingDid) {
+  struct Case {
+    const char* what;
+    std::vector<int> keys;
+    bool saved;
+    std::string text;
+  } cases[] = {
+      {"unchanged: no question", {key::Right, Esc}, false, "old text"},
+      {"changed, Y", {'X', Esc, 'y'}, false, "old text"},
+      {"changed, N: back to editing", {'X', Esc, 'n', '!', F10}, true, "X!old text"},
+      {"changed, Esc again: back to editing", {'X', Esc, Esc, F10}, true, "Xold text"},
+      {"other keys are no answer", {'X', Esc, 'q', 304, Enter, F10, 'Y'}, false, "old text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::feedAll(term, c.keys);
+    EXPECT_EQ(edit("old text"), c.saved);
+    EXPECT_EQ(st.tempform, c.text);
+    EXPECT_EQ(term.pending(), 0u);
+  }
+}
+
+TEST_F(FormEditorTest, TheQuestionTakesTheLegendsPlaceAndGivesItBack) {
+  term.feed({'X', Esc, 'n', F10});
+  EXPECT_TRUE(edit(""));
+  // Screens at each key wait: X | Esc | the question | back to editing.
+  EXPECT_EQ(seen(2, 0, 6, 44), " Abandon the changes to this letter ? (Y/N) ");
+  EXPECT_EQ(seen(2, 0, 50, 18), std::string(18, ' ')) << "the rest of the legend is covered";
+  EXPECT_EQ(term.screens()[2].attr(0, 6), rt().console.enhancedAttr());
+  EXPECT_EQ(seen(3, 0, 6, 62), " F1:HELP     F2:Field picklist     F10:SAVE       ESC:CANCEL  ");
 }
 
 TEST_F(FormEditorTest, TextWrapsAtTheFormWidth) {
