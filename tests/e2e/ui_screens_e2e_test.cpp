@@ -1,6 +1,6 @@
 // The modal screens with real key sequences in tmux: a light-bar menu, an
-// input field with "@!", and the memo editor left with Esc at once (no
-// escape-sequence delay) and with F10 through its hot key.
+// input field with "@!", and the memo editor left with Esc and Y at once
+// (no escape-sequence delay) and with F10 through its hot key.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -66,15 +66,17 @@ TEST_F(UiScreensE2E, MenuReadAndEditorWithRealKeys) {
   s.keys({"Enter", "Enter", "Enter"});
   ASSERT_TRUE(s.waitForText("F1:HELP"));
 
-  // Esc leaves the editor at once and discards the text.
+  // Esc on the changed text asks; Y leaves the editor at once and discards the text.
   s.type("Hello");
   ASSERT_TRUE(s.waitForText("Hello"));
   s.tmux({"send-keys", "-t", "qd", "Escape"});
+  ASSERT_TRUE(s.waitForText("Abandon the changes to this letter ? (Y/N)", 700ms));
+  s.key("y");
   EXPECT_TRUE(s.waitFor([](const TmuxSession::Screen& scr) {
     for (const auto& row : scr)
       if (row.find("F1:HELP") != std::string::npos) return false;
     return true;
-  }, 700ms, "the editor closed within 700 ms of Esc"));
+  }, 700ms, "the editor closed within 700 ms of Y"));
   ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
   EXPECT_EQ(forms(), 0u);
 

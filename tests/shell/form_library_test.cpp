@@ -116,16 +116,16 @@ TEST_F(FormLibraryTest, SelectOneOfThreeFormsAndEditIt) {
   keys({F10});                          // saved
   keys({'E'});
   typeText("?");
-  keys({Esc});                          // cancelled
+  keys({Esc, 'Y'});                     // cancelled (after the question)
   keys({'S', Esc, 'Q', ' '});           // Esc: the last form becomes current
   ASSERT_EQ(run({"CUSTOMER"}).code, 0);
-  // Keys: S Down Enter | E End ! F10 | E ? Esc | S Esc | Q
+  // Keys: S Down Enter | E End ! F10 | E ? Esc Y | S Esc | Q
   EXPECT_EQ(seen(1, 7, 11, 5), "FIRST");
   EXPECT_EQ(seen(1, 8, 11, 6), "SECOND");
   EXPECT_EQ(seen(1, 9, 11, 5), "THIRD");
   EXPECT_EQ(currentFormShownAt(3), "SECOND");
   EXPECT_EQ(seen(4, 1, 1, 3), "two") << "the editor opens on the form's text";
-  EXPECT_EQ(currentFormShownAt(12), "THIRD");
+  EXPECT_EQ(currentFormShownAt(13), "THIRD");
 
   const auto forms = storedForms();
   ASSERT_EQ(forms.size(), 3u);
@@ -142,8 +142,8 @@ TEST_F(FormLibraryTest, CancelledCreationStoresNothingAndKeepsTheCurrentForm) {
   typeText("gone");
   keys({Enter, Esc, key::Down, Enter});  // Esc at the shell question: the forms list; OTHER
   typeText("more");
-  keys({Esc, 'E'});                      // cancel; then edit the current form
-  const std::size_t editorEsc = 17;      // S Enter C g o n e Enter Esc Down Enter m o r e Esc E | Esc
+  keys({Esc, 'Y', 'E'});                 // cancel; then edit the current form
+  const std::size_t editorEsc = 18;      // S Enter C g o n e Enter Esc Down Enter m o r e Esc Y E | Esc
   keys({Esc, 'Q', ' '});
   ASSERT_EQ(run({"CUSTOMER"}).code, 0);
   EXPECT_TRUE(stampOf("FORM.DBF") == before);
