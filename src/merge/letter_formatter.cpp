@@ -28,40 +28,11 @@ bool placeholderFault(const RuntimeError& e) {
   }
 }
 
-// The bytes of a numeric field when they are already the text its value
-// gives (STR at the field's width and decimals) with blanks before it: an
-// optional minus, the integer digits without a leading zero, and with
-// decimals the point and exactly that many digits, 15 digits at the most;
-// what dBASE writes. The text without the blanks then, else empty.
-std::string_view numberAsStored(std::string_view raw, int dec) {
-  std::size_t i = raw.find_first_not_of(' ');
-  if (i == std::string_view::npos) return {};
-  const std::size_t first = i;
-  const bool minus = raw[i] == '-';
-  if (minus) ++i;
-  auto digit = [&](std::size_t k) { return k < raw.size() && raw[k] >= '0' && raw[k] <= '9'; };
-  const std::size_t intStart = i;
-  bool nonZero = false;
-  for (; digit(i); ++i) nonZero = nonZero || raw[i] != '0';
-  const std::size_t intDigits = i - intStart;
-  if (intDigits == 0 || (intDigits > 1 && raw[intStart] == '0')) return {};
-  std::size_t decDigits = 0;
-  if (dec > 0) {
-    if (i >= raw.size() || raw[i] != '.') return {};
-    for (++i; digit(i); ++i, ++decDigits) nonZero = nonZero || raw[i] != '0';
-    if (decDigits != static_cast<std::size_t>(dec)) return {};
-  }
-  if (i != raw.size() || intDigits + decDigits > 15 || (minus && !nonZero)) return {};
-  return raw.substr(first);
-}
-
 // The name a placeholder gives when it is nothing but a name (blanks around
 // it allowed): what the form letter editor inserts. Empty otherwise.
 std::string_view plainName(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  text = text.substr(first, last - first + 1);
+  text = trimBlanks(text);
+  if (text.empty()) return {};
   auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
   if (!letter(text.front())) return {};
   for (const char c : text)
@@ -151,23 +122,16 @@ void LetterFormatter::appendValue(std::string& out, const Placeholder& ph, bool 
       return;
     }
     case Shape::FieldNumber: {
-      if (const std::string_view stored = numberAsStored(table_->raw(ph.field), ph.dec); !stored.empty()) {
+      if (const std::string_view stored = storedNumberText(table_->raw(ph.field), ph.dec); !stored.empty()) {
         put(stored, false);
         return;
       }
-      const std::string text = strOf(table_->value(ph.field));
-      const std::size_t first = text.find_first_not_of(' ');
-      if (first != std::string::npos) put(std::string_view(text).substr(first), false);
+      put(ltrimView(strOf(table_->value(ph.field))), false);
       return;
     }
     case Shape::FieldDate: {
-      // DTOC of a valid stored date is its digits rearranged.
-      const std::string_view d = table_->raw(ph.field);
-      if (!isDtosDate(d)) {
-        put(dtoc(0), false);
-        return;
-      }
-      const char text[8] = {d[4], d[5], '/', d[6], d[7], '/', d[2], d[3]};
+      char text[8];
+      dtocFromDtos(table_->raw(ph.field), text);
       put(std::string_view(text, sizeof text), false);
       return;
     }
@@ -192,11 +156,7 @@ void LetterFormatter::appendValue(std::string& out, const Placeholder& ph, bool 
     put(rtrimView(v.str()), proper);  // trailing blanks dropped
     return;
   }
-  if (v.isNum()) {
-    const std::string text = strOf(v);
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first != std::string::npos) put(std::string_view(text).substr(first), false);
-  }
+  if (v.isNum()) put(ltrimView(strOf(v)), false);
 }
 
 void LetterFormatter::syncCache() {

@@ -9,6 +9,7 @@
 #include "platform/expr/expr_errors.h"
 #include "platform/expr/operators.h"
 #include "platform/memvar/memvars.h"
+#include "platform/table/field_codec.h"
 #include "platform/table/work_areas.h"
 #include "platform/value/dates.h"
 #include "platform/value/numbers.h"
@@ -132,14 +133,9 @@ Operand Evaluator::operand(const Node& n) {
       if (!t) return o;
       switch (n.cache.type) {
         case 'C': o.kind = Operand::Kind::Text; o.text = t->raw(i); break;
-        case 'N': o.kind = Operand::Kind::Number; o.number = parseFieldNumber(t->raw(i)); break;
-        case 'D': o.kind = Operand::Kind::Date; o.day = dateFromDtos(t->raw(i)); break;
-        case 'L': {
-          std::string_view r = t->raw(i);
-          o.kind = Operand::Kind::Logic;
-          o.logic = !r.empty() && (r[0] == 'T' || r[0] == 't' || r[0] == 'Y' || r[0] == 'y');
-          break;
-        }
+        case 'N': o.kind = Operand::Kind::Number; o.number = dbf::decodeNumber(t->raw(i)); break;
+        case 'D': o.kind = Operand::Kind::Date; o.day = dbf::decodeDate(t->raw(i)); break;
+        case 'L': o.kind = Operand::Kind::Logic; o.logic = dbf::decodeLogical(t->raw(i)); break;
         default: break;  // memo: its text is in the .DBT
       }
       return o;

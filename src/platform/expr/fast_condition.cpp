@@ -9,6 +9,7 @@
 #include "platform/expr/evaluator.h"
 #include "platform/expr/operators.h"
 #include "platform/expr/syntax_tree.h"
+#include "platform/table/field_codec.h"
 #include "platform/table/work_areas.h"
 #include "platform/value/dates.h"
 #include "platform/value/numbers.h"
@@ -82,7 +83,7 @@ inline bool emptyDate(std::string_view raw) noexcept {
 
 // A numeric field's value, the usual layout read in one pass: blanks, an
 // optional minus, digits, an optional point and digits, up to the field's
-// end, at most 15 digits. Any other bytes go to parseFieldNumber; the value
+// end, at most 15 digits. Any other bytes go to dbf::decodeNumber; the value
 // is computed as it computes it (one exact division), so both agree.
 inline double fieldNumber(std::string_view raw) noexcept {
   static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -102,13 +103,9 @@ inline double fieldNumber(std::string_view raw) noexcept {
     frac = p - point;
     count += frac;
   }
-  if (p != end || count > 15) return parseFieldNumber(raw);
+  if (p != end || count > 15) return dbf::decodeNumber(raw);
   const double v = static_cast<double>(mant) / kPow10[frac];
   return neg ? -v : v;
-}
-
-bool logicByte(std::string_view raw) noexcept {
-  return !raw.empty() && (raw[0] == 'T' || raw[0] == 't' || raw[0] == 'Y' || raw[0] == 'y');
 }
 
 class Builder {
@@ -309,18 +306,18 @@ namespace {
       r = orderedRelation(s.op, fieldNumber(bytes(s.offset, s.len)), fieldNumber(bytes(s.offset2, s.len2)));
       break;
     case Code::DateField: {
-      std::int32_t f = dateFromDtos(bytes(s.offset, s.len));
+      std::int32_t f = dbf::decodeDate(bytes(s.offset, s.len));
       r = s.swapped ? orderedRelation(s.op, s.day, f) : orderedRelation(s.op, f, s.day);
       break;
     }
     case Code::DateFields:
-      r = orderedRelation(s.op, dateFromDtos(bytes(s.offset, s.len)), dateFromDtos(bytes(s.offset2, s.len2)));
+      r = orderedRelation(s.op, dbf::decodeDate(bytes(s.offset, s.len)), dbf::decodeDate(bytes(s.offset2, s.len2)));
       break;
-    case Code::LogicField: r = logicByte(bytes(s.offset, s.len)); break;
+    case Code::LogicField: r = dbf::decodeLogical(bytes(s.offset, s.len)); break;
     case Code::EmptyText: r = isBlankText(bytes(s.offset, s.len)); break;
     case Code::EmptyNum: r = fieldNumber(bytes(s.offset, s.len)) == 0.0; break;
     case Code::EmptyDate: r = emptyDate(bytes(s.offset, s.len)); break;
-    case Code::EmptyLogic: r = !logicByte(bytes(s.offset, s.len)); break;
+    case Code::EmptyLogic: r = !dbf::decodeLogical(bytes(s.offset, s.len)); break;
     default: r = Evaluator(*ctx, false).cond(*s.node); break;
   }
   return r;

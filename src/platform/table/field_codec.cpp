@@ -146,12 +146,11 @@ void formatMemoPointer(std::uint32_t block, char* out10) noexcept {
 Value decodeField(const FieldInfo& f, std::string_view raw) {
   switch (f.type) {
     case 'N':
-      return fieldNumber(parseFieldNumber(raw), f.len, f.dec);
+      return fieldNumber(decodeNumber(raw), f.len, f.dec);
     case 'D':
-      return Value::date(dateFromDtos(raw));
+      return Value::date(decodeDate(raw));
     case 'L':
-      return Value::logic(!raw.empty() &&
-                          (raw[0] == 'T' || raw[0] == 't' || raw[0] == 'Y' || raw[0] == 'y'));
+      return Value::logic(decodeLogical(raw));
     default:
       return Value::chr(std::string(raw));
   }

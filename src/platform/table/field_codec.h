@@ -17,9 +17,21 @@
 #include "platform/core/code_pages.h"
 #include "platform/table/dbf_header.h"
 #include "platform/table/work_areas.h"
+#include "platform/value/dates.h"
+#include "platform/value/numbers.h"
 #include "platform/value/value.h"
 
 namespace qd::dbf {
+
+// What the shown bytes of an N, D and L field mean: the one definition,
+// which decodeField, the evaluator's field reads and the count's loops over
+// record bytes all use. N: the number its digits give (blank or unreadable
+// 0, asterisks NaN); D: the day number (blank or invalid: the empty date 0);
+// L: true for T, t, Y or y in its first byte.
+inline double decodeNumber(std::string_view raw) noexcept { return parseFieldNumber(raw); }
+inline std::int32_t decodeDate(std::string_view raw) noexcept { return dateFromDtos(raw); }
+inline bool isTrueByte(char c) noexcept { return c == 'T' || c == 't' || c == 'Y' || c == 'y'; }
+inline bool decodeLogical(std::string_view raw) noexcept { return !raw.empty() && isTrueByte(raw[0]); }
 
 // The Value of a C, N, D or L field (not M): N with the field's width and
 // decimals (blank is 0), D a day number (blank or invalid: the empty date).

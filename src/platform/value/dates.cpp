@@ -1,6 +1,7 @@
 // Dates the xBase way: day-number arithmetic, DTOC/CTOD in mm/dd/yy, DTOS.
 #include "platform/value/dates.h"
 
+#include <cstring>
 #include <ctime>
 
 namespace qd {
@@ -121,6 +122,15 @@ bool isDtosDate(std::string_view raw) noexcept {
   int m = (raw[4] - '0') * 10 + (raw[5] - '0');
   int d = (raw[6] - '0') * 10 + (raw[7] - '0');
   return y >= 1 && m >= 1 && m <= 12 && d >= 1 && d <= daysInMonth(y, m);
+}
+
+void dtocFromDtos(std::string_view raw, char* out8) noexcept {
+  if (!isDtosDate(raw)) {
+    std::memcpy(out8, "  /  /  ", 8);
+    return;
+  }
+  const char text[8] = {raw[4], raw[5], '/', raw[6], raw[7], '/', raw[2], raw[3]};
+  std::memcpy(out8, text, 8);
 }
 
 std::int32_t today() noexcept {

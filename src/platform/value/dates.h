@@ -33,6 +33,10 @@ std::string dtos(std::int32_t julianDay);
 std::int32_t dateFromDtos(std::string_view raw) noexcept;
 // Whether those bytes hold a real date (dateFromDtos would not give 0).
 bool isDtosDate(std::string_view raw) noexcept;
+// DTOC() of the date those bytes hold, without going through a day number:
+// 8 bytes at out, "mm/dd/yy" rearranged from YYYYMMDD, or the empty date's
+// "  /  /  " when they hold none.
+void dtocFromDtos(std::string_view raw, char* out8) noexcept;
 // DATE(): today's date on the local clock.
 std::int32_t today() noexcept;
 

@@ -160,6 +160,28 @@ Value fieldNumber(double d, int len, int dec) noexcept {
   return Value::num(d, intWidthOf(len, dec), dec < 0 ? 0 : dec);
 }
 
+std::string_view storedNumberText(std::string_view raw, int dec) noexcept {
+  std::size_t i = raw.find_first_not_of(' ');
+  if (i == std::string_view::npos) return {};
+  const std::size_t first = i;
+  const bool minus = raw[i] == '-';
+  if (minus) ++i;
+  auto digit = [&](std::size_t k) { return k < raw.size() && raw[k] >= '0' && raw[k] <= '9'; };
+  const std::size_t intStart = i;
+  bool nonZero = false;
+  for (; digit(i); ++i) nonZero = nonZero || raw[i] != '0';
+  const std::size_t intDigits = i - intStart;
+  if (intDigits == 0 || (intDigits > 1 && raw[intStart] == '0')) return {};
+  std::size_t decDigits = 0;
+  if (dec > 0) {
+    if (i >= raw.size() || raw[i] != '.') return {};
+    for (++i; digit(i); ++i, ++decDigits) nonZero = nonZero || raw[i] != '0';
+    if (decDigits != static_cast<std::size_t>(dec)) return {};
+  }
+  if (i != raw.size() || intDigits + decDigits > 15 || (minus && !nonZero)) return {};
+  return raw.substr(first);
+}
+
 int resultWidth(double d) noexcept { return (d > 9999999999.0 || d < -999999999.0) ? 20 : 10; }
 
 double roundDecimal(double x, int dec) noexcept {

@@ -60,9 +60,12 @@ Value valOf(std::string_view text);
 // the digits read.
 double parseFieldNumber(std::string_view raw) noexcept;
 
-// The shape of a numeric field value read from its bytes.
-inline Value fieldNumberFromRaw(std::string_view raw, int len, int dec) {
-  return fieldNumber(parseFieldNumber(raw), len, dec);
-}
+// The bytes of a numeric field of `dec` decimals when they already are the
+// text STR() gives for their value at the field's width, as dBASE writes
+// them: blanks, an optional minus, the integer digits without a leading
+// zero, with decimals the point and exactly dec digits, 15 digits at most,
+// no minus zero. That text without its leading blanks then (LTRIM(STR())
+// without formatting the number); empty when the bytes are anything else.
+std::string_view storedNumberText(std::string_view raw, int dec) noexcept;
 
 }  // namespace qd

@@ -50,8 +50,12 @@ TEST(Dates, FieldBytes) {
   EXPECT_EQ(dateFromDtos("19891301"), 0);
   EXPECT_EQ(dateFromDtos("1989"), 0);
   for (const char* raw : {"19891231", "20000229", "19000229", "00000101", "00010101", "19891300", "1989 231",
-                          "        ", "99991231"})
+                          "        ", "99991231"}) {
     EXPECT_EQ(isDtosDate(raw), dateFromDtos(raw) != 0) << raw;
+    char text[8];
+    dtocFromDtos(raw, text);
+    EXPECT_EQ(std::string(text, 8), dtoc(dateFromDtos(raw))) << raw;
+  }
   EXPECT_NE(today(), 0);
 }
 
