@@ -8,6 +8,7 @@
 #include "platform/console/keys.h"
 #include "platform/files/files.h"
 #include "platform/runtime/runtime.h"
+#include "platform/value/text.h"
 #include "shell/error_guard.h"
 #include "shell/form_editor.h"
 #include "shell/run_state.h"
@@ -23,13 +24,6 @@ constexpr std::size_t kImportLimit = 4000;  // a text file gives at most this mu
 
 int fieldOf(Table& t, std::string_view name) { return t.fieldIndex(name); }
 
-std::string trimBoth(std::string_view s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(' ');
-  return std::string(s.substr(first, last - first + 1));
-}
-
 void reselectData(Runtime& rt, const FormlState& st) { rt.areas.selectAlias(st.dbf_alias); }
 
 // The text file import of Create new Form: the file name prompt, the file
@@ -39,7 +33,7 @@ std::string importTextFile(Runtime& rt) {
   Value getf = Value::chr(std::string(12, ' '));
   one_read(rt, "File to import (ENTER or *Wildcards for picklist - ESC to exit)", getf, "", "GETF");
   if (rt.console.lastKey() == key::Esc) return {};
-  std::string name = trimBoth(getf.str());
+  std::string name(trimBlanks(getf.str()));
   if (name.empty() || name.find('*') != std::string::npos) {
     if (name.empty()) name = "*.*";
     name = popex(rt, name);

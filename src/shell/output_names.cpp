@@ -6,7 +6,6 @@
 #include "shell/output_names.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -14,18 +13,13 @@
 #include "platform/console/alternate_file.h"
 #include "platform/files/files.h"
 #include "platform/runtime/runtime.h"
+#include "platform/value/text.h"
 
 namespace qd {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
-}
 
 fs::path directoryOf(const fs::path& p) {
   std::error_code ec;
@@ -35,7 +29,7 @@ fs::path directoryOf(const fs::path& p) {
 }
 
 bool sameFile(const fs::path& candidate, const fs::path& owned) {
-  if (equalNoCase(candidate.filename().string(), owned.filename().string()) &&
+  if (equalIgnoringCase(candidate.filename().string(), owned.filename().string()) &&
       directoryOf(candidate) == directoryOf(owned)) {
     return true;
   }

@@ -13,6 +13,7 @@
 #include "platform/console/keys.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/memo_editor.h"
+#include "platform/value/text.h"
 #include "query/query_builder.h"
 #include "query/query_fault.h"
 #include "shell/error_guard.h"
@@ -31,13 +32,6 @@ constexpr std::string_view kTagCondition = "(ascan(m->tag,recno())>0)";
 constexpr char kSoftReturn = '\x8D';  // the memo editor's soft line-break mark
 // The viewing editor's default line length: one less than its 77 columns.
 constexpr std::size_t kViewLineLength = 76;
-
-std::string trimBoth(std::string_view s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(' ');
-  return std::string(s.substr(first, last - first + 1));
-}
 
 // The formatter fills every line with blanks to the form width. Where that
 // passes the viewing editor's line length, the editor would wrap the blanks
@@ -99,7 +93,7 @@ class PrintRun {
       one_read(rt_, "Output to file:", outfile, "@K", "OUTFILE");
       // After a refusal Esc gives up the run instead of keeping the name.
       if (refused && con_.lastKey() == key::Esc) return false;
-      const std::string name = trimBoth(outfile.str());
+      const std::string name(trimBlanks(outfile.str()));
       if (name.empty()) return true;  // the letters only pass over the screen
       if (const auto owned = ownedFileFor(rt_, name)) {
         msg(rt_, {"QUILLDOC keeps its own data in " + *owned + ".",

@@ -4,11 +4,11 @@
 // main menu.
 #include "shell/quilldoc.h"
 
-#include <cctype>
 
 #include "platform/console/console.h"
 #include "platform/files/files.h"
 #include "platform/runtime/runtime.h"
+#include "platform/value/text.h"
 #include "shell/error_guard.h"
 #include "shell/main_menu.h"
 #include "toolkit/dialogs.h"
@@ -96,8 +96,7 @@ constexpr OwnTable kOwnTables[] = {
 // The refusal for a data table that would open under one of those aliases
 // (the alias is the file's base name), or "" when the name is free.
 std::string_view ownTableRefusal(std::string_view path) {
-  std::string alias(baseName(path));
-  for (char& c : alias) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string alias = upperText(baseName(path));
   for (const OwnTable& t : kOwnTables) {
     if (alias == t.alias) return t.refusal;
   }

@@ -2,6 +2,7 @@
 #include "platform/expr/lexer.h"
 
 #include "platform/core/errors.h"
+#include "platform/value/text.h"
 
 namespace qd::expr {
 namespace {
@@ -17,8 +18,7 @@ bool dotWord(std::string_view text, std::size_t i, std::string& word, std::size_
   std::size_t j = i + 1;
   word.clear();
   while (j < text.size() && word.size() < 4 && isIdentStart(text[j]) && text[j] != '_') {
-    char c = text[j];
-    word.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
+    word.push_back(upperChar(text[j]));
     ++j;
   }
   if (j >= text.size() || text[j] != '.' || word.empty()) return false;

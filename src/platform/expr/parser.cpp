@@ -12,18 +12,12 @@
 #include "platform/expr/lexer.h"
 #include "platform/memvar/memvars.h"
 #include "platform/value/numbers.h"
+#include "platform/value/text.h"
 
 namespace qd::expr {
 namespace {
 
 [[noreturn]] void syntaxError() { throw ExpressionError(kSyntaxError); }
-
-std::string upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return r;
-}
 
 class Parser {
  public:
@@ -330,7 +324,7 @@ class Parser {
         NodePtr n = node(Op::Name);
         n->name = MemVars::normalize(t.text);
         // Kept in full for use as an alias; variables and fields count 10.
-        n->alias = upper(t.text);
+        n->alias = upperText(t.text);
         return n;
       }
       default:

@@ -7,11 +7,10 @@
 #include <ctime>
 
 #include "platform/table/table_errors.h"
+#include "platform/value/text.h"
 
 namespace qd::dbf {
 namespace {
-
-char upper(char c) noexcept { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 std::string hexByte(unsigned b) {
   char buf[8];
@@ -52,7 +51,7 @@ std::string typeShown(int t) {
 // alone or with the decimals byte as its high byte (`longC`).
 StoredField storedField(const unsigned char* d, TableKind kind, bool longC) {
   StoredField s;
-  s.type = upper(static_cast<char>(d[11]));
+  s.type = upperChar(static_cast<char>(d[11]));
   s.len = d[16];
   s.dec = d[17];
   if (kind == TableKind::VisualFoxPro) s.flags = d[18];
@@ -216,9 +215,7 @@ DbfHeader parseHeader(std::string_view bytes, std::uint64_t fileSize, const std:
     offset += s.len;
     std::size_t n = 0;
     while (n < 11 && d[n] != 0) ++n;
-    std::string name(reinterpret_cast<const char*>(d), n);
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    for (auto& c : name) c = upper(c);
+    std::string name = upperText(rtrimView(std::string_view(reinterpret_cast<const char*>(d), n)));
     if (h.kind == TableKind::VisualFoxPro && (s.type == '0' || (s.flags & kFlagSystem))) {
       // The hidden _NullFlags field: never shown or listed.
       if (s.type == '0') {

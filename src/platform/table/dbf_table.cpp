@@ -10,11 +10,11 @@
 #include "platform/files/files.h"
 #include "platform/table/field_codec.h"
 #include "platform/table/table_errors.h"
+#include "platform/value/text.h"
 
 namespace qd::dbf {
 namespace {
 
-char upper(char c) noexcept { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 // The memo file beside a .DBF (`ext` ".DBT" or ".FPT"), found whatever its
 // case; a missing one is an open error naming the file the table needs.
@@ -101,7 +101,7 @@ int DbfTable::fieldIndex(std::string_view name) const noexcept {
     const std::string& f = header_.fields[i].name;
     if (f.size() != n) continue;
     bool same = true;
-    for (std::size_t k = 0; k < n && same; ++k) same = upper(name[k]) == f[k];
+    for (std::size_t k = 0; k < n && same; ++k) same = upperChar(name[k]) == f[k];
     if (same) return static_cast<int>(i);
   }
   return -1;

@@ -12,6 +12,7 @@
 #include "platform/table/dbf_table.h"
 #include "platform/table/memo_file.h"
 #include "platform/table/work_areas.h"
+#include "platform/value/text.h"
 
 namespace qd {
 namespace {
@@ -28,12 +29,11 @@ std::vector<FieldInfo> checkedFields(const std::string& file, std::vector<FieldI
   std::set<std::string> names;
   int offset = 1;
   for (auto& f : fields) {
-    for (auto& c : f.name)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    f.name = upperText(f.name);
     if (f.name.size() > 10) f.name.resize(10);
     if (f.name.empty() || f.name.find('\0') != std::string::npos) invalid(file, "a field has no name");
     if (!names.insert(f.name).second) invalid(file, "field " + f.name + " appears twice");
-    if (f.type >= 'a' && f.type <= 'z') f.type = static_cast<char>(f.type - 32);
+    f.type = upperChar(f.type);
     const std::string named = "field " + f.name;
     switch (f.type) {
       case 'C':
@@ -126,7 +126,7 @@ void Table::createFromStructure(const std::string& path, const std::string& stru
     for (st->goTop(); !st->eof(); st->skip()) {
       FieldInfo f;
       f.name = st->value(name).str();
-      while (!f.name.empty() && f.name.back() == ' ') f.name.pop_back();
+      f.name.resize(rtrimView(f.name).size());
       const std::string t = st->value(type).str();
       f.type = t.empty() ? ' ' : t[0];
       f.len = static_cast<int>(st->value(len).num());

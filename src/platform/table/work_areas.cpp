@@ -6,29 +6,9 @@
 #include "platform/core/errors.h"
 #include "platform/files/files.h"
 #include "platform/table/work_areas.h"
+#include "platform/value/text.h"
 
 namespace qd {
-namespace {
-
-std::string upperCase(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
-}
-
-bool sameAlias(std::string_view a, std::string_view b) noexcept {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 std::string Table::textUtf8(int field) const {
   const Value v = value(field);
@@ -79,7 +59,7 @@ int WorkAreas::areaOf(std::string_view alias) const noexcept {
   if (alias.empty()) return 0;
   for (int i = 0; i < kMaxAreas; ++i) {
     const Area& a = *areas_[static_cast<std::size_t>(i)];
-    if (a.table && sameAlias(a.alias, alias)) return i + 1;
+    if (a.table && equalIgnoringCase(a.alias, alias)) return i + 1;
   }
   return 0;
 }
@@ -98,7 +78,7 @@ void WorkAreas::use(const std::string& path, std::string alias, OpenMode mode) {
   if (!found) found = findFile(path);
   if (!found) throw OpenError("Open error", bare ? path + ".DBF" : path, ENOENT);
 
-  alias = upperCase(alias.empty() ? baseName(*found) : std::string_view(alias));
+  alias = upperText(alias.empty() ? baseName(*found) : std::string_view(alias));
   if (areaOf(alias) != 0) throw DatabaseError("Alias already in use: " + alias);
   Area& a = *areas_[static_cast<std::size_t>(current_ - 1)];
   a.table = Table::open(*found, mode);
