@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/core/errors.h"
+#include "platform/core/scope_guard.h"
 #include "platform/expr/evaluator.h"
 #include "platform/expr/expr_errors.h"
 #include "platform/expr/operators.h"
@@ -297,15 +298,8 @@ Value fType(Evaluator& ev, Value* a, int n) {
   EngineContext& ctx = ev.context();
   if (ctx.typeDepth >= 16) throw ExpressionError(kTooComplex);
   ++ctx.typeDepth;
-  std::string r;
-  try {
-    r = ev.engine().type(t);
-  } catch (...) {
-    --ctx.typeDepth;
-    throw;
-  }
-  --ctx.typeDepth;
-  return chr(std::move(r));
+  const ScopeGuard leave([&ctx]() noexcept { --ctx.typeDepth; });
+  return chr(ev.engine().type(t));
 }
 
 // ---- the current work area --------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/errors.h"
+#include "platform/core/scope_guard.h"
 #include "platform/expr/builtins.h"
 #include "platform/expr/expr_errors.h"
 #include "platform/expr/operators.h"
@@ -181,18 +182,11 @@ Value Evaluator::aliasExpr(const Node& n) {
   if (!ctx_.areas.table(area)) throw UndefinedAliasError(n.alias.empty() ? std::to_string(area) : n.alias);
   const Node& body = *n.kids[n.areaByExpr ? 1 : 0];
   currentKnown_ = false;
-  Value v;
-  {
-    AreaSwitch in(ctx_.areas, area);
-    try {
-      v = eval(body);
-    } catch (...) {
-      currentKnown_ = false;
-      throw;
-    }
-  }
-  currentKnown_ = false;
-  return v;
+  // The body may select areas of its own: afterwards the current area is
+  // not known, whether it gave a value or an error.
+  const ScopeGuard forget([this]() noexcept { currentKnown_ = false; });
+  const AreaSwitch in(ctx_.areas, area);
+  return eval(body);
 }
 
 Value Evaluator::index(const Node& n) {
