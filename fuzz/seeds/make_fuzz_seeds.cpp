@@ -19,6 +19,7 @@
 #include "platform/core/errors.h"
 #include "platform/memvar/memvars.h"
 #include "platform/table/work_areas.h"
+#include "format_tables.h"
 
 namespace {
 
@@ -52,6 +53,11 @@ class SeedWriter {
     const std::string dbt = readAll(base + ".DBT");
     if (!dbt.empty()) seed += std::string("\xFF\xFE" "DBT") + dbt;
     writeAll(out_ + "/fuzz_dbf/" + name, seed);
+  }
+
+  // Stores hand-made bytes of another program's table [+ marker + memo file].
+  void raw(const std::string& name, const std::string& dbf, const std::string& memo = {}) {
+    writeAll(out_ + "/fuzz_dbf/" + name, memo.empty() ? dbf : dbf + std::string("\xFF\xFE" "DBT") + memo);
   }
 
   void mem(const std::string& name, qd::MemVars& vars, const std::string& like) {
@@ -104,6 +110,39 @@ void writeSeeds(SeedWriter& w) {
   w.table("numbers", {field("I", 'N', 5), field("F", 'N', 12, 4)}, [](qd::Table& t) {
     for (int i = 0; i < 40; ++i) t.append({{0, Value::integer(i * 7 - 100)}, {1, Value::num(i / 3.0, 12, 4)}});
   });
+
+  // The layouts of other programs: dBASE IV with its .DBT, FoxPro 2.x with
+  // an .FPT, Visual FoxPro with binary fields, nulls and a varying field.
+  namespace f = qd::test::formats;
+  {
+    std::vector<std::uint32_t> b;
+    const std::string dbt = f::dbt4Bytes(512, {"dBASE IV memo", std::string(600, 'q')}, b);
+    w.raw("dbase4", f::dbfBytes(0x8B, 0x57, {{"NAME", 'C', 8}, {"RATE", 'F', 8, 2}, {"NOTE", 'M', 10}},
+                                {f::padded("one", 8) + "    1.50" + f::pointer10(b[0]),
+                                 f::padded("two", 8) + "********" + f::pointer10(b[1])}),
+          dbt);
+  }
+  {
+    std::vector<std::uint32_t> b;
+    const std::string fpt = f::fptBytes(64, {{1, "FoxPro m\x82mo"}, {0, "picture"}}, b);
+    w.raw("foxpro", f::dbfBytes(0xF5, 0x02, {{"NAME", 'C', 300}, {"NOTE", 'M', 10}, {"PIC", 'P', 10}},
+                                {std::string(300, 'n') + f::pointer10(b[0]) + f::pointer10(b[1])}),
+          fpt);
+  }
+  {
+    std::vector<std::uint32_t> b;
+    const std::string fpt = f::fptBytes(64, {{1, "VFP memo \xE9"}}, b);
+    std::string nick = f::padded("Jo", 6);
+    nick[5] = 2;
+    w.raw("vfp", f::dbfBytes(0x30, 0x03,
+                             {{"NAME", 'C', 6, 0, 2}, {"NICK", 'V', 6, 0, 2}, {"I", 'I', 4}, {"Y", 'Y', 8},
+                              {"B", 'B', 8, 2}, {"T", 'T', 8}, {"NOTE", 'M', 4}, {"_NullFlags", '0', 1, 0, 5}},
+                             {f::padded("Ren\xE9", 6) + nick + f::le32(7) + f::le64(123456) + f::le64(0) +
+                                  f::le32(2459278) + f::le32(0) + f::le32(b[0]) + "\x02",
+                              std::string(6, ' ') + std::string(6, ' ') + f::le32(0) + f::le64(0) + f::le64(0) +
+                                  f::le32(0) + f::le32(0) + f::le32(0) + "\x05"}),
+          fpt);
+  }
 
   qd::MemVars vars;
   vars.assign("C_NORMCOL", Value::chr("W/B,GR+/R,,,W/N"));

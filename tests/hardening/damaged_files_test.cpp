@@ -63,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(Corpus, DamagedAtStartUp,
                          ::testing::Values("TruncatedHeader", "HeaderCutInsideTheFieldDescriptors",
                                            "HeaderLengthShorterThanTheFields",
                                            "HeaderLengthPastTheEndOfTheFile", "RecordLengthNotTheSumOfTheWidths",
-                                           "FieldWidthZero", "MissingMemoFile", "FormLibraryTruncatedHeader",
+                                           "FieldWidthZero", "MissingMemoFile", "FoxProTableWithoutItsMemoFile",
+                                           "FoxProMemoFileOfTheWrongKind", "EncryptedTable", "DBase7Table",
+                                           "VisualFoxProFieldTypeNotRead", "FormLibraryTruncatedHeader",
                                            "FormLibraryMissingMemoFile"),
                          [](const auto& info) { return info.param; });
 
@@ -139,14 +141,16 @@ TEST_P(DamagedDataMemo, APrintRunOverTheMemosGoesThrough) {
     expected += "\r\n" + std::string(name) + std::string(67, ' ') + "\r\n\r\n\r\n\r\n\r\n";
   EXPECT_EQ(damaged::readBytes(dir.path() + "/OUT.TXT"), expected);
   const DirSnapshot after = DirSnapshot::of(dir.path());
-  for (const char* f : {"CUSTOMER.DBF", "CUSTOMER.DBT"}) {
-    EXPECT_EQ(after.files.at(f).bytes, before.files.at(f).bytes) << f;
-    EXPECT_EQ(after.files.at(f).mtime.tv_nsec, before.files.at(f).mtime.tv_nsec) << f;
+  for (const auto& [f, was] : before.files) {
+    if (f.rfind("CUSTOMER.", 0) != 0) continue;  // the table and its memo file
+    EXPECT_EQ(after.files.at(f).bytes, was.bytes) << f;
+    EXPECT_EQ(after.files.at(f).mtime.tv_nsec, was.mtime.tv_nsec) << f;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, DamagedDataMemo,
-                         ::testing::Values("DataMemoPointerPastTheEnd", "DataMemoWithoutEndMark"),
+                         ::testing::Values("DataMemoPointerPastTheEnd", "DataMemoWithoutEndMark",
+                                           "FoxProMemoPointerPastTheEnd"),
                          [](const auto& info) { return info.param; });
 
 // A cut-short COLORS.MEM: the program sets its own colours, so it never

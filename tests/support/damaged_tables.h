@@ -2,8 +2,9 @@
 // into a directory, a sound table made with the table layer and then breaks
 // it the way a crash, a bad copy or another program might (a cut-short file,
 // a record count or header length that does not add up, a field of width 0,
-// a memo pointer past the end of the .DBT, a missing .DBT, a memo without
-// its end mark, a cut-short COLORS.MEM). Used by the tests that open such
+// a memo pointer past the end of the .DBT or .FPT, a missing .DBT or .FPT, a
+// memo without its end mark, a memo file of the wrong kind, an encrypted or
+// dBASE 7 table, a field type not read, a cut-short COLORS.MEM). Used by the tests that open such
 // files through the real program.
 #pragma once
 
@@ -23,6 +24,7 @@
 
 #include "platform/memvar/memvars.h"
 #include "platform/table/work_areas.h"
+#include "support/format_tables.h"
 
 namespace qd::test::damaged {
 
@@ -98,6 +100,20 @@ inline void unterminateLastMemo(const std::string& dbtPath) {
   writeBytes(dbtPath, b);
 }
 
+// CUSTOMER as FoxPro 2.x keeps it: the same records, version byte 0xF5 and
+// the memos in CUSTOMER.FPT (64-byte blocks).
+inline void writeFoxProCustomer(const std::string& dir) {
+  writeCustomer(dir);
+  std::filesystem::remove(dir + "/CUSTOMER.DBT");
+  std::vector<std::uint32_t> blocks;
+  writeBytes(dir + "/CUSTOMER.FPT", formats::fptBytes(64, {{1, "note 1"}, {1, "note 2"}, {1, "note 3"}}, blocks));
+  std::string b = readBytes(dir + "/CUSTOMER.DBF");
+  b[0] = static_cast<char>(0xF5);
+  writeBytes(dir + "/CUSTOMER.DBF", b);
+  for (int i = 0; i < 3; ++i)
+    setMemoPointer(dir + "/CUSTOMER.DBF", i + 1, 44, formats::pointer10(blocks[static_cast<std::size_t>(i)]));
+}
+
 // Which of the program's files a case damages, and what the program must do.
 enum class Target { DataTable, FormLibrary, Colors };
 
@@ -155,6 +171,34 @@ inline std::vector<Case> cases() {
          writeCustomer(dir);
          unterminateLastMemo(dir + "/CUSTOMER.DBT");
        }},
+      // Other programs' layouts, and what of them is not read.
+      {"FoxProTableWithoutItsMemoFile", Target::DataTable, "CUSTOMER.FPT",
+       [](const std::string& dir) {
+         writeFoxProCustomer(dir);
+         std::filesystem::remove(dir + "/CUSTOMER.FPT");
+       }},
+      {"FoxProMemoFileOfTheWrongKind", Target::DataTable, "CUSTOMER.FPT",
+       [](const std::string& dir) {
+         writeCustomer(dir);
+         std::filesystem::rename(dir + "/CUSTOMER.DBT", dir + "/CUSTOMER.FPT");
+         std::string b = readBytes(dir + "/CUSTOMER.DBF");
+         b[0] = static_cast<char>(0xF5);
+         writeBytes(dir + "/CUSTOMER.DBF", b);
+       }},
+      {"FoxProMemoPointerPastTheEnd", Target::DataTable, "CUSTOMER.FPT",
+       [](const std::string& dir) {
+         writeFoxProCustomer(dir);
+         setMemoPointer(dir + "/CUSTOMER.DBF", 2, kCustomerNotes, "      9999");
+       }},
+      {"EncryptedTable", Target::DataTable, "CUSTOMER.DBF",
+       dataTable([](std::string& b, const std::string&) { b[15] = 1; })},
+      {"DBase7Table", Target::DataTable, "CUSTOMER.DBF",
+       dataTable([](std::string& b, const std::string&) { b[0] = static_cast<char>(0x8C); })},
+      {"VisualFoxProFieldTypeNotRead", Target::DataTable, "CUSTOMER.DBF",
+       dataTable([](std::string& b, const std::string&) {
+         b[0] = 0x30;
+         b[32 + 11] = 'W';
+       })},
       {"FormLibraryTruncatedHeader", Target::FormLibrary, "FORM.DBF",
        [](const std::string& dir) {
          writeCustomer(dir);

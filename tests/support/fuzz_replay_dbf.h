@@ -1,8 +1,9 @@
 // One input of the table fuzz target (fuzz/fuzz_dbf.cpp), also replayed by
 // the regression tests: the bytes are split at the first "\xFF\xFE" "DBT"
-// marker into a .DBF and its .DBT, written under `base`, opened read-only and
-// read whole (every record and field, memos included); one input in three is
-// then opened read-write, as the program opens its own tables, and gets a
+// marker into a .DBF and its memo file (.DBT and .FPT alike), written under
+// `base`, opened read-only and read whole (every record and field, memos
+// included, and their UTF-8 text); one input in three is then opened
+// read-write, as the program opens its own tables, and gets a
 // record appended and its memo fields replaced. The platform's errors for a
 // damaged file are the expected outcome; anything else escapes.
 #pragma once
@@ -59,8 +60,12 @@ inline void replayTableInput(std::string_view in, const std::string& base) {
   constexpr std::string_view kSplit = "\xFF\xFE" "DBT";
   const auto cut = in.find(kSplit);
   writeBytes(base + ".DBF", in.substr(0, cut));
-  if (cut != std::string_view::npos) writeBytes(base + ".DBT", in.substr(cut + kSplit.size()));
-  else std::remove((base + ".DBT").c_str());
+  // The memo bytes serve as the .DBT and the .FPT: the table's version byte
+  // says which one it reads.
+  for (const char* ext : {".DBT", ".FPT"}) {
+    if (cut != std::string_view::npos) writeBytes(base + ext, in.substr(cut + kSplit.size()));
+    else std::remove((base + ext).c_str());
+  }
   try {
     auto t = Table::open(base + ".DBF", OpenMode::ReadOnly);
     std::size_t n = 0;
@@ -68,6 +73,7 @@ inline void replayTableInput(std::string_view in, const std::string& base) {
       for (int i = 0; i < static_cast<int>(t->fields().size()); ++i) {
         (void)t->raw(i);
         (void)t->value(i);
+        (void)t->textUtf8(i);
       }
       (void)t->deleted();
     }
