@@ -10,6 +10,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/table_browser.h"
 #include "platform/ui/value_format.h"
+#include "platform/value/numbers.h"
 #include "query/condition_text.h"
 #include "query/query_session.h"
 #include "toolkit/toolkit.h"
@@ -66,7 +67,7 @@ void QuerySession::conditionLoop() {
     if (con.lastKey() == key::Esc) continue;
     if (operator_.empty() && fieldtype != "L") continue;
 
-    valueEntry();
+    if (!valueEntry()) continue;
 
     hold_query = queryExp();
     std::string next = hold_query + and_or + condition;
@@ -181,9 +182,18 @@ std::string QuerySession::q_curr_get() {
   if (!picked) return "";
 
   // Type only what the entry can take, so that nothing is left over for the
-  // screens that follow it.
+  // screens that follow it. A picked text keeps its leading blanks and a
+  // picked number its field's decimals (beyond the entry's two) in the
+  // condition, as long as the entry still holds what was typed for it.
+  f3_pick = {};
   if (fieldtype == "C") {
     chosen.resize(std::min<std::size_t>(chosen.size(), charEntryWidth(rt, fieldname)));
+    f3_pick = {true, chosen, chosen};
+  } else if (fieldtype == "N") {
+    const std::string whole = chosen;
+    if (const std::size_t point = chosen.find('.'); point != std::string::npos && chosen.size() > point + 3)
+      chosen.resize(point + 3);
+    f3_pick = {true, chosen, whole};
   } else if (fieldtype == "L") {
     chosen = chosen == ".T." ? "T" : "F";
   } else if (fieldtype == "D") {
@@ -193,7 +203,7 @@ std::string QuerySession::q_curr_get() {
   return "";
 }
 
-void QuerySession::valueEntry() {
+bool QuerySession::valueEntry() {
   Console& con = rt.console;
   makewind(rt, "GVAL", 10, 9, 13, 70, normColor());
   con.say(13, 10, "[F2 to match fields]     [F3 to scroll current field values]");
@@ -247,9 +257,17 @@ void QuerySession::valueEntry() {
     gets[0].picture = picture;
     gets[0].valid = valid;
     gets[0].name = "COMPARE_TO";
+    f3_pick = {};
     readGets(rt, gets);
-    // Esc keeps the value the entry started with.
-    if (con.lastKey() == key::Esc) compare_to = initial;
+    if (con.lastKey() == key::Esc) {
+      // Esc after a date was refused gives up the condition; otherwise it
+      // keeps the value the entry started with.
+      if (gets[0].dateRefused) {
+        closeValueEntry();
+        return false;
+      }
+      compare_to = initial;
+    }
 
     ConditionParts parts;
     parts.type = fieldtype[0];
@@ -260,6 +278,15 @@ void QuerySession::valueEntry() {
       case 'N': parts.typed = formatNumber(compare_to.num()); break;
       case 'D': parts.typed = var2char(rt, compare_to); break;
       default: parts.typed = compare_to.isText() ? compare_to.str() : std::string(); break;
+    }
+    // The entry still holds the value F3 typed: the record's own value.
+    if (f3_pick.typed && con.lastKey() != key::Esc) {
+      if (parts.type == 'C' && rtrimView(parts.typed) == rtrimView(f3_pick.keys)) {
+        parts.typed = rtrimView(f3_pick.value);
+        parts.keepLeadingBlanks = true;
+      } else if (parts.type == 'N' && parts.typed == formatNumber(valOf(f3_pick.keys).num())) {
+        parts.typed = f3_pick.value;
+      }
     }
     std::optional<std::string> text = conditionText(parts);
     if (text) {
@@ -272,9 +299,14 @@ void QuerySession::valueEntry() {
     temp_val.clear();
   }
 
+  closeValueEntry();
+  return true;
+}
+
+void QuerySession::closeValueEntry() {
   killwind(rt, "GVAL", 10, 9, 13, 70);
-  con.hotKeys().remove(key::F2);
-  con.hotKeys().remove(key::F3);
+  rt.console.hotKeys().remove(key::F2);
+  rt.console.hotKeys().remove(key::F3);
 }
 
 std::string QuerySession::qu_andor() {

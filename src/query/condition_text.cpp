@@ -40,7 +40,7 @@ std::optional<std::string> conditionText(const ConditionParts& p) {
         if (p.op == "QL") return "(QLIKE(" + f + "," + g + "))";
         return "(" + f + p.op + g + ")";
       }
-      std::string v(trimBlanks(p.typed));
+      std::string v(p.keepLeadingBlanks && !isBlank(p.typed) ? rtrimView(p.typed) : trimBlanks(p.typed));
       if (v.empty() && p.op == "=") return "(EMPTY(" + f + "))";
       if (v.empty() && p.op == "<>") return "(!EMPTY(" + f + "))";
       std::optional<std::string> lit = quoteLiteral(v);

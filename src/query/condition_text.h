@@ -21,6 +21,9 @@ struct ConditionParts {
   // {n} text (formatNumber); D the {d} text (the date as DTOC shows it);
   // L "T", "F" or " ".
   std::string typed;
+  // C: the value was picked from a record (F3): its leading blanks belong
+  // to it and stay.
+  bool keepLeadingBlanks = false;
 };
 
 // The condition text, "(...)". Nothing when a typed character value cannot

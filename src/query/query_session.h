@@ -40,8 +40,10 @@ class QuerySession {
   std::string q_alt_get(bool fromEntry);
   std::string q_curr_get();
   std::string qu_andor();
-  // The value entry: fills compare_to, temp_val and condition.
-  void valueEntry();
+  // The value entry: fills compare_to, temp_val and condition; false when
+  // it gives no condition (Esc after a refused date).
+  bool valueEntry();
+  void closeValueEntry();
   // The colour of the builder's windows (C_NORMCOL).
   std::string normColor() const;
 
@@ -93,6 +95,13 @@ class QuerySession {
   std::string and_or;      // connector in front of the next condition
   std::string oldquery;    // QUERY_EXP when the main menu was last shown
   std::string hold_query;  // QUERY_EXP before the condition being appended
+  // What F3 typed into the value entry (keys) for the record's value (value,
+  // as VAR2CHAR gives it), while the entry runs.
+  struct Picked {
+    bool typed = false;
+    std::string keys;
+    std::string value;
+  } f3_pick;
 
   int oldarea = 0;
   std::string dbf_alias;

@@ -201,6 +201,45 @@ TEST_F(QueryTest, F3OnAnEmptyTableTypesNothing) {
   EXPECT_EQ(result, "  (NAME=\"X\")");
 }
 
+TEST_F(QueryTest, AValueTypedOrPickedSelectsTheRecordItCameFrom) {
+  // Record 1 holds what F3 could lose: a 29 February of 2000 (a two-digit
+  // year read with the program's epoch), a text with leading blanks (record
+  // 2 holds it without them) and a number with three decimals.
+  createTable("DATES.DBF", {dateField("SINCE"), charField("FIRST", 10), numField("BAL", 10, 3)},
+              {{Value::date(julianDay(2000, 2, 29)), Value::chr("  ED"), Value::num(-1234.568, 10, 3)},
+               {Value::date(julianDay(1999, 3, 1)), Value::chr("ED"), Value::num(-1234.56, 10, 3)}});
+  run.rt.areas.use("DATES.DBF");
+  run.rt.expr.epoch = 1950;
+  constexpr int kSince = 1, kFirst = 2, kBal = 3;
+  struct Case {
+    const char* name;
+    Keys keys;
+    std::string query;
+  } cases[] = {
+      {"typed date", build(kSince, kEq).text("022900").done().quit(), "  (SINCE=CTOD(\"02/29/00\"))"},
+      {"picked date", build(kSince, kEq).key(F3).enter().done().quit(), "  (SINCE=CTOD(\"02/29/00\"))"},
+      {"picked text", build(kFirst, kEq).key(F3).enter().done().quit(), "  (FIRST=\"  ED\")"},
+      {"picked number", build(kBal, kEq).key(F3).enter().done().quit(), "  (BAL=-1234.568)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setQueryExp("");
+    EXPECT_EQ(runQuery(c.keys), c.query);
+    EXPECT_EQ(matching(c.query), std::vector<long>{1});
+  }
+}
+
+TEST_F(QueryTest, TheDateEntryAndCtodAgreeOnTheCenturyAndEscFromARefusedDateAddsNothing) {
+  // With the classic epoch 1900, 02/29/00 is no date for CTOD, and the entry
+  // refuses it too; Esc then gives up the condition.
+  run.rt.expr.epoch = 1900;
+  ASSERT_EQ(run.rt.expr.eval("CTOD(\"02/29/00\")").day(), 0);
+  setQueryExp("  (PAID)");
+  const std::string result = runQuery(Keys().menu(1).pick(kDue).pick(kEq).text("022900").esc().esc().quit());
+  EXPECT_EQ(result, "  (PAID)");
+  EXPECT_TRUE(run.term.sawText("Invalid Date"));
+}
+
 TEST_F(QueryTest, NoTableReturnsEmptyAndShowsNothing) {
   run.rt.areas.close();
   const std::string before = run.rt.console.screen().save(0, 0, 24, 79);

@@ -25,8 +25,8 @@ std::string digitTemplate(int width, int dec) {
 
 }  // namespace
 
-GetEditor::GetEditor(const Value& v, std::string_view picture, bool century)
-    : kind_(v.kind()), pic_(Picture::parse(picture)), century_(century), original_(v) {
+GetEditor::GetEditor(const Value& v, std::string_view picture, bool century, int epoch)
+    : kind_(v.kind()), pic_(Picture::parse(picture)), century_(century), epoch_(epoch), original_(v) {
   if (kind_ == Kind::Array) kind_ = Kind::Undef;
   load(v);
   orig_ = buf_;
@@ -314,7 +314,7 @@ void GetEditor::undo() {
 }
 
 bool GetEditor::badDate() const {
-  return kind_ == Kind::Date && !blankDateText(buf_) && ctod(buf_) == 0;
+  return kind_ == Kind::Date && !blankDateText(buf_) && ctod(buf_, epoch_) == 0;
 }
 
 Value GetEditor::value() const {
@@ -346,7 +346,7 @@ Value GetEditor::value() const {
       if (ownShape_) return Value::num(x, point_ >= 0 ? point_ : static_cast<int>(tmpl_.size()), dec);
       return Value::num(x, original_.width(), original_.dec());
     }
-    case Kind::Date: return Value::date(ctod(buf_));
+    case Kind::Date: return Value::date(ctod(buf_, epoch_));
     case Kind::Logic: return Value::logic(buf_[0] == 'T' || buf_[0] == 'Y');
     default: return original_;
   }

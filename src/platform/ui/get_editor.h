@@ -13,8 +13,9 @@ namespace qd {
 
 class GetEditor {
  public:
-  // century: dates as mm/dd/yyyy.
-  GetEditor(const Value& v, std::string_view picture, bool century);
+  // century: dates as mm/dd/yyyy. epoch: the century of a two-digit year
+  // typed into a date, as CTOD reads it (SET EPOCH).
+  GetEditor(const Value& v, std::string_view picture, bool century, int epoch);
 
   // False for a field that cannot be edited (no width, or an array/NIL).
   bool editable() const noexcept { return !buf_.empty() && kind_ != Kind::Undef; }
@@ -71,6 +72,7 @@ class GetEditor {
   Kind kind_;
   Picture pic_;
   bool century_;
+  int epoch_;
   std::string tmpl_;  // one template character per buffer position
   std::string buf_;
   std::string orig_;

@@ -32,19 +32,27 @@ bool sameValue(const Value& a, const Value& b) noexcept {
   }
 }
 
-void paintField(Console& con, const GetField& f, bool century, std::uint8_t attr) {
-  GetEditor shown(*f.var, f.picture, century);
+// How the read shows and reads dates: mm/dd/yyyy or mm/dd/yy, and the
+// century a two-digit year falls in (the expression engine's epoch, so that
+// a date typed here means what CTOD makes of the same text).
+struct DateRules {
+  bool century;
+  int epoch;
+};
+
+void paintField(Console& con, const GetField& f, DateRules dates, std::uint8_t attr) {
+  GetEditor shown(*f.var, f.picture, dates.century, dates.epoch);
   con.screen().write(f.row, f.col, shown.shown(), attr);
 }
 
-bool usable(const GetField& f, bool century) {
-  return f.var != nullptr && GetEditor(*f.var, f.picture, century).editable();
+bool usable(const GetField& f, DateRules dates) {
+  return f.var != nullptr && GetEditor(*f.var, f.picture, dates.century, dates.epoch).editable();
 }
 
-Leave editField(Runtime& rt, GetField& f, bool century, InsertIndicator& insertShown) {
+Leave editField(Runtime& rt, GetField& f, DateRules dates, InsertIndicator& insertShown) {
   Console& con = rt.console;
   ScreenBuffer& screen = con.screen();
-  GetEditor ed(*f.var, f.picture, century);
+  GetEditor ed(*f.var, f.picture, dates.century, dates.epoch);
   const Value entry = *f.var;
   const std::uint8_t hi = highlightAttr(con);
   std::string savedMessage;  // the cells under "Invalid Date" while it shows
@@ -86,7 +94,7 @@ Leave editField(Runtime& rt, GetField& f, bool century, InsertIndicator& insertS
       case key::Esc:
         if (!con.setting(Setting::Escape)) { leaving = false; break; }
         *f.var = entry;
-        paintField(con, f, century, con.standardAttr());
+        paintField(con, f, dates, con.standardAttr());
         return Leave::Escape;
       case key::Ins:
         con.setInsertMode(!con.insertMode());
@@ -118,6 +126,7 @@ Leave editField(Runtime& rt, GetField& f, bool century, InsertIndicator& insertS
     }
     if (!leaving) continue;
     if (ed.badDate()) {
+      f.dateRefused = true;
       savedMessage = screen.save(kMessageRow, kMessageCol, kMessageRow, kMessageCol + 11);
       screen.write(kMessageRow, kMessageCol, "Invalid Date", con.standardAttr());
       ed.home();
@@ -125,7 +134,7 @@ Leave editField(Runtime& rt, GetField& f, bool century, InsertIndicator& insertS
     }
     assign();
     if (f.valid && !f.valid(*f.var)) continue;
-    paintField(con, f, century, con.standardAttr());
+    paintField(con, f, dates, con.standardAttr());
     return how;
   }
 }
@@ -134,28 +143,28 @@ Leave editField(Runtime& rt, GetField& f, bool century, InsertIndicator& insertS
 
 void readGets(Runtime& rt, std::vector<GetField>& fields) {
   Console& con = rt.console;
-  const bool century = con.setting(Setting::Century);
+  const DateRules dates{con.setting(Setting::Century), rt.expr.epoch};
   const int n = static_cast<int>(fields.size());
   for (const GetField& f : fields)
-    if (f.var) paintField(con, f, century, con.standardAttr());
+    if (f.var) paintField(con, f, dates, con.standardAttr());
   InsertIndicator insertShown(con, "Ins");
   if (con.insertMode()) insertShown.show();
 
   auto next = [&](int i) {
     for (int j = i + 1; j < n; ++j)
-      if (usable(fields[static_cast<std::size_t>(j)], century)) return j;
+      if (usable(fields[static_cast<std::size_t>(j)], dates)) return j;
     return -1;
   };
   auto prev = [&](int i) {
     for (int j = i - 1; j >= 0; --j)
-      if (usable(fields[static_cast<std::size_t>(j)], century)) return j;
+      if (usable(fields[static_cast<std::size_t>(j)], dates)) return j;
     return -1;
   };
   const int first = next(-1);
   if (first < 0) return;
   int i = first;
   for (;;) {
-    Leave how = editField(rt, fields[static_cast<std::size_t>(i)], century, insertShown);
+    Leave how = editField(rt, fields[static_cast<std::size_t>(i)], dates, insertShown);
     int j = i;
     switch (how) {
       case Leave::Escape:

@@ -21,6 +21,9 @@ struct GetField {
   // VALID: while it answers false the cursor stays in the field.
   std::function<bool(const Value&)> valid;
   std::string name;      // READVAR() name, upper case
+  // Set by READ when a date typed into the field was refused ("Invalid
+  // Date"), so that a caller can tell Esc after a refusal from a plain Esc.
+  bool dateRefused = false;
 };
 
 // READ: edits the fields in turn. Enter on the last field, Ctrl-W, PgUp/PgDn
