@@ -12,15 +12,17 @@ bool qlike(std::string_view first, std::string_view second) {
   return soundex(first) == soundex(second);
 }
 
-void registerQueryFunctions(Runtime& rt) {
-  rt.expr.registerFunction("QLIKE", [](std::vector<Value>& args) {
+ProgramFunction qlikeFunction() {
+  return [](std::vector<Value>& args) {
     // Anything but two texts is simply not alike (a missing argument counts
     // as an empty text).
     auto text = [&](std::size_t i) -> std::string {
       return i < args.size() && args[i].isText() ? args[i].str() : std::string();
     };
     return Value::logic(qlike(text(0), text(1)));
-  });
+  };
 }
+
+void registerQueryFunctions(Runtime& rt) { rt.expr.registerFunction("QLIKE", qlikeFunction()); }
 
 }  // namespace qd

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/expr/expr_engine.h"
 #include "platform/value/value.h"
 
 namespace qd {
@@ -26,6 +27,9 @@ std::string query(Runtime& rt, int fldCount, const ArrayData& fields, const Arra
 
 // Registers QLIKE into rt.expr (idempotent). query() registers it as well.
 void registerQueryFunctions(Runtime& rt);
+// QLIKE as the expression engine calls it (what registerQueryFunctions
+// registers).
+ProgramFunction qlikeFunction();
 
 // QLIKE: the two texts have the same Soundex code (SOUNDEX of the value
 // layer: blanks and every other non-letter byte are skipped).

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,13 @@ class QuerySession {
   // --- Query store (query_store.cpp) ---
   void saveQuery();
   void restoreQuery();
+  // The parts of save and restore that work on QUERIES.DBF in `area`, run
+  // by onStore: false when the store failed (reported; the builder's area
+  // selected again and the query as it was).
+  bool onStore(int area, bool saving, const std::function<void()>& work);
+  void saveInto(int area);
+  // The pick of a stored query for this table: its text, or false.
+  bool pickStored(int area, std::string& text);
   void editQuery();
   // The validity probe: whether the text may become the current query, and
   // when a refusal needs more than the store's own message, its lines.

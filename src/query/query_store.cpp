@@ -4,6 +4,7 @@
 // expression engine's type probe on the builder's table first.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "platform/memvar/memvars.h"
 #include "platform/runtime/runtime.h"
@@ -88,10 +89,35 @@ QuerySession::Probe QuerySession::probe(std::string_view text) {
                   "it is no condition that records can meet"}};
 }
 
+bool QuerySession::onStore(int area, bool saving, const std::function<void()>& work) {
+  try {
+    work();
+    return true;
+  } catch (const RuntimeError& e) {
+    // QUERIES.DBF is the program's own side file: its damage (a cut-short
+    // or garbled file, counts that do not add up) or a failure to create or
+    // write it ends neither the builder nor the query just built.
+    rt.areas.close(area);
+    rt.areas.select(oldarea);
+    std::string detail = "  " + e.rest();
+    if (detail.size() > 70) detail.resize(70);
+    if (saving) {
+      msg(rt, {"The query cannot be stored in QUERIES.DBF:", detail, "The query is kept."});
+    } else {
+      msg(rt, {"The saved queries cannot be read from QUERIES.DBF:", detail});
+    }
+    return false;
+  }
+}
+
 void QuerySession::saveQuery() {
-  const std::string alias = rt.areas.alias(oldarea);
   const int area = rt.areas.firstFree();
   if (area == 0) return;  // no room for the store: nothing to do
+  onStore(area, true, [&] { saveInto(area); });
+}
+
+void QuerySession::saveInto(int area) {
+  const std::string alias = rt.areas.alias(oldarea);
   rt.areas.select(area);
   if (!storeExists()) blddbf(rt, kStoreFile, kStoreSpec);
   rt.areas.use(kStoreFile, kStoreAlias, OpenMode::ReadWrite);
@@ -120,13 +146,7 @@ void QuerySession::saveQuery() {
   rt.areas.select(oldarea);
 }
 
-void QuerySession::restoreQuery() {
-  if (!storeExists()) {
-    msg(rt, {"No saved queries found - (file QUERIES.DBF)"});
-    return;
-  }
-  const int area = rt.areas.firstFree();
-  if (area == 0) return;
+bool QuerySession::pickStored(int area, std::string& text) {
   rt.areas.select(area);
   rt.areas.use(kStoreFile, kStoreAlias, OpenMode::ReadOnly);
   Table* store = rt.areas.table();
@@ -134,44 +154,53 @@ void QuerySession::restoreQuery() {
     rt.areas.close(area);
     rt.areas.select(oldarea);
     if (store) notAQueryStore(rt);
-    return;
+    return false;
   }
 
   // The stored alias, trimmed and in capitals, must begin with the current
   // one (the non-exact comparison); the text reads the alias by name.
-  std::string query_desc;
-  {
-    MemVars::Scope scope(rt.vars);
-    rt.vars.declarePrivate("DBF_ALIAS") = Value::chr(storedAlias(*store, dbf_alias));
-    const CompiledRef match = rt.expr.compile("UPPER(Alltrim(queries->dbf))=TRIM(m->dbf_alias)");
-    bool found = rt.areas.locate([&] { return rt.expr.test(match); });
-    ArrayData stor_desc, stor_nbr;
-    if (found) {
-      stor_desc.assign(store->recCount(), Value());
-      stor_nbr.assign(store->recCount(), Value());
-    } else {
-      msg(rt, {"No stored queries match this database"});
-    }
-    std::size_t counter = 0;
-    while (found && counter < stor_desc.size()) {
-      stor_desc[counter] = Value::chr(fieldText(*store, "DES"));
-      stor_nbr[counter] = Value::integer(store->recNo());
-      ++counter;
-      found = rt.areas.continueLocate();
-    }
-    int pick_query = 0;
-    if (counter > 0)
-      pick_query = mchoice(rt, stor_desc, 7, 20, 17, 70, std::string_view("[Select Query]"));
-    if (pick_query > 0 && static_cast<std::size_t>(pick_query) <= counter) {
-      store->goTo(static_cast<std::uint32_t>(stor_nbr[pick_query - 1].num()));
-      query_desc = fieldText(*store, "FQUERY");
-    } else {
-      pick_query = 0;
-    }
-    rt.areas.close(area);
-    rt.areas.select(oldarea);
-    if (pick_query == 0) return;
+  MemVars::Scope scope(rt.vars);
+  rt.vars.declarePrivate("DBF_ALIAS") = Value::chr(storedAlias(*store, dbf_alias));
+  const CompiledRef match = rt.expr.compile("UPPER(Alltrim(queries->dbf))=TRIM(m->dbf_alias)");
+  bool found = rt.areas.locate([&] { return rt.expr.test(match); });
+  ArrayData stor_desc, stor_nbr;
+  if (found) {
+    stor_desc.assign(store->recCount(), Value());
+    stor_nbr.assign(store->recCount(), Value());
+  } else {
+    msg(rt, {"No stored queries match this database"});
   }
+  std::size_t counter = 0;
+  while (found && counter < stor_desc.size()) {
+    stor_desc[counter] = Value::chr(fieldText(*store, "DES"));
+    stor_nbr[counter] = Value::integer(store->recNo());
+    ++counter;
+    found = rt.areas.continueLocate();
+  }
+  int pick_query = 0;
+  if (counter > 0)
+    pick_query = mchoice(rt, stor_desc, 7, 20, 17, 70, std::string_view("[Select Query]"));
+  if (pick_query > 0 && static_cast<std::size_t>(pick_query) <= counter) {
+    store->goTo(static_cast<std::uint32_t>(stor_nbr[pick_query - 1].num()));
+    text = fieldText(*store, "FQUERY");
+  } else {
+    pick_query = 0;
+  }
+  rt.areas.close(area);
+  rt.areas.select(oldarea);
+  return pick_query != 0;
+}
+
+void QuerySession::restoreQuery() {
+  if (!storeExists()) {
+    msg(rt, {"No saved queries found - (file QUERIES.DBF)"});
+    return;
+  }
+  const int area = rt.areas.firstFree();
+  if (area == 0) return;
+  std::string query_desc;
+  bool picked = false;
+  if (!onStore(area, false, [&] { picked = pickStored(area, query_desc); }) || !picked) return;
 
   std::string stored(trimBlanks(query_desc));
   if (stored.size() > kQueryMaxLen) {

@@ -56,8 +56,6 @@ class TagBrowser {
     }
   }
 
-  bool is_it_tag(double recno) const { return isTagged(tagged_, recno); }
-
  private:
   Runtime& rt_;
   ArrayData& tagged_;
@@ -70,6 +68,12 @@ std::string textAt(const ArrayData& a, std::size_t i) {
 }
 
 }  // namespace
+
+ProgramFunction isItTagFunction(const ArrayData& tags) {
+  return [&tags](std::vector<Value>& args) {
+    return Value::logic(!args.empty() && args[0].isNum() && isTagged(tags, args[0].num()));
+  };
+}
 
 bool tagit(Runtime& rt, Value& tag, const Value* fields, const Value* headings) {
   if (!tag.isArray() || !tag.arr()) return false;
@@ -114,11 +118,7 @@ bool tagit(Runtime& rt, Value& tag, const Value* fields, const Value* headings) 
   {
     // Outside TAGIT no record counts as tagged.
     const ScopedFunction isItTag(
-        rt.expr, "IS_IT_TAG",
-        [&browser](std::vector<Value>& args) {
-          return Value::logic(!args.empty() && args[0].isNum() && browser.is_it_tag(args[0].num()));
-        },
-        [](std::vector<Value>&) { return Value::logic(false); });
+        rt.expr, "IS_IT_TAG", isItTagFunction(*tag.arr()), [](std::vector<Value>&) { return Value::logic(false); });
     browseTable(rt, 7, 6, 19, 74, options);
   }
 

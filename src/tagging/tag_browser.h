@@ -8,6 +8,7 @@
 // The print run tests tags directly with "(ascan(m->tag,recno())>0)".
 #pragma once
 
+#include "platform/expr/expr_engine.h"
 #include "platform/value/value.h"
 
 namespace qd {
@@ -19,6 +20,11 @@ class Runtime;
 // entries, as ALENGTH counts them); headings: their headings (when an array).
 // Without fields every field of the table is shown, headed by its name.
 bool tagit(Runtime& rt, Value& tag, const Value* fields = nullptr, const Value* headings = nullptr);
+
+// IS_IT_TAG over a tag array (which must outlive it): true when its one
+// argument is a number held by a slot. TAGIT registers it over the array it
+// was given for the length of the browse.
+ProgramFunction isItTagFunction(const ArrayData& tags);
 
 // The tag array's rules, used by TAGIT's key handler.
 // True when recno is held by a slot (empty slots never match).

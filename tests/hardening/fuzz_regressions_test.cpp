@@ -85,28 +85,7 @@ TEST(FuzzRegressions, DamagedCorpusAsTableInputs) {
 TEST(FuzzRegressions, ExpressionsAtTheEngineLimits) {
   test::TempWorkDir dir;
   const std::string table = fuzzreplay::writeExprFixtureTable(dir.path());
-  const std::vector<std::string> texts = {
-      std::string(4000, '(') + "1" + std::string(4000, ')'),
-      std::string(4000, '-') + "1",
-      std::string(4000, '!') + ".T.",
-      std::string(2000, '(') + "NAME" + std::string(1000, ')'),
-      "REPLICATE(\"x\",2000000000)",
-      "REPLICATE(REPLICATE(\"xy\",60000),60000)",
-      "SPACE(1E18)",
-      "SPACE(-5)+SUBSTR(NAME,-3,-4)+LEFT(NAME,1E10)",
-      "STR(1E300,250,200)+STR(-1E300)+STR(AMOUNT,0,0)",
-      "TRANSFORM(1E300,\"@!\")+TRANSFORM(AMOUNT,REPLICATE(\"9\",300))",
-      "CTOD(\"99/99/9999\")+1E9",
-      "DTOC(DUE+2000000000)+DTOS(DUE-2000000000)",
-      "ROUND(1E308*10,-400)+INT(-1E308*10)+1/0+VAL(\"1E400\")",
-      "CUSTOMER->(CUSTOMER->(CUSTOMER->NAME))+CUSTOMER->NOTES",
-      "ASCAN(TAG,2,1E10,-1E10)+ASCAN(TAG,\"x\",0,0)",
-      "QLIKE(NAME)+QLIKE()+QLIKE(NAME,NAME,NAME)",
-      "m->m->m->NAME",
-      std::string("\"") + std::string(3000, '\xAE') + "\"",
-      "IIF(.T.,IIF(.F.,1,\"a\"),DATE())",
-  };
-  for (const std::string& t : texts) {
+  for (const std::string& t : fuzzreplay::engineLimitTexts()) {
     SCOPED_TRACE(t.substr(0, 60));
     EXPECT_NO_THROW(fuzzreplay::replayExprInput(t, table));
   }

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "query_fixture.h"
+#include "support/damaged_tables.h"
 
 namespace qd::test {
 namespace {
@@ -141,6 +142,48 @@ TEST_F(QueryTest, AQueriesTableOfAnotherProgramIsNeitherReadNorWritten) {
   EXPECT_FALSE(run.term.sawText("Enter a description for this query"));
   EXPECT_EQ(run.rt.areas.areaOf("QUERIES"), 0);
   EXPECT_EQ(run.rt.areas.current(), 1);
+}
+
+TEST_F(QueryTest, ADamagedStoreIsReportedAndTheBuilderGoesOnWithItsQuery) {
+  using namespace damaged;
+  struct Damage {
+    const char* name;
+    std::function<void(std::string&)> apply;
+  } damages[] = {
+      {"count larger than the rows held", [](std::string& b) { putLE32(b, 4, 1000); }},
+      {"record length 0", [](std::string& b) { putLE16(b, 10, 0); }},
+      {"cut inside a record", [](std::string& b) { b.resize(fieldAt(b, 1, 100)); }},
+      {"cut inside the header", [](std::string& b) { b.resize(50); }},
+      {"random bytes",
+       [](std::string& b) {
+         unsigned x = 12345;
+         for (char& c : b) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 16);
+       }},
+      {"empty", [](std::string& b) { b.clear(); }},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    writeStore({{"PEOPLE", "ONE", "(PAID)"}});
+    std::string bytes = fileBytes("QUERIES.DBF");
+    d.apply(bytes);
+    writeBytes("QUERIES.DBF", bytes);
+    setQueryExp("  (CITY=\"Boston\")");
+    const std::size_t from = run.term.screens().size();
+    auto shown = [&](std::string_view text) {
+      for (std::size_t i = from; i < run.term.screens().size(); ++i)
+        if (RecordingTerminal::screenHas(run.term.screens()[i], text)) return true;
+      return false;
+    };
+    // Restore, then Save: each shows its message and the menu comes back.
+    const std::string result = runQuery(Keys().menu(kRestore).enter().menu(kSave).enter().quit());
+    EXPECT_EQ(result, "  (CITY=\"Boston\")");
+    EXPECT_TRUE(shown("The saved queries cannot be read from QUERIES.DBF:"));
+    EXPECT_TRUE(shown("The query cannot be stored in QUERIES.DBF:"));
+    EXPECT_FALSE(shown("Enter a description for this query"));
+    EXPECT_EQ(fileBytes("QUERIES.DBF"), bytes) << "a damaged store is never written";
+    EXPECT_EQ(run.rt.areas.areaOf("QUERIES"), 0);
+    EXPECT_EQ(run.rt.areas.current(), 1);
+  }
 }
 
 TEST_F(QueryTest, EscAtTheQueryPickKeepsTheQueryAndSavingStillWorks) {

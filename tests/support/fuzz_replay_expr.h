@@ -2,8 +2,9 @@
 // replayed by the regression tests: the text is probed (TYPE), compiled and
 // evaluated, as a value and as a condition, on each record of a small table
 // (area 1, alias CUSTOMER, every field type; the last evaluation on the
-// blank record at end of table), with a few variables and a program
-// function QLIKE registered, as query texts and placeholders are evaluated. The platform's run-time errors are the
+// blank record at end of table), with a few variables and the program's
+// own functions QLIKE and IS_IT_TAG registered, as query texts and
+// placeholders are evaluated. The platform's run-time errors are the
 // expected outcome; anything else escapes.
 #pragma once
 
@@ -16,6 +17,8 @@
 #include "platform/expr/expr_engine.h"
 #include "platform/memvar/memvars.h"
 #include "platform/table/work_areas.h"
+#include "query/query_builder.h"
+#include "tagging/tag_browser.h"
 
 namespace qd::fuzzreplay {
 
@@ -39,6 +42,32 @@ inline std::string writeExprFixtureTable(const std::string& dir) {
   return p;
 }
 
+// Texts made to push the expression engine's limits (deep nesting, huge
+// texts, numbers past any width), replayed beside the fuzzers' findings.
+inline std::vector<std::string> engineLimitTexts() {
+  return {
+      std::string(4000, '(') + "1" + std::string(4000, ')'),
+      std::string(4000, '-') + "1",
+      std::string(4000, '!') + ".T.",
+      std::string(2000, '(') + "NAME" + std::string(1000, ')'),
+      "REPLICATE(\"x\",2000000000)",
+      "REPLICATE(REPLICATE(\"xy\",60000),60000)",
+      "SPACE(1E18)",
+      "SPACE(-5)+SUBSTR(NAME,-3,-4)+LEFT(NAME,1E10)",
+      "STR(1E300,250,200)+STR(-1E300)+STR(AMOUNT,0,0)",
+      "TRANSFORM(1E300,\"@!\")+TRANSFORM(AMOUNT,REPLICATE(\"9\",300))",
+      "CTOD(\"99/99/9999\")+1E9",
+      "DTOC(DUE+2000000000)+DTOS(DUE-2000000000)",
+      "ROUND(1E308*10,-400)+INT(-1E308*10)+1/0+VAL(\"1E400\")",
+      "CUSTOMER->(CUSTOMER->(CUSTOMER->NAME))+CUSTOMER->NOTES",
+      "ASCAN(TAG,2,1E10,-1E10)+ASCAN(TAG,\"x\",0,0)",
+      "QLIKE(NAME)+QLIKE()+QLIKE(NAME,NAME,NAME)",
+      "m->m->m->NAME",
+      std::string("\"") + std::string(3000, '\xAE') + "\"",
+      "IIF(.T.,IIF(.F.,1,\"a\"),DATE())",
+  };
+}
+
 inline void replayExprInput(std::string_view text, const std::string& tablePath) {
   WorkAreas areas;
   MemVars vars;
@@ -53,7 +82,11 @@ inline void replayExprInput(std::string_view text, const std::string& tablePath)
   *tag.at(1) = Value::integer(2);
   vars.assign("TAG", tag);
   ExprEngine engine(areas, vars);
-  engine.registerFunction("QLIKE", [](std::vector<Value>& args) { return Value::logic(args.size() == 2); });
+  // The program's own functions, as the builder and the tag browser register
+  // them (IS_IT_TAG over the TAG array).
+  engine.registerFunction("QLIKE", qlikeFunction());
+  const std::shared_ptr<ArrayData> tags = tag.arr();
+  engine.registerFunction("IS_IT_TAG", isItTagFunction(*tags));
   (void)engine.type(text);
   CompiledRef c;
   try {
