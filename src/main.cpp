@@ -2,6 +2,7 @@
 // before the full-screen display starts; the run itself is runQuilldoc. The
 // terminal is put back as it was on every way out, and what the program must
 // still say (the usage line, the error that ended it) is printed after that.
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -21,6 +22,11 @@ int main(int argc, char** argv) {
     std::cout << qd::versionText();
     return 0;
   }
+
+  // A file size limit (ulimit -f) must not kill the program in the middle
+  // of a write, losing the letter and leaving the terminal raw: the write
+  // fails with EFBIG instead and is reported like a full disk.
+  std::signal(SIGXFSZ, SIG_IGN);
 
   std::string farewell;
   int code = 0;

@@ -39,22 +39,36 @@ bool sameFile(const fs::path& candidate, const fs::path& owned) {
 }
 
 // The files the program holds open or owns, as paths on disk (or as they
-// would be created).
-std::vector<fs::path> ownedFiles(Runtime& rt) {
-  std::vector<fs::path> files;
-  auto addTableFiles = [&](const Table* t) {
-    if (!t) return;
-    files.emplace_back(t->path());
-    const std::string memo = withExtension(t->path(), ".DBT");
-    const auto onDisk = findFile(memo);
-    files.emplace_back(onDisk ? *onDisk : memo);
-  };
+// would be created), with what they are to the user.
+struct Owned {
+  fs::path path;
+  std::string role;
+};
+
+std::vector<Owned> ownedFiles(Runtime& rt) {
+  std::vector<Owned> files;
   for (int area = 1; area <= WorkAreas::kMaxAreas; ++area) {
-    if (const Table* t = rt.areas.table(area)) addTableFiles(t);
+    const Table* t = rt.areas.table(area);
+    if (!t) continue;
+    const std::string alias = rt.areas.alias(area);
+    const bool library = alias == "FORM", queries = alias == "QUERIES";
+    files.push_back({t->path(), library   ? "holds QUILLDOC's form library"
+                                : queries ? "holds QUILLDOC's saved queries"
+                                          : "is the data table the letters are merged with"});
+    if (const auto memo = findFile(withExtension(t->path(), ".DBT"))) {
+      files.push_back({*memo, library ? "holds the letters of QUILLDOC's form library"
+                                      : "is the memo file of " + fs::path(t->path()).filename().string()});
+    }
   }
-  for (std::string_view own : {"FORM.DBF", "FORM.DBT", "QUERIES.DBF"}) {
-    const auto onDisk = findFile(own);
-    files.emplace_back(onDisk ? *onDisk : std::string(own));
+  // Not open (yet), but the program's all the same.
+  const std::pair<std::string_view, std::string_view> own[] = {
+      {"FORM.DBF", "holds QUILLDOC's form library"},
+      {"FORM.DBT", "holds the letters of QUILLDOC's form library"},
+      {"QUERIES.DBF", "holds QUILLDOC's saved queries"},
+  };
+  for (const auto& [name, role] : own) {
+    const auto onDisk = findFile(name);
+    files.push_back({onDisk ? *onDisk : std::string(name), std::string(role)});
   }
   return files;
 }
@@ -65,10 +79,10 @@ std::string alternateFileName(std::string_view name) {
   return AlternateFile::withDefaultExtension(std::string(name));
 }
 
-std::optional<std::string> ownedFileFor(Runtime& rt, std::string_view name) {
+std::optional<OwnedFile> ownedFileFor(Runtime& rt, std::string_view name) {
   const fs::path candidate(alternateFileName(name));
-  for (const fs::path& owned : ownedFiles(rt)) {
-    if (sameFile(candidate, owned)) return owned.filename().string();
+  for (const Owned& owned : ownedFiles(rt)) {
+    if (sameFile(candidate, owned.path)) return OwnedFile{owned.path.filename().string(), owned.role};
   }
   return std::nullopt;
 }

@@ -16,9 +16,15 @@ class Runtime;
 // component has no extension.
 std::string alternateFileName(std::string_view name);
 
-// The file name (without directory, as it is or would be on disk) of the
-// program's own file that the output name `name` would replace, compared
-// without regard to case after ".TXT" is added; nothing when it is free.
-std::optional<std::string> ownedFileFor(Runtime& rt, std::string_view name);
+// One of the program's own files, as an output name would reach it.
+struct OwnedFile {
+  std::string name;  // without directory, as it is (or would be) on disk
+  std::string role;  // what it is to the user, as a predicate: "is the data table ..."
+};
+
+// The program's own file that the output name `name` would replace,
+// compared without regard to case after ".TXT" is added; nothing when it is
+// free. Memo files count only where they exist.
+std::optional<OwnedFile> ownedFileFor(Runtime& rt, std::string_view name);
 
 }  // namespace qd

@@ -13,12 +13,11 @@
 #include "platform/console/keys.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/memo_editor.h"
-#include "platform/value/text.h"
 #include "query/query_builder.h"
 #include "query/query_fault.h"
 #include "shell/error_guard.h"
 #include "shell/form_library.h"
-#include "shell/output_names.h"
+#include "shell/output_prompt.h"
 #include "shell/run_state.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/windows.h"
@@ -30,14 +29,11 @@ namespace {
 
 constexpr std::string_view kTagCondition = "(ascan(m->tag,recno())>0)";
 constexpr char kSoftReturn = '\x8D';  // the memo editor's soft line-break mark
-// The viewing editor's default line length: one less than its 77 columns.
-constexpr std::size_t kViewLineLength = 76;
 
-// The formatter fills every line with blanks to the form width. Where that
-// passes the viewing editor's line length, the editor would wrap the blanks
-// onto a line of their own and the printed letter would come out with an
-// empty line after each line; the blanks past that length are dropped (the
-// text itself is never touched).
+// The formatter fills every line with blanks to the form width. A line
+// whose text runs past the width keeps blanks after it; past the editor's
+// line length they would be wrapped onto a line of their own, so they are
+// dropped (the text itself is never touched).
 std::string trimPaddingPast(std::string_view letter, std::size_t length) {
   std::string out;
   out.reserve(letter.size());
@@ -54,16 +50,18 @@ std::string trimPaddingPast(std::string_view letter, std::size_t length) {
 }
 
 // One run of "Print form letters"; members keep the names of the run's
-// variables.
+// variables. Esc at any of its questions gives the run up before anything is
+// printed or any file is created.
 class PrintRun {
  public:
   PrintRun(Runtime& rt, FormlState& st, Table& data) : rt_(rt), con_(rt.console), st_(st), data_(data), fmt_(rt) {}
 
   void run() {
     if (!askCount()) return;
-    if (!startOutput()) return;
+    if (!chooseOutput()) return;
     cls(rt_);
-    askSelection();
+    if (!askSelection()) return;
+    if (!startOutput()) return;
     findFirst();
     letterLoop();
     finishOutput();
@@ -71,53 +69,61 @@ class PrintRun {
 
  private:
   bool selective() const { return use_tag || use_query; }
+  bool escaped() const { return con_.lastKey() == key::Esc; }
 
+  // The count, as wide as the table's record count needs (four digits at
+  // least), so that every record can be printed in one run.
   bool askCount() {
     how_many = Value::integer(1);
-    one_read(rt_, "Print how many (current datafile size is " + std::to_string(data_.recCount()) + ") ?",
-             how_many, "9999", "HOW_MANY");
-    return how_many.num() > 0;
+    const std::string records = std::to_string(data_.recCount());
+    one_read(rt_, "Print how many (current datafile size is " + records + ") ?", how_many,
+             std::string(std::max<std::size_t>(records.size(), 4), '9'), "HOW_MANY");
+    return !escaped() && how_many.num() > 0;
   }
 
-  // Printer: ready it, echo on. File: ask for the name until it is not one of
-  // the program's own files, then create it; a blank name opens no file.
-  bool startOutput() {
-    if (st_.toPrinter()) {
-      if (!p_ready(rt_)) return false;
-      con_.set(Setting::Printer, true);
-      return true;
-    }
-    outfile = Value::chr("QUILLDOC.PRN");
-    bool refused = false;
-    for (;;) {
-      one_read(rt_, "Output to file:", outfile, "@K", "OUTFILE");
-      // After a refusal Esc gives up the run instead of keeping the name.
-      if (refused && con_.lastKey() == key::Esc) return false;
-      const std::string name(trimBlanks(outfile.str()));
-      if (name.empty()) return true;  // the letters only pass over the screen
-      if (const auto owned = ownedFileFor(rt_, name)) {
-        msg(rt_, {"QUILLDOC keeps its own data in " + *owned + ".",
-                  "Letters written there would destroy it.",
-                  "Please give another name for the output file."});
-        refused = true;
-        continue;
-      }
-      if (underErrorPolicy(rt_, [&] { con_.setAlternate(name); })) con_.set(Setting::Alternate, true);
-      return true;
-    }
+  // Printer: ready it. File: the name, checked (the file is created only
+  // once every question is answered).
+  bool chooseOutput() {
+    if (st_.toPrinter()) return p_ready(rt_);
+    const auto path = askOutputFile(rt_);
+    if (!path) return false;
+    outputPath_ = *path;
+    return true;
   }
 
-  void askSelection() {
+  bool askSelection() {
     use_tag = false;
     use_query = false;
     const Value* tag = rt_.vars.find("TAG");
-    if (tag && tag->isArray()) use_tag = messyn(rt_, "Print only tagged records ?");
+    if (tag && tag->isArray()) {
+      use_tag = messyn(rt_, "Print only tagged records ?");
+      if (escaped()) return false;
+    }
     const Value* q = rt_.vars.find(kQueryVar);
     query_ = q && q->isText() ? q->str() : std::string();
     if (!use_tag && query_.find_first_not_of(' ') != std::string::npos) {
       use_query = messyn(rt_, "Use query condition in selecting records ?");
+      if (escaped()) return false;
     }
-    editfirst = st_.toPrinter() ? messyn(rt_, "View/Edit each form letter before printing ?") : false;
+    editfirst = false;
+    if (st_.toPrinter()) {
+      editfirst = messyn(rt_, "View/Edit each form letter before printing ?");
+      if (escaped()) return false;
+    }
+    return true;
+  }
+
+  // Printer echo on, or the output file created (replacing the one the user
+  // agreed to replace); a blank name opens no file.
+  bool startOutput() {
+    if (st_.toPrinter()) {
+      con_.set(Setting::Printer, true);
+      return true;
+    }
+    if (outputPath_.empty()) return true;
+    if (!outputStep([&] { con_.setAlternate(outputPath_); })) return false;
+    con_.set(Setting::Alternate, true);
+    return true;
   }
 
   void findFirst() {
@@ -144,82 +150,119 @@ class PrintRun {
     });
   }
 
+  // Esc typed during the run: "Abort ?"; true to stop.
+  bool abortAsked() {
+    if (con_.nextKey() != key::Esc) return false;
+    con_.clearTypeahead();
+    return messyn(rt_, "Abort ?");
+  }
+
   void letterLoop() {
     const long count = static_cast<long>(how_many.num());
-    for (kounter = 1; kounter <= count; ++kounter) {
+    for (kounter = 1; kounter <= count && !gaveUp_; ++kounter) {
       if (selective()) {
         if (stopped_ || !rt_.areas.found()) break;
         produceLetter();
-        if (kounter < count) findNext();  // none after the last letter asked for
+        if (gaveUp_ || kounter >= count) break;  // no search after the last letter asked for
+        if (abortAsked()) break;
+        findNext();
       } else {
         if (data_.eof()) break;  // an empty table has no record to merge
         produceLetter();
         data_.skip(1);
-        if (data_.eof()) break;
-        if (con_.nextKey() == key::Esc) {
-          con_.clearTypeahead();
-          if (messyn(rt_, "Abort ?")) break;
-        }
+        if (data_.eof() || gaveUp_) break;
+        if (abortAsked()) break;
       }
     }
   }
 
   void produceLetter() {
+    underErrorPolicy(rt_, [&] { mergeLetter(); });
     if (editfirst) {
       viewAndPrint();
       return;
     }
     // The letter goes to the line output: it passes over the screen, and
     // reaches the printer (echo on) or the output file (alternate on).
-    underErrorPolicy(rt_, [&] {
-      mergeLetter();
-      if (!letter_.empty()) con_.qqout(letter_);
-    });
+    if (!deliver(letter_)) return;
     if (st_.toPrinter()) {
-      underErrorPolicy(rt_, [&] { con_.eject(); });
+      outputStep([&] { con_.eject(); });
     } else {
-      underErrorPolicy(rt_, [&] {
-        con_.qqout("\r\n\r\n\r\n\r\n\r\n");  // five line ends
-      });
+      deliver("\r\n\r\n\r\n\r\n\r\n");  // five line ends
     }
   }
 
-  // The merged letter passes over the screen, is shown in the memo editor
-  // (F10 keeps the changes, Esc the letter as merged) and is printed from
-  // there on YES.
+  // Text to the line output. A write that fails is offered again: the
+  // printer takes the text again, the output file writes what it kept.
+  bool deliver(std::string_view text) {
+    if (text.empty()) return true;
+    bool written = false;
+    return outputStep([&] {
+      if (written && !st_.toPrinter()) {
+        con_.flushAlternate();
+        return;
+      }
+      written = true;
+      con_.qqout(text);
+    });
+  }
+
+  // The merged letter passes over the screen and is shown in the memo
+  // editor at the form width (F10 keeps the changes, Esc the letter as
+  // merged); on YES it is printed from there, byte for byte as merged when
+  // nothing was changed.
   void viewAndPrint() {
     con_.set(Setting::Printer, false);
-    underErrorPolicy(rt_, [&] {
-      mergeLetter();
-      if (!letter_.empty()) con_.qqout(letter_);
-    });
+    if (!letter_.empty()) con_.qqout(letter_);
 
     const std::string colour = colourVar(rt_, selective() ? "C_NORMCOL" : "C_POPCOL");
     makewind(rt_, "mm", 1, 1, 23, 79, colour);
     con_.say(1, 4, "[ F10 to save changes - ESC to restore original ]");
     capsloff(rt_);
-    this_letr = trimPaddingPast(letter_, kViewLineLength);
-    this_letr = memoEdit(rt_, this_letr, 2, 2, 22, 78, MemoOptions{});
+    // Every line of the letter comes after a line end; the editor starts on
+    // the first line itself.
+    const std::string shown = trimPaddingPast(
+        std::string_view(letter_).substr(letter_.rfind("\r\n", 0) == 0 ? 2 : 0), static_cast<std::size_t>(st_.widthValue()));
+    MemoOptions options;
+    options.lineLength = st_.widthValue();
+    this_letr = memoEdit(rt_, shown, 2, 2, 22, 78, options);
     capslock(rt_);
-    // Where the editor wrapped a line the printer gets a whole line end: a
-    // line feed alone would not bring the print head back on a raw printer.
-    // A 141 not followed by a line feed is no soft return but a letter of
-    // the text (i grave in code page 437, as in a name) and stays.
-    for (std::size_t at = this_letr.find(kSoftReturn); at != std::string::npos;
-         at = this_letr.find(kSoftReturn, at + 1)) {
-      if (at + 1 < this_letr.size() && this_letr[at + 1] == '\n') this_letr[at] = '\r';
-    }
     killwind(rt_, "mm", 1, 1, 23, 79);
 
     con_.set(Setting::Printer, true);
     if (messyn(rt_, "Print this form ?")) {
-      // From a new line, to the printer and over the screen.
-      underErrorPolicy(rt_, [&] {
-        con_.qqout("\r\n");
-        if (!this_letr.empty()) con_.qqout(this_letr);
-      });
-      underErrorPolicy(rt_, [&] { con_.eject(); });
+      if (withoutSoftReturns(this_letr) == shown) {
+        if (!deliver(letter_)) return;
+      } else {
+        hardenSoftReturns();
+        if (!deliver("\r\n" + this_letr)) return;
+      }
+      outputStep([&] { con_.eject(); });
     }
+  }
+
+  // Where the editor wrapped a line the printer gets a whole line end: a
+  // line feed alone would not bring the print head back on a raw printer.
+  // A 141 not followed by a line feed is no soft return but a letter of the
+  // text (i grave in code page 437, as in a name) and stays.
+  void hardenSoftReturns() {
+    for (std::size_t at = this_letr.find(kSoftReturn); at != std::string::npos;
+         at = this_letr.find(kSoftReturn, at + 1)) {
+      if (at + 1 < this_letr.size() && this_letr[at + 1] == '\n') this_letr[at] = '\r';
+    }
+  }
+
+  static std::string withoutSoftReturns(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == kSoftReturn && i + 1 < text.size() && text[i + 1] == '\n') {
+        ++i;
+        continue;
+      }
+      out += text[i];
+    }
+    return out;
   }
 
   void mergeLetter() {
@@ -227,13 +270,56 @@ class PrintRun {
     fmt_.merge(st_.tempform, st_.widthValue(), letter_);
   }
 
+  // An operation on the run's output under the run's own policy: the
+  // failure at row 0 with "Retry? (Y/N)"; N gives the run up (the program
+  // goes on). Errors that are not the output's keep the program's policy.
+  template <class Operation>
+  bool outputStep(Operation&& op) {
+    for (;;) {
+      try {
+        op();
+        return true;
+      } catch (const RuntimeError& e) {
+        if (e.errorClass() != ErrorClass::Open && e.errorClass() != ErrorClass::Printer) {
+          if (!con_.applyErrorPolicy(e)) return false;
+          continue;
+        }
+        if (con_.askRetry(e.message())) continue;
+        giveUp();
+        return false;
+      }
+    }
+  }
+
+  // The output closed without another write; a message says so.
+  void giveUp() {
+    gaveUp_ = true;
+    con_.set(Setting::Printer, false);
+    if (!st_.toPrinter()) {
+      const std::string name = con_.alternateOpen() ? outputPath_ : std::string();
+      con_.set(Setting::Alternate, false);
+      con_.discardAlternate();
+      msg(rt_, {"The print run was given up.",
+                name.empty() ? std::string("No file was written.") : name + " holds only the letters written before."});
+    } else {
+      try {
+        rt_.printer.endJob();
+      } catch (const RuntimeError&) {
+        // The printer failed already; what it took is all there is.
+      }
+      msg(rt_, {"The print run was given up."});
+    }
+  }
+
   void finishOutput() {
+    if (gaveUp_) return;
     if (st_.toPrinter()) {
       con_.set(Setting::Printer, false);
-      underErrorPolicy(rt_, [&] { rt_.printer.endJob(); });
+      outputStep([&] { rt_.printer.endJob(); });
     } else {
+      // What is still buffered goes to the file before it is closed.
+      outputStep([&] { con_.closeAlternate(); });
       con_.set(Setting::Alternate, false);
-      underErrorPolicy(rt_, [&] { con_.closeAlternate(); });
     }
   }
 
@@ -245,13 +331,14 @@ class PrintRun {
   std::string letter_;   // the letter being printed, its buffer kept for the run
   std::string query_;
   CompiledRef condition_;
+  std::string outputPath_;  // the file to write, "" for none
+  bool gaveUp_ = false;     // the output failed and the user gave up
+  bool stopped_ = false;    // the query failed: no further letters
 
   Value how_many;
-  Value outfile;
   bool use_tag = false;
   bool use_query = false;
   bool editfirst = false;
-  bool stopped_ = false;  // the query failed: no further letters
   long kounter = 0;
   std::string this_letr;
 };

@@ -41,7 +41,9 @@ class DamagedFile : public HeadlessProgram, public ::testing::WithParamInterface
     EXPECT_FALSE(o.scriptUsedUp) << "the program went on waiting for keys";
     EXPECT_NE(o.code, 0);
     EXPECT_NE(o.farewell.find(file), std::string::npos) << o.farewell;
-    EXPECT_EQ(o.farewell.rfind("Proc ", 0), 0u) << o.farewell;
+    // In words: no routine or source line of the program's code, no temporary name.
+    EXPECT_EQ(o.farewell.find("Proc "), std::string::npos) << o.farewell;
+    EXPECT_EQ(o.farewell.find(".~"), std::string::npos) << o.farewell;
     const std::string row0 = test::RecordingTerminal::cells(term.shown(), 0, 0, kCols);
     EXPECT_TRUE(row0.find(file) != std::string::npos || term.sawText(file)) << row0;
   }

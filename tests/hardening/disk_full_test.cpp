@@ -1,11 +1,15 @@
-// A full disk while the print run writes its output file: the write error
-// reaches the error policy (the message at row 0, the program ends with a
-// non-zero code and says why), never a silently short file. The full disk
-// is /dev/full behind the output name, and a 64 KB tmpfs where this machine
-// lets the test mount one.
+// A full disk or a file size limit while the print run writes its output
+// file: the write error reaches row 0 with "Retry? (Y/N)" (never a silently
+// short file); N gives the run up with a message and the program goes on.
+// The full disk is a 64 KB tmpfs where this machine lets the test mount one,
+// the size limit RLIMIT_FSIZE (its signal ignored, as the program does).
+// A name that leads to /dev/full is refused before anything is written.
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 
 #include "hardening_fixture.h"
@@ -37,38 +41,62 @@ class DiskFull : public HeadlessProgram {
     typeText("100");
     keys({Enter});
     typeText(name);
-    keys({Enter, 'Q', ' '});
+    keys({Enter});
   }
-  void expectWriteErrorPolicy(const Outcome& o) {
-    EXPECT_FALSE(o.scriptUsedUp) << "the run went on as if the letters were written";
-    EXPECT_NE(o.code, 0);
-    EXPECT_NE(o.farewell.find("Write error"), std::string::npos) << o.farewell;
-    EXPECT_NE(o.farewell.find("(28)"), std::string::npos) << "ENOSPC: " << o.farewell;
-    const std::string row0 = test::RecordingTerminal::cells(term.shown(), 0, 0, kCols);
-    EXPECT_EQ(row0.rfind("Proc ", 0), 0u) << row0;
-    EXPECT_NE(row0.find("Write error"), std::string::npos) << row0;
+  // The write error asked about: Y tries again (still failing), N gives the
+  // run up; a key for the message, then Quit.
+  void retryThenGiveUp() { keys({'y', 'n', ' ', 'Q', ' '}); }
+  void expectGivenUp(const Outcome& o, int err) {
+    EXPECT_FALSE(o.scriptUsedUp) << "the program still waited for keys";
+    EXPECT_EQ(o.code, 0) << "the program goes on after the run: " << o.farewell;
+    EXPECT_TRUE(term.sawText("Retry? (Y/N)"));
+    EXPECT_TRUE(term.sawText(std::string(": ") + std::strerror(err))) << "the error in words";
+    EXPECT_TRUE(term.sawText("The print run was given up."));
   }
 };
 
-TEST_F(DiskFull, OutputFileOnAFullDevice) {
+TEST_F(DiskFull, ANameLeadingToADeviceIsRefused) {
   test::DataTableGuard guard(dir.path() + "/CUSTOMER.DBF");
   std::filesystem::create_symlink("/dev/full", "FULL.PRN");
   printAllTo("full.prn");
-  expectWriteErrorPolicy(run({"CUSTOMER"}));
+  keys({' ', key::Esc, 'Q', ' '});  // the message; Esc at the name gives the run up
+  const Outcome o = run({"CUSTOMER"});
+  EXPECT_EQ(o.code, 0);
+  EXPECT_TRUE(term.sawText("FULL.PRN is a device, not an ordinary file."));
+  EXPECT_TRUE(guard.unchanged());
+}
+
+TEST_F(DiskFull, AFileSizeLimitGivesTheRunUpAndTheProgramGoesOn) {
+  test::DataTableGuard guard(dir.path() + "/CUSTOMER.DBF");
+  printAllTo("out.prn");
+  retryThenGiveUp();
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 20 * 1024;  // the form is saved; a hundred letters do not fit
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const Outcome o = run({"CUSTOMER"});
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  expectGivenUp(o, EFBIG);
+  EXPECT_TRUE(term.sawText("OUT.PRN holds only the letters written before."));
+  EXPECT_LE(std::filesystem::file_size(dir.path() + "/OUT.PRN"), 20u * 1024u);
   EXPECT_TRUE(guard.unchanged());
 }
 
 TEST_F(DiskFull, OutputFileOnASmallFileSystemThatFillsUp) {
   std::filesystem::create_directory("S");
   if (::geteuid() != 0 || ::mount("tmpfs", "S", "tmpfs", 0, "size=64k") != 0)
-    GTEST_SKIP() << "no tmpfs can be mounted here; the /dev/full case covers the write error";
+    GTEST_SKIP() << "no tmpfs can be mounted here; the file size limit covers the write error";
   struct Unmount {
     std::string path;
     ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
   } unmount{dir.path() + "/S"};
   test::DataTableGuard guard(dir.path() + "/CUSTOMER.DBF");
   printAllTo("s/out.prn");
-  expectWriteErrorPolicy(run({"CUSTOMER"}));
+  retryThenGiveUp();
+  expectGivenUp(run({"CUSTOMER"}), ENOSPC);
   EXPECT_TRUE(guard.unchanged());
   // What did reach the disk is what fitted: the program said it stopped.
   EXPECT_LE(std::filesystem::file_size(dir.path() + "/S/OUT.PRN"), 64u * 1024u);

@@ -102,8 +102,8 @@ TEST_F(PrintRunTest, CountAndFileNamePromptsEdgeCases) {
     std::string proposedFile;        // the content of QUILLDOC.PRN
   } cases[] = {
       {"count 0 abandons the run", {'0', Enter}, false, before, ""},
-      {"Esc keeps one letter", {Esc, Enter}, true,
-       {"CUSTOMER.DBF", "CUSTOMER.DBT", "FORM.DBF", "FORM.DBT", "QUILLDOC.PRN"}, fileLetters({1})},
+      {"Esc gives up the run", {Esc}, false, before, ""},
+      {"Esc at the file name gives up the run", {'2', Enter, Esc}, true, before, ""},
       {"a blank name opens no file", {'2', Enter, ' ', Enter}, true, before, ""},
   };
   for (const auto& c : cases) {
@@ -152,30 +152,17 @@ TEST_F(PrintRunTest, ViewEachLetterAndSkipTheSecond) {
   keys({F10, Enter});          // letter 3 with a line added; print it
   quit();
   ASSERT_EQ(run({"CUSTOMER"}).code, 0);
-  const std::string letter3 = "PS" + expectedLetter(3);  // typed on the letter's empty first line
-  EXPECT_EQ(readFile(printerPath),
-            "\r\n" + expectedLetter(1) + "\x0C" + "\r\n" + letter3 + "\x0C");
+  std::string letter3 = expectedLetter(3);
+  letter3.replace(2, 2, "PS");  // typed over the start of the first line
+  // A letter kept as merged prints byte for byte as it would unviewed.
+  EXPECT_EQ(readFile(printerPath), expectedLetter(1) + "\x0C" + letter3 + "\x0C");
   const std::string legend = "[ F10 to save changes - ESC to restore original ]";
   EXPECT_EQ(seen(firstView, 1, 4, static_cast<int>(legend.size())), legend);
-  EXPECT_EQ(seen(firstView, 3, 2, 17), "Dear Anna Adams, ") << "the merged letter in the editor";
+  EXPECT_EQ(seen(firstView, 2, 2, 17), "Dear Anna Adams, ") << "the merged letter in the editor, from its top line";
   EXPECT_TRUE(term.sawText("Print this form ?"));
   EXPECT_TRUE(stampOf("eraseme.doc") == notes);
   EXPECT_FALSE(fileThere("ERASEME.DOC"));
   EXPECT_EQ(readFile("FORM.DBT").find("PS"), std::string::npos) << "the form itself is not changed";
-}
-
-// Lines split at CR LF, each without its trailing blanks.
-std::vector<std::string> visibleLines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = text.find("\r\n", start);
-    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    line.erase(line.find_last_not_of(' ') + 1);
-    out.push_back(line);
-    if (end == std::string::npos) return out;
-    start = end + 2;
-  }
 }
 
 TEST_F(PrintRunTest, ViewedLettersAtWidthEightyPrintAsMerged) {
@@ -201,7 +188,7 @@ TEST_F(PrintRunTest, ViewedLettersAtWidthEightyPrintAsMerged) {
   const std::string merged = mergedLine("Dear ", "\xAE\xDDNAME\xAF", "Anna Adams", ",", 80) +
                              mergedLine("You owe ", "\xAE" "AMOUNT\xAF", "125.50", ".", 80) +
                              mergedLine("Date: ", "\xAE" "DTOC(date())\xAF", dtoc(today()), "", 80);
-  EXPECT_EQ(visibleLines(first), visibleLines("\r\n" + merged));
+  EXPECT_EQ(first, merged) << "kept as merged: byte for byte, no blank first line, not re-wrapped";
   EXPECT_NE(printed.find("several \r\nseveral"), std::string::npos) << "the wrapped line ends whole";
   EXPECT_EQ(printed.find("\x8D\n"), std::string::npos);
   EXPECT_NE(printed.find("Pi\x8D" "etro several"), std::string::npos);
@@ -223,6 +210,7 @@ TEST_F(PrintRunTest, EscDuringARunOverAllRecordsAsksAbort) {
     std::string expected;
     for (std::size_t r = 1; r <= c.letters; ++r) expected += expectedLetter(r) + kFiveBreaks;
     EXPECT_EQ(readFile("QUILLDOC.PRN"), expected);
+    std::filesystem::remove("QUILLDOC.PRN");  // the next run would be asked to replace it
   }
 }
 
@@ -294,6 +282,7 @@ TEST_F(PrintRunTest, QuerySelectsTheMatchingRecordsUpToTheCount) {
     ASSERT_EQ(runQuilldoc(rt, {"CUSTOMER"}), 0);
     EXPECT_TRUE(t.sawText("Use query condition in selecting records ?"));
     EXPECT_EQ(readFile("QUILLDOC.PRN"), c.expected);
+    std::filesystem::remove("QUILLDOC.PRN");  // the next run would be asked to replace it
   }
 }
 
@@ -355,8 +344,12 @@ TEST_F(PrintRunTest, NamesOfTheProgramsOwnFilesAreRefusedAndAskedAgain) {
   keys({'P', Enter});
   // Each refused name: a message naming the file, a key, the prompt again.
   const std::pair<const char*, const char*> refused[] = {
-      {"customer.dbf", "CUSTOMER.DBF"}, {"Customer.Dbt", "CUSTOMER.DBT"}, {"form.dbf", "FORM.DBF"},
-      {"FORM.dbt", "FORM.DBT"},         {"./Form.dbf", "FORM.DBF"},       {"queries.dbf", "QUERIES.DBF"},
+      {"customer.dbf", "CUSTOMER.DBF is the data table the letters are merged with."},
+      {"Customer.Dbt", "CUSTOMER.DBT is the memo file of CUSTOMER.DBF."},
+      {"form.dbf", "FORM.DBF holds QUILLDOC's form library."},
+      {"FORM.dbt", "FORM.DBT holds the letters of QUILLDOC's form library."},
+      {"./Form.dbf", "FORM.DBF holds QUILLDOC's form library."},
+      {"queries.dbf", "QUERIES.DBF holds QUILLDOC's saved queries."},
   };
   for (const auto& [typed, owned] : refused) {
     typeText(typed);
@@ -368,7 +361,7 @@ TEST_F(PrintRunTest, NamesOfTheProgramsOwnFilesAreRefusedAndAskedAgain) {
   quit();
   ASSERT_EQ(run({"CUSTOMER"}).code, 0);
   for (const auto& [typed, owned] : refused) {
-    EXPECT_TRUE(term.sawText(std::string("QUILLDOC keeps its own data in ") + owned + ".")) << typed;
+    EXPECT_TRUE(term.sawText(owned)) << typed;
   }
   EXPECT_EQ(readFile("FORM.TXT"), fileLetters({1}));
   EXPECT_TRUE(stampOf("FORM.DBF") == form);

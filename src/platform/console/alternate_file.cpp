@@ -18,7 +18,8 @@ AlternateFile::~AlternateFile() {
   try {
     close();
   } catch (const RuntimeError& e) {
-    std::fprintf(stderr, "%s\n", e.description().c_str());
+    std::fprintf(stderr, "%s\n", e.message().c_str());
+    discard();
   }
 }
 
@@ -42,31 +43,27 @@ void AlternateFile::open(const std::string& name) {
   buffer_.reserve(kChunk);
 }
 
-void AlternateFile::writeLong(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const std::size_t n = std::min(bytes.size(), kChunk - buffer_.size());
-    buffer_.append(bytes.substr(0, n));
-    bytes.remove_prefix(n);
-    if (buffer_.size() == kChunk) flush();
-  }
-}
-
-void AlternateFile::writeOut(int fd) {
-  const bool whole = writeAll(fd, buffer_) == buffer_.size();
-  const int err = errno;
-  buffer_.clear();  // lost either way; the error says so
-  if (!whole) throw StreamError("Write error", path_, err);
-}
-
 void AlternateFile::flush() {
-  if (fd_.isOpen()) writeOut(fd_.get());
+  if (!fd_.isOpen() || buffer_.empty()) return;
+  const std::size_t done = writeAll(fd_.get(), buffer_);
+  if (done == buffer_.size()) {
+    buffer_.clear();
+    return;
+  }
+  const int err = errno;
+  buffer_.erase(0, done);  // kept for a retry
+  throw OpenError("Write error", path_, err);
 }
 
 void AlternateFile::close() {
   if (!fd_.isOpen()) return;
-  FileDescriptor fd = std::move(fd_);  // closed however the write ends
-  writeOut(fd.get());
-  if (const int err = fd.close(); err != 0) throw StreamError("Write error", path_, err);
+  flush();
+  if (const int err = fd_.close(); err != 0) throw OpenError("Write error", path_, err);
+}
+
+void AlternateFile::discard() noexcept {
+  fd_.reset();
+  buffer_.clear();
 }
 
 }  // namespace qd

@@ -1,6 +1,8 @@
 // The alternate output file (SET ALTERNATE TO): created on open, written in
-// chunks, every write failure (a full disk, say) raised as a run-time error so
-// that a short file never passes as a complete one.
+// chunks, every write failure (a full disk, a file too large) raised as a
+// run-time error so that a short file never passes as a complete one. A
+// failed write keeps what it could not write: flush() again (a retry once
+// there is room) loses nothing, discard() gives the file up.
 #pragma once
 
 #include <string>
@@ -20,23 +22,31 @@ class AlternateFile {
   // Creates (or empties) the file; ".TXT" is added to a name without an
   // extension. Throws OpenError.
   void open(const std::string& name);
-  // Writes what is buffered and closes the file (closed even when the
-  // write fails). Throws StreamError.
+  // Writes what is buffered and closes the file. Throws OpenError "Write
+  // error" with the file still open when the buffered text cannot be written.
   void close();
+  // Closes the file without writing what is still buffered.
+  void discard() noexcept;
   bool isOpen() const noexcept { return fd_.isOpen(); }
   const std::string& path() const noexcept { return path_; }
 
-  // Throws StreamError. Inline: a print run writes every line through it.
+  // Throws OpenError "Write error". Inline: a print run writes every line
+  // through it.
   void write(std::string_view bytes) {
     if (!fd_.isOpen()) return;
-    if (bytes.size() <= kChunk - buffer_.size()) {
-      buffer_.append(bytes);
-      if (buffer_.size() == kChunk) flush();
-      return;
-    }
-    writeLong(bytes);
+    buffer_.append(bytes);
+    if (buffer_.size() >= kChunk) flush();
   }
-  void flush();  // throws StreamError
+  // Two pieces as one write: a failure keeps both or neither unwritten.
+  void write(std::string_view a, std::string_view b) {
+    if (!fd_.isOpen()) return;
+    buffer_.append(a);
+    buffer_.append(b);
+    if (buffer_.size() >= kChunk) flush();
+  }
+  // Writes what is buffered; throws OpenError "Write error" keeping the
+  // bytes not written.
+  void flush();
 
   // The name a file is created under: trailing blanks dropped, ".TXT" added
   // when the last path component has no extension.
@@ -44,10 +54,6 @@ class AlternateFile {
 
  private:
   static constexpr std::size_t kChunk = 256 * 1024;
-  // Fills the buffer up, writes it, and the rest likewise.
-  void writeLong(std::string_view bytes);
-  // Writes the buffer to fd and empties it, whether or not that succeeds.
-  void writeOut(int fd);
 
   FileDescriptor fd_;
   std::string path_;

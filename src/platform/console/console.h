@@ -158,9 +158,13 @@ class Console {
   // dropped); "" closes it. Throws OpenError. The file gets the bytes as
   // written (CP437, CR LF line ends, no end-of-file mark). Writes are
   // buffered and reach the file at SET ALTERNATE OFF and at closing; a write
-  // that fails (disk full) throws OtherError "Write error <file> (<errno>)".
+  // that fails (disk full, file too large) throws OpenError "Write error"
+  // and keeps what it could not write, for flushAlternate() to try again.
   void setAlternate(const std::string& name);
   void closeAlternate();
+  void flushAlternate();
+  // Closes the alternate file without writing what is still buffered.
+  void discardAlternate() noexcept;
   bool alternateOpen() const noexcept;
   // EJECT: form feed to the printer (whether printer echo is on or not).
   // Switching printer echo off does not end the print job: the print run
@@ -194,6 +198,10 @@ class Console {
   // throws ProgramExit. A sharing conflict returns false and shows nothing.
   // Other errors draw the screen and throw ProgramExit{1, message}.
   bool applyErrorPolicy(const RuntimeError& e);
+  // The policy's question for an error its caller can give up on: echo
+  // off, `message` at row 0, "Retry? (Y/N)". Y blanks row 0, puts the echo
+  // back as it was and returns true; N returns false with the echo off.
+  bool askRetry(const std::string& message);
 
  private:
   struct Impl;

@@ -195,10 +195,7 @@ void Console::qout(std::string_view text) {
     line += text;
     printer_.write(line);
   }
-  if (im.on(Setting::Alternate)) {
-    im.alternate.write(kLineEnd);
-    im.alternate.write(text);
-  }
+  if (im.on(Setting::Alternate)) im.alternate.write(kLineEnd, text);
   if (im.on(Setting::Console)) writeScreenText(kLineEnd, text);
   refresh(false);
 }
@@ -213,6 +210,10 @@ void Console::setAlternate(const std::string& name) {
 }
 
 void Console::closeAlternate() { impl_->alternate.close(); }
+
+void Console::flushAlternate() { impl_->alternate.flush(); }
+
+void Console::discardAlternate() noexcept { impl_->alternate.discard(); }
 
 bool Console::alternateOpen() const noexcept { return impl_->alternate.isOpen(); }
 

@@ -1,7 +1,8 @@
 #include "platform/core/errors.h"
 
-#include "platform/value/text.h"
+#include <cstring>
 
+#include "platform/value/text.h"
 
 namespace qd {
 namespace {
@@ -24,8 +25,21 @@ RuntimeError::RuntimeError(ErrorClass cls, std::string description, std::string 
 
 std::string RuntimeError::rest() const { return description_; }
 
-std::string RuntimeError::message() const {
-  return "Proc " + routine_ + " line " + std::to_string(line_) + ", " + rest();
+std::string RuntimeError::message() const { return rest(); }
+
+namespace {
+std::string inWords(const std::string& what, const std::string& file, int osError) {
+  std::string out = what + " " + file;
+  if (osError != 0) out += std::string(": ") + std::strerror(osError);
+  return out;
+}
+}  // namespace
+
+StreamError::StreamError(const std::string& what, const std::string& file, int osError, SourceLocation w)
+    : OtherError(inWords(what, file, osError), w) {}
+
+std::string OpenError::rest() const {
+  return inWords(description(), detail(), osError_);
 }
 
 }  // namespace qd

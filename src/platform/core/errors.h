@@ -1,7 +1,8 @@
 // The platform's run-time errors. Every failure the platform raises is one of
 // these; the console's error policy (row 0 message, end or "Retry? (Y/N)")
 // is applied by one handler at the top of each modal loop. Each error carries
-// the routine name and line where it was raised.
+// the routine name and line where it was raised, for diagnostics; what the
+// user is shown says what went wrong in words.
 #pragma once
 
 #include <stdexcept>
@@ -49,9 +50,12 @@ class RuntimeError : public std::runtime_error {
   // Routine name in upper case, as "Proc ROUTINE line N" shows it.
   const std::string& routine() const noexcept { return routine_; }
   int line() const noexcept { return line_; }
-  // The text after "Proc <routine> line <n>, " in the policy message.
+  // What went wrong, in words, for the user.
   virtual std::string rest() const;
-  // "Proc " + routine + " line " + line + ", " + rest()
+  // The policy's message: what went wrong, naming the user's file where
+  // there is one. The routine and line where the error was raised are the
+  // program's internals and are kept for diagnostics (routine(), line()),
+  // never shown.
   std::string message() const;
 
  private:
@@ -83,9 +87,8 @@ struct OpenError : RuntimeError {
         osError_(osError), sharing_(sharing) {}
   int osError() const noexcept { return osError_; }
   bool sharing() const noexcept { return sharing_; }
-  std::string rest() const override {
-    return description() + " " + detail() + " (" + std::to_string(osError_) + ")";
-  }
+  // "<description> <file>: <the system's words for the error>".
+  std::string rest() const override;
  private:
   int osError_;
   bool sharing_;
@@ -95,15 +98,15 @@ struct OpenError : RuntimeError {
 // "Retry? (Y/N)", when the operation that failed runs again from its start
 // with nothing lost: an open or create, a whole-file read, a whole-file write
 // (made in a temporary and renamed over the file), a positioned read or
-// write of a table or memo file. It is a StreamError (an other error, so the
-// program ends) when bytes already passed on cannot be taken back and a
-// retry could not make the output whole: a write to the alternate file
-// loses the buffer it failed on, a file typed to the screen and printer has
-// shown its first part. A failing printer is a PrinterError.
+// write of a table or memo file, a write to the alternate file (which keeps
+// the bytes it could not write, so a retry writes them). It is a StreamError
+// (an other error, so the program ends) when bytes already passed on cannot
+// be taken back and a retry could not make the output whole: a file typed to
+// the screen and printer has shown its first part. A failing printer is a
+// PrinterError.
 struct StreamError : OtherError {
   StreamError(const std::string& what, const std::string& file, int osError,
-              SourceLocation w = SourceLocation::current())
-      : OtherError(what + " " + file + " (" + std::to_string(osError) + ")", w) {}
+              SourceLocation w = SourceLocation::current());
 };
 struct DatabaseError : RuntimeError {
   explicit DatabaseError(std::string description, SourceLocation w = SourceLocation::current())

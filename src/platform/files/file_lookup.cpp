@@ -25,12 +25,16 @@ bool dosNameLess(const std::string& a, const std::string& b) noexcept {
   return a < b;
 }
 
-enum class Want { Directory, File };
+enum class Want { Directory, File, Any };
 
 bool isKind(const std::string& path, Want want) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return false;
-  return want == Want::Directory ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+  switch (want) {
+    case Want::Directory: return S_ISDIR(st.st_mode);
+    case Want::File: return S_ISREG(st.st_mode);
+    default: return true;
+  }
 }
 
 struct DirCloser {
@@ -136,16 +140,24 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) noexcept {
   return false;
 }
 
-std::optional<std::string> findFile(std::string_view name) {
+namespace {
+
+std::optional<std::string> findOfKind(std::string_view name, Want want) {
   if (name.empty()) return std::nullopt;
   std::string exact(name);
-  if (isKind(exact, Want::File)) return exact;
+  if (isKind(exact, want)) return exact;
   auto [dirPart, filePart] = splitDir(name);
   if (filePart.empty()) return std::nullopt;
   auto dir = resolveDirectory(dirPart);
   if (!dir) return std::nullopt;
-  return resolveComponent(*dir, filePart, Want::File);
+  return resolveComponent(*dir, filePart, want);
 }
+
+}  // namespace
+
+std::optional<std::string> findFile(std::string_view name) { return findOfKind(name, Want::File); }
+
+std::optional<std::string> findEntry(std::string_view name) { return findOfKind(name, Want::Any); }
 
 bool fileExists(std::string_view name) { return findFile(name).has_value(); }
 

@@ -16,6 +16,11 @@ namespace qd {
 // (in sorted order) case-insensitive match. Empty when there is none.
 std::optional<std::string> findFile(std::string_view name);
 
+// The same lookup for an entry of any kind (a directory, a FIFO, a device;
+// symbolic links followed): the exact name when it exists, otherwise the
+// first case-insensitive match. Empty when there is none.
+std::optional<std::string> findEntry(std::string_view name);
+
 // True when findFile() finds an ordinary file.
 bool fileExists(std::string_view name);
 

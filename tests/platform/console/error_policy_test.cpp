@@ -24,8 +24,10 @@ TEST_F(ConsoleTest, ErrorsThatEndTheProgramShowTheirMessageOnRowZero) {
     }
     EXPECT_EQ(rtrim(shownRow(0)), e->message());  // drawn before the end
   }
-  EXPECT_EQ(name.message(), "Proc " + name.routine() + " line " + std::to_string(name.line()) +
-                                ", Variable not found WIDTH");
+  // What went wrong, in words: the routine and line of the program's own
+  // code are kept for diagnostics only.
+  EXPECT_EQ(name.message(), "Variable not found WIDTH");
+  EXPECT_FALSE(name.routine().empty());
 }
 
 TEST_F(ConsoleTest, OpenErrorAsksRetryUntilYesOrNo) {
@@ -40,7 +42,7 @@ TEST_F(ConsoleTest, OpenErrorAsksRetryUntilYesOrNo) {
   std::string asked = shownRow(0);
   EXPECT_EQ(asked.substr(0, e.message().size()), e.message());
   EXPECT_EQ(rtrim(asked.substr(65)), "Retry? (Y/N)");
-  EXPECT_EQ(e.message().substr(e.message().find(", ")), ", Open error FORM.DBF (2)");
+  EXPECT_EQ(e.message(), "Open error FORM.DBF: No such file or directory");
   // Yes: row 0 is blanked for the retry.
   EXPECT_EQ(rtrim(row(0)), "");
   EXPECT_EQ(rtrim(row(5)), "     kept");
@@ -76,7 +78,7 @@ TEST_F(ConsoleTest, PrinterErrorSwitchesOutputToTheScreenWhileAsking) {
   term.feed('y');
   EXPECT_TRUE(con.applyErrorPolicy(e));
   EXPECT_EQ(shownRow(0).substr(0, e.message().size()), e.message());
-  EXPECT_NE(e.message().find(", printer not ready"), std::string::npos);
+  EXPECT_EQ(e.message(), "printer not ready");
   // The retry finds the echo as it was.
   EXPECT_TRUE(con.setting(Setting::Printer));
   EXPECT_TRUE(con.setting(Setting::Alternate));

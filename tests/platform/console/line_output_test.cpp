@@ -1,7 +1,11 @@
 // Line output to the screen (scrolling), the printer echo and the alternate
 // file; EJECT and TYPE.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstring>
 
 #include "console_fixture.h"
 #include "platform/core/errors.h"
@@ -203,12 +207,59 @@ TEST_F(ConsoleTest, AFullDiskIsAnErrorNotAShortFile) {
   try {
     for (int i = 0; i < 100000; ++i) con.qout("a line of a letter that does not fit");
     con.closeAlternate();
-  } catch (const OtherError& e) {
+  } catch (const OpenError& e) {
     raised = true;
-    EXPECT_NE(e.description().find("Write error"), std::string::npos);
-    EXPECT_NE(e.description().find("(" + std::to_string(ENOSPC) + ")"), std::string::npos);
+    EXPECT_EQ(e.description(), "Write error");
+    EXPECT_EQ(e.osError(), ENOSPC);
+    EXPECT_EQ(e.message(), "Write error " + path("full.txt") + ": " + std::strerror(ENOSPC));
   }
   EXPECT_TRUE(raised);
+  con.discardAlternate();
+  EXPECT_FALSE(con.alternateOpen());
+}
+
+// A file size limit: the write fails with EFBIG (the signal that would end
+// the process is ignored), keeps what it could not write, and a retry once
+// the limit is lifted leaves the whole text in the file.
+TEST_F(ConsoleTest, AWriteOverTheFileSizeLimitFailsAndARetryLosesNothing) {
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct Restore {
+    rlimit limit;
+    void (*handler)(int);
+    ~Restore() {
+      setrlimit(RLIMIT_FSIZE, &limit);
+      std::signal(SIGXFSZ, handler);
+    }
+  } restore{old, oldHandler};
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+  con.set(Setting::Console, false);
+  con.setAlternate(path("big.txt"));
+  con.set(Setting::Alternate, true);
+  std::string expected;
+  int failures = 0;
+  for (int i = 0; i < 100000 && failures == 0; ++i) {
+    const std::string line = "line " + std::to_string(i);
+    expected += "\r\n" + line;
+    try {
+      con.qout(line);
+    } catch (const OpenError& e) {
+      ++failures;
+      EXPECT_EQ(e.osError(), EFBIG);
+    }
+  }
+  ASSERT_EQ(failures, 1);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+  con.flushAlternate();
+  con.set(Setting::Alternate, false);
+  con.closeAlternate();
+  const std::string written = slurp(path("big.txt"));
+  EXPECT_EQ(written.size(), expected.size());
+  EXPECT_TRUE(written == expected) << "the file differs from what was written";
 }
 
 TEST_F(ConsoleTest, TypeShowsAFileAndPrintsItWhenAsked) {

@@ -1,0 +1,104 @@
+// The real quilldoc binary in tmux, printing to a file in a directory that
+// holds other tables and texts: a table's name is refused with the reason,
+// an existing text is replaced only after "Yes", Esc at "Output to file:"
+// gives the run up and leaves the proposed file as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/table/work_areas.h"
+#include "support/data_table_guard.h"
+#include "support/screen_script.h"
+#include "support/tmux_driver.h"
+
+namespace qd {
+namespace {
+
+using test::TmuxOptions;
+using test::TmuxSession;
+
+const std::string kQuilldoc = QD_BINARY_DIR "/quilldoc";
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(OutputFileE2E, TablesAreRefusedTextsReplacedOnlyOnYesAndEscGivesUp) {
+  if (!TmuxSession::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  test::TempWorkDir dir;
+  test::createTable("CUSTOMER.DBF", {test::charField("NAME", 20)},
+                    {{Value::chr("ANNA ADAMS")}, {Value::chr("BOB BAKER")}});
+  test::ScopedDataTableGuard dataTable("CUSTOMER.DBF");
+  test::createTable("PATRONS.dbf", {test::charField("NAME", 20)}, {{Value::chr("CARL CLARK")}});
+  const std::string patrons = readFile("PATRONS.dbf");
+  test::createTable("FORM.DBF", {test::charField("DESCRIPT", 50), test::memoField("MEMO_ORIG")},
+                    {{Value::chr("THANKS"), Value::memo("Dear \xAE" "NAME\xAF,")}});
+  std::ofstream("QUILLDOC.PRN", std::ios::binary) << "last week's letters";
+  std::ofstream("notes.txt", std::ios::binary) << "the user's notes";
+  TmuxOptions o;
+  o.cwd = dir.path();
+  o.env = {"QUILLDOC_PRINTER=" + dir.path() + "/printer.out"};
+  TmuxSession s({kQuilldoc, "customer"}, o);
+  ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
+  s.key("s");
+  ASSERT_TRUE(s.waitForText("THANKS"));
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("CURRENT FORM ->THANKS"));
+  s.key("o");
+  ASSERT_TRUE(s.waitForText("Output to :FILE"));
+
+  // Esc at the file name: nothing printed, QUILLDOC.PRN as it was.
+  s.key("p");
+  ASSERT_TRUE(s.waitForText("Print how many (current datafile size is 2) ?"));
+  s.type("2");
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("Output to file:"));
+  s.key("Escape");
+  ASSERT_TRUE(s.waitForText("CURRENT FORM ->THANKS"));
+  EXPECT_EQ(readFile("QUILLDOC.PRN"), "last week's letters");
+
+  // A table's name in another case: refused, asked again.
+  s.key("p");
+  ASSERT_TRUE(s.waitForText("Print how many"));
+  s.type("2");
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("Output to file:"));
+  s.type("patrons.dbf");
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("PATRONS.dbf is a dBASE table."));
+  EXPECT_TRUE(s.waitForText("Letters written there would destroy it."));
+  s.key("Space");
+  ASSERT_TRUE(s.waitForText("Output to file:"));
+  // An existing text: "No" (the default) asks for the name again, "Yes" replaces it.
+  s.type("notes.txt");
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("notes.txt exists. Replace it ?"));
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("Output to file:"));
+  EXPECT_EQ(readFile("notes.txt"), "the user's notes");
+  s.type("notes.txt");
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("Replace it ?"));
+  s.key("y");
+  ASSERT_TRUE(s.waitForText("CURRENT FORM ->THANKS"));
+
+  const std::string printed = readFile("notes.txt");
+  EXPECT_NE(printed.find("Dear ANNA ADAMS"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Dear BOB BAKER"), std::string::npos) << printed;
+  EXPECT_EQ(readFile("PATRONS.dbf"), patrons);
+  EXPECT_EQ(readFile("QUILLDOC.PRN"), "last week's letters");
+  EXPECT_FALSE(std::filesystem::exists("NOTES.TXT"));
+  EXPECT_FALSE(std::filesystem::exists("PATRONS.DBF"));
+
+  s.key("q");
+  ASSERT_TRUE(s.waitForText("FORM.DBF and FORM.DBT"));
+  s.key("Space");
+  ASSERT_TRUE(s.waitForExit());
+  EXPECT_EQ(s.exitStatus(), 0);
+}
+
+}  // namespace
+}  // namespace qd
