@@ -315,6 +315,7 @@ TEST_F(PrintRunTest, AQueryThatFailsOnARecordEndsTheRunNotTheProgram) {
     EXPECT_TRUE(t.sawText("  Type mismatch"));
     EXPECT_EQ(readFile("QUILLDOC.PRN"), c.letters);
     EXPECT_EQ(rt.vars.find("QUERY_EXP")->str(), c.text);
+    std::filesystem::remove("QUILLDOC.PRN");  // the next run would be asked to replace it
   }
 }
 
