@@ -307,6 +307,9 @@ TEST_F(PrintRunTest, AQueryThatFailsOnARecordEndsTheRunNotTheProgram) {
     test::feedAll(t, {'O', 'F', '4', '0', Enter, 'S', Enter, 'P'});
     t.feedText("10");
     test::feedAll(t, {Enter, Enter, Enter});  // proposed file; use the query: YES
+    // A key typed ahead while letters are made is looked at (for Esc) and
+    // dropped by the fault's message: a second one answers it.
+    if (!c.letters.empty()) test::feedAll(t, {' '});
     test::feedAll(t, {' ', 'Q', ' '});        // the fault's message; Quit
     Runtime rt(t, printerPath);
     rt.vars.declarePublic("QUERY_EXP") = Value::chr(c.text);
