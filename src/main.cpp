@@ -1,5 +1,7 @@
-// quilldoc: the program's entry on a real terminal. Options are answered
-// before the full-screen display starts; the run itself is runQuilldoc. The
+// quilldoc: the program's entry. A first word naming a batch command (print,
+// count, forms, queries) runs that command without a screen. Otherwise
+// options are answered before the full-screen display starts; the run
+// itself is runQuilldoc. The
 // terminal is put back as it was on every way out, and what the program must
 // still say (the usage line, the error that ended it) is printed after that.
 #include <csignal>
@@ -8,14 +10,23 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "batch/batch.h"
 #include "platform/runtime/runtime.h"
 #include "platform/term/ncurses_terminal.h"
 #include "shell/quilldoc.h"
 
 int main(int argc, char** argv) {
-  const qd::CommandLine cl = qd::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  // quilldoc print|count|forms|queries ...: a batch command, no screen.
+  if (!args.empty() && qd::batch::isCommand(args.front()))
+    return qd::batch::runCommand(args, std::cout, std::cerr, ::isatty(2) == 1);
+
+  const qd::CommandLine cl = qd::parseCommandLine(args);
   if (cl.action == qd::CommandLine::Action::Help) {
-    std::cout << qd::helpText();
+    std::cout << qd::helpText() << "\nCommands for scripts and cron ('quilldoc COMMAND --help' tells more):\n"
+              << qd::batch::commandsSummary();
     return 0;
   }
   if (cl.action == qd::CommandLine::Action::Version) {

@@ -3,7 +3,6 @@
 // query text directly. Every text that is to become the query passes the
 // expression engine's type probe on the builder's table first.
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 
 #include "platform/memvar/memvars.h"
@@ -12,61 +11,12 @@
 #include "query/condition_text.h"
 #include "query/query_builder.h"
 #include "query/query_session.h"
+#include "query/saved_queries.h"
 #include "toolkit/toolkit.h"
 
 namespace qd {
 
 namespace {
-
-// One name for the test, the creation and the opening of the store.
-constexpr const char* kStoreFile = "QUERIES.DBF";
-constexpr const char* kStoreAlias = "QUERIES";
-constexpr const char* kStoreSpec = "DBF,C,12:DES,C,30:FQUERY,C,220";
-
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// True when the store exists in the current directory, whatever the case of
-// its name (the table layer opens it the same way).
-bool storeExists() {
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(kStoreFile, ec)) return true;
-  for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
-    const std::string name = entry.path().filename().string();
-    const std::string want = kStoreFile;
-    if (name.size() != want.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < name.size() && same; ++i) same = upperAscii(name[i]) == want[i];
-    if (same && entry.is_regular_file(ec)) return true;
-  }
-  return false;
-}
-
-std::string fieldText(const Table& t, const char* name) {
-  const int i = t.fieldIndex(name);
-  if (i < 0) return "";
-  Value v = t.value(i);
-  return v.isText() ? v.str() : std::string();
-}
-
-// The alias as a save wrote it: an alias longer than the DBF field (a long
-// file name) was stored cut to the field's width, so the rows of its table
-// are found by that much of it.
-std::string storedAlias(const Table& store, const std::string& alias) {
-  const int i = store.fieldIndex("DBF");
-  if (i < 0) return alias;
-  const std::size_t width = static_cast<std::size_t>(std::max(store.fields()[i].len, 1));
-  return alias.substr(0, width);
-}
-
-// A QUERIES.DBF of another program lacks the store's character fields; it
-// is neither read nor written (a save would append a blank row to it).
-bool isQueryStore(const Table& t) {
-  for (const char* name : {"DBF", "DES", "FQUERY"}) {
-    const int i = t.fieldIndex(name);
-    if (i < 0 || t.fields()[static_cast<std::size_t>(i)].type != 'C') return false;
-  }
-  return true;
-}
 
 void notAQueryStore(Runtime& rt) {
   msg(rt, {"QUERIES.DBF in this directory is not a file of saved queries",
@@ -76,17 +26,8 @@ void notAQueryStore(Runtime& rt) {
 }  // namespace
 
 QuerySession::Probe QuerySession::probe(std::string_view text) {
-  if (isBlank(text)) return {false, {}};  // no expression at all
-  const std::string type = rt.expr.type(text);
-  if (type == "U" || type == "UE") return {false, {}};
-  // "UI": the type is known only once a function of the program has run;
-  // such a text is tried on the records, where a fault stops it.
-  if (type == "L" || type == "UI") return {true, {}};
-  // A value of another kind can never select a record.
-  const char* kind = type == "C" ? "a text" : type == "N" ? "a number" : type == "D" ? "a date"
-                   : type == "M" ? "a memo" : type == "A" ? "an array" : "a value";
-  return {false, {std::string("That query gives ") + kind + ", not true or false:",
-                  "it is no condition that records can meet"}};
+  QueryProbe p = probeQueryText(rt, text);
+  return {p.accepted, std::move(p.why)};
 }
 
 bool QuerySession::onStore(int area, bool saving, const std::function<void()>& work) {
@@ -119,8 +60,8 @@ void QuerySession::saveQuery() {
 void QuerySession::saveInto(int area) {
   const std::string alias = rt.areas.alias(oldarea);
   rt.areas.select(area);
-  if (!storeExists()) blddbf(rt, kStoreFile, kStoreSpec);
-  rt.areas.use(kStoreFile, kStoreAlias, OpenMode::ReadWrite);
+  if (!queryStoreExists()) blddbf(rt, kQueryStoreFile, kQueryStoreSpec);
+  rt.areas.use(kQueryStoreFile, kQueryStoreAlias, OpenMode::ReadWrite);
   if (const Table* t = rt.areas.table(); !t || !isQueryStore(*t)) {
     rt.areas.close(area);
     rt.areas.select(oldarea);
@@ -148,7 +89,7 @@ void QuerySession::saveInto(int area) {
 
 bool QuerySession::pickStored(int area, std::string& text) {
   rt.areas.select(area);
-  rt.areas.use(kStoreFile, kStoreAlias, OpenMode::ReadOnly);
+  rt.areas.use(kQueryStoreFile, kQueryStoreAlias, OpenMode::ReadOnly);
   Table* store = rt.areas.table();
   if (!store || !isQueryStore(*store)) {
     rt.areas.close(area);
@@ -157,32 +98,15 @@ bool QuerySession::pickStored(int area, std::string& text) {
     return false;
   }
 
-  // The stored alias, trimmed and in capitals, must begin with the current
-  // one (the non-exact comparison); the text reads the alias by name.
-  MemVars::Scope scope(rt.vars);
-  rt.vars.declarePrivate("DBF_ALIAS") = Value::chr(storedAlias(*store, dbf_alias));
-  const CompiledRef match = rt.expr.compile("UPPER(Alltrim(queries->dbf))=TRIM(m->dbf_alias)");
-  bool found = rt.areas.locate([&] { return rt.expr.test(match); });
-  ArrayData stor_desc, stor_nbr;
-  if (found) {
-    stor_desc.assign(store->recCount(), Value());
-    stor_nbr.assign(store->recCount(), Value());
-  } else {
-    msg(rt, {"No stored queries match this database"});
-  }
-  std::size_t counter = 0;
-  while (found && counter < stor_desc.size()) {
-    stor_desc[counter] = Value::chr(fieldText(*store, "DES"));
-    stor_nbr[counter] = Value::integer(store->recNo());
-    ++counter;
-    found = rt.areas.continueLocate();
-  }
+  const std::vector<SavedQuery> rows = savedQueriesFor(rt, *store, dbf_alias);
+  if (rows.empty()) msg(rt, {"No stored queries match this database"});
+  ArrayData stor_desc;
+  stor_desc.reserve(rows.size());
+  for (const SavedQuery& row : rows) stor_desc.push_back(Value::chr(row.description));
   int pick_query = 0;
-  if (counter > 0)
-    pick_query = mchoice(rt, stor_desc, 7, 20, 17, 70, std::string_view("[Select Query]"));
-  if (pick_query > 0 && static_cast<std::size_t>(pick_query) <= counter) {
-    store->goTo(static_cast<std::uint32_t>(stor_nbr[pick_query - 1].num()));
-    text = fieldText(*store, "FQUERY");
+  if (!rows.empty()) pick_query = mchoice(rt, stor_desc, 7, 20, 17, 70, std::string_view("[Select Query]"));
+  if (pick_query > 0 && static_cast<std::size_t>(pick_query) <= rows.size()) {
+    text = rows[static_cast<std::size_t>(pick_query) - 1].text;
   } else {
     pick_query = 0;
   }
@@ -192,7 +116,7 @@ bool QuerySession::pickStored(int area, std::string& text) {
 }
 
 void QuerySession::restoreQuery() {
-  if (!storeExists()) {
+  if (!queryStoreExists()) {
     msg(rt, {"No saved queries found - (file QUERIES.DBF)"});
     return;
   }

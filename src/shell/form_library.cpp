@@ -14,7 +14,6 @@
 #include "shell/run_state.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/pick_lists.h"
-#include "toolkit/table_builder.h"
 
 namespace qd {
 
@@ -48,26 +47,20 @@ std::string importTextFile(Runtime& rt) {
   return text;
 }
 
-// A FORM.DBF of another program: without the library's two fields the
-// first Select form or save would stop the program, and a letter typed in
-// the meantime would be lost.
-bool isFormLibrary(const Table& t) {
-  const int descript = t.fieldIndex("DESCRIPT"), memo = t.fieldIndex("MEMO_ORIG");
-  return descript >= 0 && memo >= 0 && t.fields()[static_cast<std::size_t>(descript)].type == 'C' &&
-         t.fields()[static_cast<std::size_t>(memo)].type == 'M';
-}
-
 }  // namespace
 
 void openFormLibrary(Runtime& rt, const FormlState& st) {
   const int area = rt.areas.firstFree();
   if (area == 0) return;
   rt.areas.select(area);
-  if (!fileExists(kFormFile)) underErrorPolicy(rt, [&] { blddbf(rt, kFormFile, kFormSpec); });
+  underErrorPolicy(rt, [&] { createFormLibraryIfMissing(rt); });
   underErrorPolicy(rt, [&] {
     rt.areas.select(area);
     rt.areas.use(std::string(kFormFile), std::string(kFormAlias), OpenMode::ReadWrite);
   });
+  // A FORM.DBF of another program: without the library's two fields the
+  // first Select form or save would stop the program, and a letter typed in
+  // the meantime would be lost.
   if (const Table* t = rt.areas.table(area); t && !isFormLibrary(*t)) {
     rt.areas.close(area);
     const std::string lines[] = {
@@ -93,30 +86,23 @@ bool selectFormLibrary(Runtime& rt) {
 }
 
 std::string formDescription(Runtime& rt) {
-  Table* t = formLibrary(rt);
-  if (!t) return std::string(kDescriptLen, ' ');
-  std::string d = t->value(fieldOf(*t, "DESCRIPT")).str();
-  d.resize(kDescriptLen, ' ');
-  return d;
+  const Table* t = formLibrary(rt);
+  return t ? formDescriptionOf(*t) : std::string(kDescriptLen, ' ');
 }
 
 std::string formText(Runtime& rt) {
-  Table* t = formLibrary(rt);
-  return t ? t->value(fieldOf(*t, "MEMO_ORIG")).str() : std::string();
+  const Table* t = formLibrary(rt);
+  return t ? formTextOf(*t) : std::string();
 }
 
 int pick_forml(Runtime& rt) {
   Table* t = rt.areas.table();
   if (!t) return 0;
-  const std::uint32_t count = t->recCount();
+  const std::vector<FormEntry> entries = formEntries(*t);
   // At least one entry: with an empty library it stays unassigned and the
   // list offers nothing.
-  Value forms = Value::array(std::max<std::uint32_t>(count, 1));
-  const int descript = fieldOf(*t, "DESCRIPT");
-  for (std::uint32_t r = 1; r <= count; ++r) {
-    t->goTo(r);
-    *forms.at(r) = Value::chr(t->value(descript).str());
-  }
+  Value forms = Value::array(std::max<std::size_t>(entries.size(), 1));
+  for (const FormEntry& e : entries) *forms.at(e.recno) = Value::chr(e.description);
   return mchoice(rt, forms, 6, 10, 16, 65);
 }
 

@@ -9,15 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "forms/form_store.h"
+
 namespace qd {
 
 class Runtime;
 class Table;
 struct FormlState;
-
-inline constexpr std::string_view kFormFile = "FORM.DBF";
-inline constexpr std::string_view kFormAlias = "FORM";
-inline constexpr std::string_view kFormSpec = "DESCRIPT,C,50:MEMO_ORIG,M:";
 
 // Selects the first free work area, creates FORM.DBF there when it is
 // missing (BLDDBF), opens it with the alias FORM and reselects the data table.

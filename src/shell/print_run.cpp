@@ -7,6 +7,7 @@
 #include "shell/print_run.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "merge/letter_formatter.h"
 #include "platform/console/console.h"
@@ -29,6 +30,13 @@ namespace {
 
 constexpr std::string_view kTagCondition = "(ascan(m->tag,recno())>0)";
 constexpr char kSoftReturn = '\x8D';  // the memo editor's soft line-break mark
+
+// The encoding of the letters written to a file: QUILLDOC_ENCODING=utf-8
+// asks for UTF-8; unset (or any other value) keeps code page 437.
+TextEncoding letterFileEncoding() {
+  const char* v = std::getenv("QUILLDOC_ENCODING");
+  return v ? textEncodingNamed(v).value_or(TextEncoding::Cp437) : TextEncoding::Cp437;
+}
 
 // The formatter fills every line with blanks to the form width. A line
 // whose text runs past the width keeps blanks after it; past the editor's
@@ -121,7 +129,7 @@ class PrintRun {
       return true;
     }
     if (outputPath_.empty()) return true;
-    if (!outputStep([&] { con_.setAlternate(outputPath_); })) return false;
+    if (!outputStep([&] { con_.setAlternate(outputPath_, letterFileEncoding()); })) return false;
     con_.set(Setting::Alternate, true);
     return true;
   }

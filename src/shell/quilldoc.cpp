@@ -4,7 +4,9 @@
 // main menu.
 #include "shell/quilldoc.h"
 
+#include <optional>
 
+#include "forms/data_table_name.h"
 #include "platform/console/console.h"
 #include "platform/files/files.h"
 #include "platform/runtime/runtime.h"
@@ -79,30 +81,6 @@ int endWith(Runtime& rt, const std::vector<std::string_view>& lines, std::string
 
 int showUsage(Runtime& rt, std::string* said) { return endWith(rt, {kUsageLine}, said); }
 
-// The tables the program opens beside the data table under fixed aliases.
-// A data table of one of these names would take the alias first (and the
-// work table is replaced whenever the form library is built), so it is
-// refused before anything is opened.
-struct OwnTable {
-  std::string_view alias;
-  std::string_view refusal;
-};
-constexpr OwnTable kOwnTables[] = {
-    {"FORM", " FORM is the name of QUILLDOC's form library: choose another data table."},
-    {"QUERIES", " QUERIES is the name of QUILLDOC's query store: choose another data table."},
-    {"M_A_K_DB", " M_A_K_DB is the name of QUILLDOC's work table: choose another data table."},
-};
-
-// The refusal for a data table that would open under one of those aliases
-// (the alias is the file's base name), or "" when the name is free.
-std::string_view ownTableRefusal(std::string_view path) {
-  const std::string alias = upperText(baseName(path));
-  for (const OwnTable& t : kOwnTables) {
-    if (alias == t.alias) return t.refusal;
-  }
-  return {};
-}
-
 // The "Select DBF" pick list of the tables in the current directory; the
 // chosen name, or "" after Esc. `none` is set when there is no table at all.
 std::string pickTable(Runtime& rt, bool& none) {
@@ -135,6 +113,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& argv) {
 
 std::string helpText() {
   return "Usage: quilldoc [TABLE]\n"
+         "       quilldoc COMMAND [ARGUMENT]...   (the commands for scripts, below)\n"
          "QUILLDOC writes form letters and merges them with the records of a dBASE III table.\n"
          "\n"
          "TABLE is the data table (a .DBF file), with or without \".dbf\", in any case.\n"
@@ -149,7 +128,9 @@ std::string helpText() {
          "Environment:\n"
          "  QUILLDOC_PRINTER  the CUPS destination to print to (default: your CUPS default),\n"
          "                    or, when it begins with \"/\", a device or file that receives\n"
-         "                    the letters raw in code page 437\n";
+         "                    the letters raw in code page 437\n"
+         "  QUILLDOC_ENCODING utf-8 writes the letters of a print run to a file in UTF-8;\n"
+         "                    unset (or cp437), they are written in code page 437\n";
 }
 
 std::string versionText() { return "quilldoc " QUILLDOC_VERSION "\n"; }
@@ -171,15 +152,9 @@ int quilldoc(Runtime& rt, const std::vector<std::string>& args, std::string* sai
     dbfname = args.front();
   }
 
-  // The exact name first, then the name with the extension added.
-  std::string path;
-  if (fileExists(dbfname)) {
-    path = dbfname;
-  } else if (fileExists(dbfname + ".dbf")) {
-    path = dbfname + ".dbf";
-  } else {
-    return showUsage(rt, said);
-  }
+  const std::optional<std::string> resolved = resolveDataTable(dbfname);
+  if (!resolved) return showUsage(rt, said);
+  const std::string& path = *resolved;
   if (const std::string_view refusal = ownTableRefusal(path); !refusal.empty()) {
     return endWith(rt, {refusal, kUsageLine}, said);
   }

@@ -7,11 +7,11 @@
 
 #include <string>
 
+#include "forms/form_store.h"
 #include "platform/value/value.h"
 
 namespace qd {
 
-inline constexpr int kDescriptLen = 50;           // FORM.DBF DESCRIPT
 inline constexpr std::string_view kOutputPrinter = "PRINTER";
 inline constexpr std::string_view kOutputFile = "FILE   ";  // padded to 7
 

@@ -169,7 +169,8 @@ TEST_F(QuilldocE2E, HelpAndVersionPrintAndExitZero) {
     TmuxSession s({kBinary, option}, options());
     ASSERT_TRUE(s.waitForExit());
     EXPECT_EQ(s.exitStatus(), 0);
-    EXPECT_TRUE(s.waitForText(std::string(option) == "--help" ? "Usage: quilldoc [TABLE]" : "quilldoc 1."));
+    // The help's last lines stay in the window: the commands for scripts.
+    EXPECT_TRUE(s.waitForText(std::string(option) == "--help" ? "Commands for scripts and cron" : "quilldoc 1."));
   }
 }
 

@@ -32,13 +32,14 @@ std::string AlternateFile::withDefaultExtension(std::string name) {
   return name;
 }
 
-void AlternateFile::open(const std::string& name) {
+void AlternateFile::open(const std::string& name, TextEncoding encoding) {
   if (fd_.isOpen()) close();
   std::string path = withDefaultExtension(name);
   FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (!fd.isOpen()) throw OpenError("Create error", path, errno);
   fd_ = std::move(fd);
   path_ = std::move(path);
+  encoding_ = encoding;
   buffer_.clear();
   buffer_.reserve(kChunk);
 }

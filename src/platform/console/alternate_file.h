@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/text_encoding.h"
 #include "platform/files/file_descriptor.h"
 
 namespace qd {
@@ -20,8 +21,9 @@ class AlternateFile {
   ~AlternateFile();  // closes; an error at that point can only be reported on stderr
 
   // Creates (or empties) the file; ".TXT" is added to a name without an
-  // extension. Throws OpenError.
-  void open(const std::string& name);
+  // extension. What is written goes to the file in `encoding`. Throws
+  // OpenError.
+  void open(const std::string& name, TextEncoding encoding = TextEncoding::Cp437);
   // Writes what is buffered and closes the file. Throws OpenError "Write
   // error" with the file still open when the buffered text cannot be written.
   void close();
@@ -34,14 +36,14 @@ class AlternateFile {
   // through it.
   void write(std::string_view bytes) {
     if (!fd_.isOpen()) return;
-    buffer_.append(bytes);
+    append(bytes);
     if (buffer_.size() >= kChunk) flush();
   }
   // Two pieces as one write: a failure keeps both or neither unwritten.
   void write(std::string_view a, std::string_view b) {
     if (!fd_.isOpen()) return;
-    buffer_.append(a);
-    buffer_.append(b);
+    append(a);
+    append(b);
     if (buffer_.size() >= kChunk) flush();
   }
   // Writes what is buffered; throws OpenError "Write error" keeping the
@@ -55,9 +57,17 @@ class AlternateFile {
  private:
   static constexpr std::size_t kChunk = 256 * 1024;
 
+  void append(std::string_view bytes) {
+    if (encoding_ == TextEncoding::Cp437)
+      buffer_.append(bytes);
+    else
+      appendEncoded(buffer_, bytes, encoding_);
+  }
+
   FileDescriptor fd_;
   std::string path_;
   std::string buffer_;
+  TextEncoding encoding_ = TextEncoding::Cp437;
 };
 
 }  // namespace qd

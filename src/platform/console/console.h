@@ -16,6 +16,7 @@
 #include "platform/console/colors.h"
 #include "platform/console/screen_buffer.h"
 #include "platform/console/terminal.h"
+#include "platform/core/text_encoding.h"
 
 namespace qd {
 
@@ -156,11 +157,12 @@ class Console {
   // SET ALTERNATE TO name: creates the file, replacing one of that name
   // (".TXT" added to a name without an extension; blanks around the name
   // dropped); "" closes it. Throws OpenError. The file gets the bytes as
-  // written (CP437, CR LF line ends, no end-of-file mark). Writes are
-  // buffered and reach the file at SET ALTERNATE OFF and at closing; a write
-  // that fails (disk full, file too large) throws OpenError "Write error"
-  // and keeps what it could not write, for flushAlternate() to try again.
-  void setAlternate(const std::string& name);
+  // written (CP437, CR LF line ends, no end-of-file mark), or their UTF-8
+  // form when `encoding` says so. Writes are buffered and reach the file at
+  // SET ALTERNATE OFF and at closing; a write that fails (disk full, file
+  // too large) throws OpenError "Write error" and keeps what it could not
+  // write, for flushAlternate() to try again.
+  void setAlternate(const std::string& name, TextEncoding encoding = TextEncoding::Cp437);
   void closeAlternate();
   void flushAlternate();
   // Closes the alternate file without writing what is still buffered.

@@ -200,13 +200,13 @@ void Console::qout(std::string_view text) {
   refresh(false);
 }
 
-void Console::setAlternate(const std::string& name) {
+void Console::setAlternate(const std::string& name, TextEncoding encoding) {
   const std::string trimmed(trimBlanks(name));
   if (trimmed.empty()) {
     closeAlternate();
     return;
   }
-  impl_->alternate.open(trimmed);
+  impl_->alternate.open(trimmed, encoding);
 }
 
 void Console::closeAlternate() { impl_->alternate.close(); }

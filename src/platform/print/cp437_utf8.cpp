@@ -3,6 +3,7 @@
 #include "platform/print/cp437_utf8.h"
 
 #include "platform/core/cp437.h"
+#include "platform/core/text_encoding.h"
 
 namespace qd::print {
 
@@ -11,13 +12,6 @@ char32_t cp437CodePoint(unsigned char byte) noexcept {
   return byte < 0x80 ? char32_t{byte} : cp437ToUnicode(byte);
 }
 
-void appendCp437AsUtf8(std::string& out, std::string_view cp437) {
-  for (unsigned char byte : cp437) {
-    if (byte < 0x80)
-      out.push_back(static_cast<char>(byte));  // most of a letter: no table look-up
-    else
-      appendUtf8(out, cp437ToUnicode(byte));
-  }
-}
+void appendCp437AsUtf8(std::string& out, std::string_view cp437) { appendEncoded(out, cp437, TextEncoding::Utf8); }
 
 }  // namespace qd::print

@@ -96,6 +96,12 @@ class CupsSink final : public PrintSink {
 
   bool jobOpen() const noexcept override { return runOpen_; }
 
+  void cancelJob() noexcept override {
+    dropJob();
+    std::string().swap(runText_);
+    runOpen_ = false;
+  }
+
  private:
   cups_dest_t* lookUp(http_t* http) const {
     return cupsGetNamedDest(http, name_.empty() ? nullptr : name_.c_str(),

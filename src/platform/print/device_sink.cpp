@@ -54,6 +54,12 @@ class DeviceSink final : public PrintSink {
 
   bool jobOpen() const noexcept override { return runOpen_; }
 
+  void cancelJob() noexcept override {
+    pending_.clear();
+    fd_.reset();
+    runOpen_ = false;
+  }
+
  private:
   bool openDevice() {
     fd_.reset(::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC, 0644));

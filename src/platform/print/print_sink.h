@@ -22,6 +22,10 @@ class PrintSink {
   virtual void write(std::string_view cp437) = 0;
   // Finishes the run's job; nothing when no run is open. Throws PrinterError.
   virtual void endJob() = 0;
+  // Abandons the run's job: nothing more of it is sent, and what the
+  // spooler already holds is cancelled (text already written to a device
+  // cannot be taken back).
+  virtual void cancelJob() noexcept = 0;
   virtual bool jobOpen() const noexcept = 0;
 };
 

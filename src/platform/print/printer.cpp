@@ -41,6 +41,7 @@ bool Printer::ready() { return impl_->sink->ready(); }
 void Printer::write(std::string_view cp437) { impl_->sink->write(cp437); }
 void Printer::formFeed() { impl_->sink->write("\f"); }
 void Printer::endJob() { impl_->sink->endJob(); }
+void Printer::cancelJob() noexcept { impl_->sink->cancelJob(); }
 bool Printer::jobOpen() const noexcept { return impl_->sink->jobOpen(); }
 const std::string& Printer::destination() const noexcept { return impl_->destination; }
 

@@ -23,6 +23,7 @@ class Printer {
   void write(std::string_view cp437);
   void formFeed();  // 0x0C
   void endJob();    // finishes the job, if one is open
+  void cancelJob() noexcept;  // abandons the job, if one is open (see PrintSink)
   bool jobOpen() const noexcept;
   const std::string& destination() const noexcept;
 

@@ -330,4 +330,18 @@ void DbfTable::replace(int field, const Value& v) {
   std::memcpy(cur_ + f.offset, bytes.data(), bytes.size());
 }
 
+void DbfTable::setDeleted(bool deleted) {
+  requireWritable(deleted ? "Delete" : "Recall");
+  if (eof_) return;  // the blank record after the last one is not stored
+
+  PosixFile::Lock lock(file_);
+  const char flag = deleted ? '*' : ' ';
+  file_.writeAt(&flag, 1, recordOffset(recNo_));
+  unsigned char stamp[3];
+  todayStamp(stamp);
+  file_.writeAt(stamp, sizeof stamp, 1);
+  file_.sync();
+  cur_[0] = flag;
+}
+
 }  // namespace qd::dbf

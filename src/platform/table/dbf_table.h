@@ -56,6 +56,7 @@ class DbfTable final : public Table {
 
   void append(const std::vector<std::pair<int, Value>>& values) override;
   void replace(int field, const Value& v) override;
+  void setDeleted(bool deleted) override;
 
   std::string textUtf8(int field) const override;
   const std::string& openNotice() const noexcept override { return notice_; }

@@ -27,6 +27,8 @@ Table::RecordRun Table::heldRecords() const noexcept {
   return {raw(0).data() - f.front().offset, recNo(), 1, recordLen};
 }
 
+void Table::setDeleted(bool) { throw DatabaseError("Delete refused: " + path() + " keeps no delete flags"); }
+
 struct WorkAreas::Area {
   std::unique_ptr<Table> table;
   std::string alias;

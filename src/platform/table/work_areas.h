@@ -106,6 +106,11 @@ class Table {
   // Replaces one field of the current record and writes it at once (a memo
   // goes to new blocks at the end of the .DBT).
   virtual void replace(int field, const Value& v) = 0;
+  // DELETE / RECALL: sets or clears the delete flag of the current record
+  // and writes it at once, under the lock appends take. Nothing is packed:
+  // record numbers stay. A table that cannot be written refuses it
+  // (DatabaseError); so does the default, for tables that keep no flag.
+  virtual void setDeleted(bool deleted);
 };
 
 class WorkAreas {

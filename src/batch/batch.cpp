@@ -1,0 +1,167 @@
+// The batch commands' table: names, option lists, help texts, and the one
+// place where failures become messages and exit statuses.
+#include "batch/batch.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "batch/batch_errors.h"
+#include "batch/batch_session.h"
+#include "batch/commands.h"
+
+namespace qd::batch {
+
+namespace {
+
+using Arg = OptionSpec::Arg;
+
+struct Command {
+  std::string_view name;
+  std::string_view synopsis;  // for `quilldoc --help`
+  std::string_view summary;
+  std::string_view help;     // `quilldoc NAME --help`
+  std::vector<OptionSpec> options;
+  int (*run)(const ParsedArgs&, CommandIo&);
+};
+
+const std::vector<Command>& commands() {
+  static const std::vector<Command> list = {
+      {"print", "print TABLE --form DESCRIPTION [OPTION]...", "merge a form with the records of TABLE",
+       "Usage: quilldoc print TABLE --form DESCRIPTION [OPTION]...\n"
+       "Merge the form DESCRIPTION of FORM.DBF (in the current directory) with the\n"
+       "records of TABLE: every record, or those selected below, in record order.\n"
+       "Letters go to standard output unless --output or --printer is given. A\n"
+       "file holds what the screen's print run writes: each letter followed by\n"
+       "five line ends. The printer gets one job, a form feed after each letter.\n"
+       "\n"
+       "Selection (one of):\n"
+       "  --query DESCRIPTION   the query saved for TABLE under DESCRIPTION\n"
+       "  --where EXPRESSION    the records an xBase expression holds for\n"
+       "  --records LIST        record numbers and ranges, e.g. 3,7,10-14\n"
+       "Options:\n"
+       "      --start RECNO     begin at record RECNO\n"
+       "      --limit N         print at most N letters\n"
+       "      --width N         line width of the letters, 5 to 254 (default 80)\n"
+       "  -o, --output FILE     write the letters to FILE (- is standard output)\n"
+       "      --printer[=DEST]  print to the CUPS destination DEST (default:\n"
+       "                        QUILLDOC_PRINTER, else your CUPS default)\n"
+       "      --encoding ENC    cp437 (default) or utf-8, for file output\n"
+       "  -f, --force           replace an existing output file\n"
+       "  -n, --dry-run         list the record numbers and the number of letters\n"
+       "                        that would be printed; write nothing\n"
+       "  -q, --quiet           no progress bar on the terminal\n"
+       "  -h, --help            show this help\n",
+       {{"form", Arg::Required, 0}, kQueryOption, kWhereOption, {"records", Arg::Required, 0},
+        {"start", Arg::Required, 0}, {"limit", Arg::Required, 0}, {"width", Arg::Required, 0},
+        {"output", Arg::Required, 'o'}, {"printer", Arg::Optional, 0}, kEncodingOption, kForceOption,
+        {"dry-run", Arg::None, 'n'}, {"quiet", Arg::None, 'q'}},
+       runPrint},
+      {"count", "count TABLE (--query DESCRIPTION | --where EXPRESSION)", "count the matching records",
+       "Usage: quilldoc count TABLE (--query DESCRIPTION | --where EXPRESSION)\n"
+       "Print the number of records of TABLE that match: the same count as the\n"
+       "query builder's \"Count\" item (every record, deleted ones included).\n"
+       "\n"
+       "  --query DESCRIPTION   the query saved for TABLE under DESCRIPTION\n"
+       "  --where EXPRESSION    an xBase expression over the fields of TABLE\n"
+       "  -h, --help            show this help\n",
+       {kQueryOption, kWhereOption},
+       runCount},
+      {"forms", "forms list | show | export | import | rename | delete ...", "manage the form library FORM.DBF",
+       "Usage: quilldoc forms list\n"
+       "       quilldoc forms show DESCRIPTION\n"
+       "       quilldoc forms export DESCRIPTION FILE\n"
+       "       quilldoc forms import DESCRIPTION FILE\n"
+       "       quilldoc forms rename OLD NEW\n"
+       "       quilldoc forms delete DESCRIPTION\n"
+       "Manage the form library FORM.DBF of the current directory. Forms are named\n"
+       "by their descriptions (case and surrounding blanks do not matter). export\n"
+       "writes the form's text to FILE (- is standard output), import stores FILE\n"
+       "(- is standard input) as the form DESCRIPTION, creating the library when\n"
+       "it is missing. delete marks the form deleted; nothing is packed.\n"
+       "\n"
+       "  --encoding ENC   cp437 (default) or utf-8: the texts written and read,\n"
+       "                   the listing and the descriptions given\n"
+       "  -f, --force      export: replace FILE; import: replace the text of an\n"
+       "                   existing form of that description\n"
+       "  -h, --help       show this help\n",
+       {kEncodingOption, kForceOption},
+       runForms},
+      {"queries", "queries TABLE list | show | delete ...", "the queries saved for TABLE",
+       "Usage: quilldoc queries TABLE list\n"
+       "       quilldoc queries TABLE show DESCRIPTION\n"
+       "       quilldoc queries TABLE delete DESCRIPTION\n"
+       "The queries saved for TABLE in QUERIES.DBF from the query builder. list\n"
+       "prints each description, a tab and the query; of two queries saved under\n"
+       "one description the newer counts. delete marks it deleted.\n"
+       "\n"
+       "  --encoding ENC   cp437 (default) or utf-8, as for forms\n"
+       "  -h, --help       show this help\n",
+       {kEncodingOption},
+       runQueries},
+  };
+  return list;
+}
+
+const Command* findCommand(std::string_view word) {
+  for (const Command& c : commands()) {
+    if (c.name == word) return &c;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void expectOperands(const ParsedArgs& args, std::size_t count, const char* what) {
+  if (args.operands.size() < count) throw UsageError(std::string("missing operand: ") + what);
+  if (args.operands.size() > count)
+    throw UsageError("unexpected operand '" + args.operands[count] + "' (" + what + ")");
+}
+
+TextEncoding encodingOption(const ParsedArgs& args) {
+  const auto name = args.value(kEncodingOption.name);
+  if (!name) return TextEncoding::Cp437;
+  if (const auto enc = textEncodingNamed(*name)) return *enc;
+  throw UsageError("unknown encoding '" + *name + "' (use cp437 or utf-8)");
+}
+
+bool isCommand(std::string_view word) { return findCommand(word) != nullptr; }
+
+std::string commandsSummary() {
+  std::string s;
+  for (const Command& c : commands())
+    s += "  quilldoc " + std::string(c.synopsis) + "\n      " + std::string(c.summary) + "\n";
+  return s;
+}
+
+int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal) {
+  const Command* c = args.empty() ? nullptr : findCommand(args[0]);
+  if (!c) return kExitUsage;
+  const std::string who = "quilldoc " + std::string(c->name) + ": ";
+  try {
+    const ParsedArgs parsed = parseArgs(std::vector<std::string>(args.begin() + 1, args.end()), c->options);
+    if (parsed.has("help")) {
+      out << c->help;
+      return kExitDone;
+    }
+    CommandIo io{out, err, errIsTerminal};
+    const int code = c->run(parsed, io);
+    out.flush();
+    if (!out) {
+      err << who << "standard output: write error\n";
+      return kExitFailure;
+    }
+    return code;
+  } catch (const UsageError& e) {
+    err << who << e.what() << "\nTry 'quilldoc " << c->name << " --help' for more information.\n";
+    return kExitUsage;
+  } catch (const CommandFailure& e) {
+    err << who << e.what() << '\n';
+  } catch (const RuntimeError& e) {
+    err << who << describeError(e) << '\n';
+  } catch (const std::exception& e) {  // out of memory, a file system error
+    err << who << e.what() << '\n';
+  }
+  return kExitFailure;
+}
+
+}  // namespace qd::batch

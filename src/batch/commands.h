@@ -1,0 +1,41 @@
+// The batch commands, one function each, and what they share: the standard
+// streams they write to and the option lists of their command lines.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "batch/options.h"
+#include "platform/core/text_encoding.h"
+
+namespace qd::batch {
+
+struct CommandIo {
+  std::ostream& out;  // results
+  std::ostream& err;  // progress and messages
+  bool errIsTerminal = false;  // a progress bar may be drawn on err
+};
+
+// Each runs one command from its parsed arguments and returns the exit
+// status; failures are thrown (UsageError, CommandFailure, RuntimeError).
+int runPrint(const ParsedArgs& args, CommandIo& io);
+int runCount(const ParsedArgs& args, CommandIo& io);
+int runForms(const ParsedArgs& args, CommandIo& io);
+int runQueries(const ParsedArgs& args, CommandIo& io);
+
+// Options shared by several commands.
+inline constexpr OptionSpec kEncodingOption{"encoding", OptionSpec::Arg::Required, 0};
+inline constexpr OptionSpec kForceOption{"force", OptionSpec::Arg::None, 'f'};
+inline constexpr OptionSpec kQueryOption{"query", OptionSpec::Arg::Required, 0};
+inline constexpr OptionSpec kWhereOption{"where", OptionSpec::Arg::Required, 0};
+
+// The value of --encoding (code page 437 when it is not given); a name
+// that is neither is a UsageError.
+TextEncoding encodingOption(const ParsedArgs& args);
+
+// The operands a command takes, checked: exactly `count` of them, or a
+// UsageError naming what is missing or extra.
+void expectOperands(const ParsedArgs& args, std::size_t count, const char* what);
+
+}  // namespace qd::batch

@@ -1,0 +1,26 @@
+// quilldoc count TABLE (--query DESCRIPTION | --where EXPRESSION): the number
+// of matching records, counted by the platform's count, as the query
+// builder's "Count" item counts them (every record, deleted ones included).
+#include <ostream>
+
+#include "batch/batch_errors.h"
+#include "batch/batch_session.h"
+#include "batch/commands.h"
+#include "batch/selection.h"
+
+namespace qd::batch {
+
+int runCount(const ParsedArgs& args, CommandIo& io) {
+  if (args.operands.empty()) throw UsageError("missing table");
+  expectOperands(args, 1, "count TABLE");
+  if (!args.has(kQueryOption.name) && !args.has(kWhereOption.name)) throw UsageError("give --query or --where");
+  BatchSession session;
+  session.openDataTable(args.operands[0]);
+  const std::string condition = *selectionCondition(session, args);
+  Runtime& rt = session.rt();
+  const CountResult result = rt.expr.count(rt.expr.compile(condition));
+  io.out << result.matches << '\n';
+  return kExitDone;
+}
+
+}  // namespace qd::batch

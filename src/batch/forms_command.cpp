@@ -1,0 +1,123 @@
+// quilldoc forms: the form library FORM.DBF from the shell. Listing and
+// showing read it; import, rename and delete change one record each, with
+// the table layer's locked writes (the lock the screen's appends take), so
+// a library other copies have open stays whole. Nothing is packed: record
+// numbers, which the screen's Select form list goes by, stay as they are.
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "batch/batch_errors.h"
+#include "batch/batch_session.h"
+#include "batch/commands.h"
+#include "batch/output_file.h"
+#include "platform/core/text_encoding.h"
+#include "forms/form_store.h"
+#include "platform/files/files.h"
+#include "platform/value/text.h"
+
+namespace qd::batch {
+
+namespace {
+
+std::string trailingTrimmed(std::string_view s) { return std::string(rtrimView(s)); }
+
+// A description for a form being stored: not blank, at most 50 characters.
+std::string newDescription(std::string_view given) {
+  if (given.find_first_not_of(' ') == std::string_view::npos) throw UsageError("a form needs a description");
+  const std::optional<std::string> stored = storedDescription(given);
+  if (!stored) throw UsageError("a form description has at most " + std::to_string(kDescriptLen) + " characters");
+  return *stored;
+}
+
+std::uint32_t requireForm(Table& lib, std::string_view description) {
+  const auto recno = findForm(lib, description);
+  if (!recno) throw CommandFailure(std::string(kFormFile) + ": no form '" + trailingTrimmed(description) + "'");
+  return *recno;
+}
+
+// A text file read whole ("-": standard input), cut at a Ctrl-Z as the
+// screen's import cuts it (the memo file could not keep one either).
+std::string readImport(const std::string& name, TextEncoding enc) {
+  std::string bytes;
+  if (name == "-") {
+    bytes.assign(std::istreambuf_iterator<char>(std::cin), {});
+  } else {
+    bytes = readTextFile(name);
+  }
+  std::string text = decodeText(enc, bytes);
+  if (const auto eof = text.find('\x1A'); eof != std::string::npos) text.resize(eof);
+  return text;
+}
+
+}  // namespace
+
+int runForms(const ParsedArgs& args, CommandIo& io) {
+  if (args.operands.empty()) throw UsageError("missing action (list, show, export, import, rename or delete)");
+  const std::string& action = args.operands[0];
+  const TextEncoding enc = encodingOption(args);
+  const bool force = args.has(kForceOption.name);
+  // Descriptions on the command line are in the encoding of the listings.
+  auto operand = [&](std::size_t i) { return decodeText(enc, args.operands[i]); };
+  BatchSession session;
+
+  if (action == "list") {
+    expectOperands(args, 1, "forms list");
+    Table& lib = session.openFormLibrary(OpenMode::ReadOnly);
+    for (const FormEntry& e : formEntries(lib)) {
+      if (!e.deleted) io.out << encodeText(enc, trailingTrimmed(e.description)) << '\n';
+    }
+    return kExitDone;
+  }
+  if (action == "show" || action == "export") {
+    const bool show = action == "show";
+    expectOperands(args, show ? 2 : 3, show ? "forms show DESCRIPTION" : "forms export DESCRIPTION FILE");
+    Table& lib = session.openFormLibrary(OpenMode::ReadOnly);
+    lib.goTo(requireForm(lib, operand(1)));
+    const std::string text = encodeText(enc, formTextOf(lib));
+    io.out.flush();
+    TextOutput output(show ? "-" : args.operands[2], force, ownFiles(""));
+    output.write(text);
+    output.commit();
+    return kExitDone;
+  }
+  if (action == "import") {
+    expectOperands(args, 3, "forms import DESCRIPTION FILE");
+    const std::string description = newDescription(operand(1));
+    const std::string text = readImport(args.operands[2], enc);
+    Table& lib = session.openFormLibrary(OpenMode::ReadWrite, /*create=*/true);
+    const int descript = lib.fieldIndex("DESCRIPT"), memo = lib.fieldIndex("MEMO_ORIG");
+    if (const auto recno = findForm(lib, description)) {
+      if (!force)
+        throw CommandFailure(std::string(kFormFile) + ": a form '" + trailingTrimmed(description) +
+                             "' exists (--force replaces its text)");
+      lib.goTo(*recno);
+      lib.replace(memo, Value::memo(text));
+    } else {
+      lib.append({{descript, Value::chr(description)}, {memo, Value::memo(text)}});
+    }
+    return kExitDone;
+  }
+  if (action == "rename") {
+    expectOperands(args, 3, "forms rename OLD NEW");
+    const std::string newName = newDescription(operand(2));
+    Table& lib = session.openFormLibrary(OpenMode::ReadWrite);
+    const std::uint32_t recno = requireForm(lib, operand(1));
+    if (const auto other = findForm(lib, newName); other && *other != recno)
+      throw CommandFailure(std::string(kFormFile) + ": a form '" + trailingTrimmed(newName) + "' exists already");
+    lib.goTo(recno);
+    lib.replace(lib.fieldIndex("DESCRIPT"), Value::chr(newName));
+    return kExitDone;
+  }
+  if (action == "delete") {
+    expectOperands(args, 2, "forms delete DESCRIPTION");
+    Table& lib = session.openFormLibrary(OpenMode::ReadWrite);
+    lib.goTo(requireForm(lib, operand(1)));
+    lib.setDeleted(true);
+    return kExitDone;
+  }
+  throw UsageError("unknown action '" + action + "' (list, show, export, import, rename or delete)");
+}
+
+}  // namespace qd::batch

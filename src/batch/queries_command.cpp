@@ -1,0 +1,47 @@
+// quilldoc queries TABLE: the queries saved for a data table in QUERIES.DBF.
+// A query is named by its description; of two saved under one description
+// the newer counts (it is the one saved last), and deleting it makes the
+// older one current again. Deleting marks the row deleted; nothing is packed.
+#include <ostream>
+
+#include "batch/batch_errors.h"
+#include "batch/batch_session.h"
+#include "batch/commands.h"
+#include "batch/selection.h"
+#include "platform/core/text_encoding.h"
+#include "query/condition_text.h"
+
+namespace qd::batch {
+
+int runQueries(const ParsedArgs& args, CommandIo& io) {
+  if (args.operands.empty()) throw UsageError("missing table");
+  if (args.operands.size() < 2) throw UsageError("missing action (list, show or delete)");
+  const std::string& action = args.operands[1];
+  const TextEncoding enc = encodingOption(args);
+  auto operand = [&](std::size_t i) { return decodeText(enc, args.operands[i]); };
+  BatchSession session;
+  session.openDataTable(args.operands[0]);
+
+  if (action == "list") {
+    expectOperands(args, 2, "queries TABLE list");
+    for (const SavedQuery& q : liveSavedQueries(session))
+      io.out << encodeText(enc, trimBlanks(q.description)) << '\t' << encodeText(enc, trimBlanks(q.text)) << '\n';
+    return kExitDone;
+  }
+  if (action == "show") {
+    expectOperands(args, 3, "queries TABLE show DESCRIPTION");
+    io.out << encodeText(enc, trimBlanks(findSavedQuery(session, operand(2)).text)) << '\n';
+    return kExitDone;
+  }
+  if (action == "delete") {
+    expectOperands(args, 3, "queries TABLE delete DESCRIPTION");
+    const SavedQuery q = findSavedQuery(session, operand(2));
+    Table& store = session.openQueryStore(OpenMode::ReadWrite);
+    store.goTo(q.recno);
+    store.setDeleted(true);
+    return kExitDone;
+  }
+  throw UsageError("unknown action '" + action + "' (list, show or delete)");
+}
+
+}  // namespace qd::batch

@@ -1,0 +1,65 @@
+// Saved queries by description, and the checked condition of --query / --where.
+#include "batch/selection.h"
+
+#include "batch/batch_errors.h"
+#include "batch/batch_session.h"
+#include "batch/commands.h"
+#include "forms/form_store.h"
+#include "query/condition_text.h"
+
+namespace qd::batch {
+
+std::vector<SavedQuery> liveSavedQueries(BatchSession& s) {
+  Runtime& rt = s.rt();
+  const int data = rt.areas.current();
+  Table& store = s.openQueryStore(OpenMode::ReadOnly);
+  const int area = rt.areas.current();
+  std::vector<SavedQuery> rows = savedQueriesFor(rt, store, s.dataAlias());
+  rt.areas.close(area);
+  rt.areas.select(data);
+  std::erase_if(rows, [](const SavedQuery& q) { return q.deleted; });
+  return rows;
+}
+
+namespace {
+
+std::string text(std::string_view s) { return std::string(trimBlanks(s)); }
+
+// What the probe said beyond its refusal, as the end of a message.
+std::string reasons(const QueryProbe& p) {
+  std::string out;
+  for (const std::string& line : p.why) out += (out.empty() ? " (" : " ") + line;
+  return out.empty() ? out : out + ")";
+}
+
+}  // namespace
+
+SavedQuery findSavedQuery(BatchSession& s, std::string_view description) {
+  const std::vector<SavedQuery> rows = liveSavedQueries(s);
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    if (descriptionMatches(it->description, description)) return *it;
+  }
+  throw CommandFailure(std::string(kQueryStoreFile) + ": no query saved as '" + text(description) + "' for " +
+                       s.dataAlias());
+}
+
+std::optional<std::string> selectionCondition(BatchSession& s, const ParsedArgs& args) {
+  const auto query = args.value(kQueryOption.name), where = args.value(kWhereOption.name);
+  if (query && where) throw UsageError("give --query or --where, not both");
+  if (!query && !where) return std::nullopt;
+  Runtime& rt = s.rt();
+  if (query) {
+    const SavedQuery q = findSavedQuery(s, *query);
+    if (const QueryProbe p = probeQueryText(rt, q.text); !p.accepted)
+      throw CommandFailure(std::string(kQueryStoreFile) + ": the query '" + text(q.description) +
+                           "' doesn't seem to match " + s.dataAlias() + ": " + text(q.text) + reasons(p));
+    return text(q.text);
+  }
+  if (const QueryProbe p = probeQueryText(rt, *where); !p.accepted)
+    throw CommandFailure("--where '" + *where + "': not an expression over the fields of " + s.dataAlias() +
+                         (p.why.empty() ? " (it names something the table does not have, or does not parse)"
+                                        : reasons(p)));
+  return text(*where);
+}
+
+}  // namespace qd::batch

@@ -1,0 +1,34 @@
+// What the batch commands select records by: a query saved from the
+// builder's screen for the data table (named by its description), or an
+// expression given on the command line. Either text must pass the validity
+// probe the builder applies to a restored or edited query.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/options.h"
+#include "query/saved_queries.h"
+
+namespace qd::batch {
+
+class BatchSession;
+
+// The live (not deleted) rows saved for the open data table, in file order.
+// Needs the data table open; opens and closes QUERIES.DBF (the data table
+// is selected afterwards).
+std::vector<SavedQuery> liveSavedQueries(BatchSession& s);
+
+// The saved query named `description` (blanks around it and the case of
+// letters do not count): the newest of that name. CommandFailure when the
+// data table has none of that name.
+SavedQuery findSavedQuery(BatchSession& s, std::string_view description);
+
+// The condition text of --query or --where, probed on the data table;
+// nothing when neither is given (both is a UsageError). A text the probe
+// refuses is a CommandFailure.
+std::optional<std::string> selectionCondition(BatchSession& s, const ParsedArgs& args);
+
+}  // namespace qd::batch

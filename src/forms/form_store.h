@@ -1,0 +1,61 @@
+// The form library as a store, without a screen: the table FORM.DBF /
+// FORM.DBT (a description and a memo text per form), the list of its forms
+// in record order, and finding a form by its description. The main menu's
+// Select form list and the batch commands both read the library through
+// these, so the two always see the same forms.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qd {
+
+class Runtime;
+class Table;
+
+inline constexpr std::string_view kFormFile = "FORM.DBF";
+inline constexpr std::string_view kFormAlias = "FORM";
+inline constexpr std::string_view kFormSpec = "DESCRIPT,C,50:MEMO_ORIG,M:";
+inline constexpr int kDescriptLen = 50;  // DESCRIPT
+
+// Whether the table has the library's two fields (DESCRIPT character,
+// MEMO_ORIG memo); a FORM.DBF of another program has not.
+bool isFormLibrary(const Table& t);
+
+// One record of the library.
+struct FormEntry {
+  std::uint32_t recno = 0;
+  std::string description;  // DESCRIPT as stored, blank-padded
+  bool deleted = false;
+};
+
+// Every record of the library in record order, deleted ones included (the
+// entry number is the record number). Leaves the library on its last record.
+std::vector<FormEntry> formEntries(Table& lib);
+
+// DESCRIPT (padded to its 50 characters) and MEMO_ORIG of the current record.
+std::string formDescriptionOf(const Table& lib);
+std::string formTextOf(const Table& lib);
+
+// The description as the library stores it: letters a-z in capitals (the
+// entry's "@!" picture), padded with blanks to 50. Nothing when it is
+// longer than 50 characters.
+std::optional<std::string> storedDescription(std::string_view description);
+
+// Whether a stored description names the form `description`: both with
+// surrounding blanks removed, letters compared without regard to case.
+bool descriptionMatches(std::string_view stored, std::string_view description);
+
+// The record number of the first form, in record order and not deleted,
+// whose description matches; nothing when there is none.
+std::optional<std::uint32_t> findForm(Table& lib, std::string_view description);
+
+// Creates FORM.DBF (and FORM.DBT) in the current directory when it is
+// missing, with the table builder; needs a free current work area and
+// leaves it free. Throws the platform's RuntimeError when it cannot.
+void createFormLibraryIfMissing(Runtime& rt);
+
+}  // namespace qd

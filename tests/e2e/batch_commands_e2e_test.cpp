@@ -1,0 +1,333 @@
+// The batch commands run as a script runs them: the real binary, its exit
+// status, standard output and standard error. The letters of `quilldoc
+// print` are compared with the file the interactive print run (driven
+// headlessly, in the same process) writes for the same form and records, and
+// with the letters as the formatter's rules give them; `count` with the
+// query builder's count; the form library's export and import with each
+// other; every refusal with its message, its status, and the files left.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "shell/shell_fixture.h"
+#include "support/data_table_guard.h"
+#include "support/run_binary.h"
+
+namespace qd::shelltest {
+namespace {
+
+using key::Down;
+using key::End;
+using key::Enter;
+using key::Home;
+
+const std::string kQuilldoc = QD_BINARY_DIR "/quilldoc";
+const std::string kFiveBreaks = "\r\n\r\n\r\n\r\n\r\n";
+// The second form: the first with a line of letters from the upper half of
+// code page 437 (u umlaut, sharp s, a guillemet, mu and the no-break space).
+const std::string kGreeting = kLetter + "\r\nGr\x81\xE1" "e \xAE" "CITY\xAF \xAB\xE6\xFF";
+
+std::set<std::string> filesHere() {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(".")) names.insert(e.path().filename().string());
+  return names;
+}
+
+test::ProcessOptions stdinOf(std::string text) {
+  test::ProcessOptions o;
+  o.input = std::move(text);
+  return o;
+}
+
+std::string letters(std::initializer_list<std::size_t> recnos) {
+  std::string out;
+  for (std::size_t r : recnos) out += expectedLetter(r) + kFiveBreaks;
+  return out;
+}
+
+class BatchE2E : public ShellScenario {
+ protected:
+  void SetUp() override {
+    ShellScenario::SetUp();
+    makeForms({{"REMINDER", kLetter}, {"GREETING", kGreeting}});
+  }
+
+  test::ProcessResult quilldoc(const std::vector<std::string>& args, const test::ProcessOptions& o = {}) {
+    return test::runBinary(kQuilldoc, args, o);
+  }
+
+  // The interactive print run at width 40 of form `formRow` (1 or 2) to
+  // QUILLDOC.PRN, `count` letters, with the query (when one is set) or over
+  // all records; the file it wrote.
+  std::string interactiveFile(int formRow, std::string_view count) {
+    keys({'O', 'F'});
+    typeText("40");
+    keys({Enter, 'S'});
+    for (int i = 1; i < formRow; ++i) keys({Down});
+    keys({Enter, 'P'});
+    typeText(count);
+    if (count.size() < 4) keys({Enter});  // four digits fill the field
+    keys({Enter});                        // QUILLDOC.PRN, as proposed
+    if (runtime().vars.find("QUERY_EXP")) keys({Enter});  // use the query: YES
+    keys({'Q', ' '});
+    EXPECT_EQ(run({"CUSTOMER"}).code, 0);
+    std::string file = readFile("QUILLDOC.PRN");
+    std::filesystem::remove("QUILLDOC.PRN");
+    return file;
+  }
+};
+
+TEST_F(BatchE2E, PrintToAFileIsWhatTheInteractiveRunWrites) {
+  const std::string screen = interactiveFile(1, "9999");
+  const auto r = quilldoc({"print", "customer", "--form", "reminder", "--width", "40", "--output", "OUT.PRN"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "") << "no progress bar when stderr is not a terminal";
+  EXPECT_EQ(readFile("OUT.PRN"), screen);
+  std::string all;
+  for (std::size_t n = 1; n <= customers().size(); ++n) all += expectedLetter(n) + kFiveBreaks;
+  EXPECT_EQ(screen, all);
+}
+
+TEST_F(BatchE2E, PrintByAnExpressionIsWhatTheInteractiveQueryRunWrites) {
+  runtime().vars.declarePublic("QUERY_EXP") = Value::chr("  (CITY=\"BOSTON\")");
+  const std::string screen = interactiveFile(1, "3");
+  const auto r = quilldoc({"print", "CUSTOMER", "--form=REMINDER", "--where", "(CITY=\"BOSTON\")", "--limit=3",
+                           "--width=40", "-o", "OUT.PRN"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(readFile("OUT.PRN"), screen);
+  EXPECT_EQ(screen, letters({4, 9, 17}));
+}
+
+TEST_F(BatchE2E, Utf8OutputIsTheInteractiveUtf8FileAndDecodesBackToTheCodePage) {
+  ::setenv("QUILLDOC_ENCODING", "utf-8", 1);
+  const std::string screen = interactiveFile(2, "9999");
+  ::unsetenv("QUILLDOC_ENCODING");
+  const auto utf8 = quilldoc({"print", "CUSTOMER", "--form", "greeting", "--width", "40", "--encoding", "utf-8"});
+  const auto cp437 = quilldoc({"print", "CUSTOMER", "--form", "greeting", "--width", "40"});
+  ASSERT_EQ(utf8.code, 0) << utf8.err;
+  ASSERT_EQ(cp437.code, 0) << cp437.err;
+  EXPECT_EQ(utf8.out, screen);
+  EXPECT_NE(utf8.out.find("Gr\xC3\xBC\xC3\x9F" "e"), std::string::npos) << "u umlaut and sharp s in UTF-8";
+  EXPECT_NE(cp437.out.find("Gr\x81\xE1" "e"), std::string::npos);
+  // Python's own code page table as the judge of the conversion.
+  std::ofstream("utf8.txt", std::ios::binary) << utf8.out;
+  const auto decoded = test::runBinary(
+      "/usr/bin/python3",
+      {"-c", "import sys; sys.stdout.buffer.write(open('utf8.txt', encoding='utf-8', newline='').read().encode('cp437'))"});
+  ASSERT_EQ(decoded.code, 0) << decoded.err;
+  EXPECT_EQ(decoded.out, cp437.out);
+}
+
+TEST_F(BatchE2E, PrintSelectsRecordsByQueryListStartAndLimit) {
+  test::createTable("QUERIES.DBF", {test::charField("DBF", 12), test::charField("DES", 30), test::charField("FQUERY", 220)},
+                    {{Value::chr("CUSTOMER"), Value::chr("BOSTON"), Value::chr("  (CITY=\"BOSTON\")")},
+                     {Value::chr("OTHER"), Value::chr("AKRON"), Value::chr("(CITY=\"AKRON\")")},
+                     {Value::chr("CUSTOMERS"), Value::chr("AKRON"), Value::chr("(CITY=\"AKRON\")")}});
+  struct Case {
+    std::vector<std::string> selection;
+    std::string letters;
+  } cases[] = {
+      {{"--query", "boston"}, letters({4, 9, 17, 20})},
+      {{"--query", " Akron "}, letters({2, 6, 10, 13, 16, 21, 24})},  // saved under CUSTOMERS: begins with CUSTOMER
+      {{"--where", "CITY='AKRON'", "--start", "10", "--limit", "2"}, letters({10, 13})},
+      {{"--records", "7,2,10-11,2"}, letters({2, 7, 10, 11})},
+      {{"--records", "3-8", "--start", "5", "--limit", "2"}, letters({5, 6})},
+      {{"--start", "24"}, letters({24, 25})},
+      {{"--start", "26"}, ""},
+      {{"--where", "AMOUNT > 5000"}, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"print", "CUSTOMER", "--form", "REMINDER", "--width", "40"};
+    args.insert(args.end(), c.selection.begin(), c.selection.end());
+    args.push_back("-o-");
+    const auto r = quilldoc(args);
+    EXPECT_EQ(r.code, 0) << c.selection[0] << ' ' << c.selection[1] << ": " << r.err;
+    EXPECT_EQ(r.out, c.letters) << c.selection[0] << ' ' << c.selection[1];
+  }
+}
+
+TEST_F(BatchE2E, DryRunListsTheRecordsAndWritesNothing) {
+  const auto before = filesHere();
+  const auto r = quilldoc({"print", "CUSTOMER", "--form", "REMINDER", "--where", "CITY='BOSTON'", "-n", "-o", "X.PRN"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "4\n9\n17\n20\n4 letters\n");
+  const auto one = quilldoc({"print", "CUSTOMER", "--form", "REMINDER", "--records", "3", "--dry-run"});
+  EXPECT_EQ(one.out, "3\n1 letter\n");
+  EXPECT_EQ(filesHere(), before);
+}
+
+TEST_F(BatchE2E, AnExistingFileIsReplacedOnlyWithForce) {
+  std::ofstream("OUT.PRN") << "old";
+  const auto refused = quilldoc({"print", "CUSTOMER", "--form", "REMINDER", "--records", "1", "-o", "out.prn"});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("OUT.PRN: the file exists (--force replaces it)"), std::string::npos) << refused.err;
+  EXPECT_EQ(readFile("OUT.PRN"), "old");
+  const auto forced = quilldoc({"print", "CUSTOMER", "--form", "REMINDER", "--width", "40", "--records", "1", "-f", "-o", "out.prn"});
+  EXPECT_EQ(forced.code, 0) << forced.err;
+  EXPECT_EQ(readFile("OUT.PRN"), letters({1})) << "replaced under the name it has";
+  EXPECT_FALSE(fileThere("out.prn"));
+}
+
+TEST_F(BatchE2E, CountIsTheQueryBuildersCount) {
+  runtime().vars.declarePublic("QUERY_EXP") = Value::chr("  (CITY=\"DAYTON\").OR.(AMOUNT>500)");
+  // The builder's menu: item 3 counts; a key after the total; Quit.
+  keys({'M', Home, Down, Down, Enter, Enter, End, Enter, 'Q', ' '});
+  ASSERT_EQ(run({"CUSTOMER"}).code, 0);
+  ASSERT_TRUE(term.sawText("        11 matches found"));
+  const auto r = quilldoc({"count", "CUSTOMER", "--where", "(CITY=\"DAYTON\").OR.(AMOUNT>500)"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "11\n");
+}
+
+TEST_F(BatchE2E, FormsExportImportRoundTripInBothEncodings) {
+  const auto list = quilldoc({"forms", "list"});
+  EXPECT_EQ(list.code, 0) << list.err;
+  EXPECT_EQ(list.out, "REMINDER\nGREETING\n");
+
+  // Export in UTF-8, import under a new description, and the text is the same.
+  ASSERT_EQ(quilldoc({"forms", "export", "greeting", "greeting.txt", "--encoding", "utf-8"}).code, 0);
+  EXPECT_NE(readFile("greeting.txt").find("Gr\xC3\xBC\xC3\x9F" "e"), std::string::npos);
+  const auto imported = quilldoc({"forms", "import", "greeting copy", "greeting.txt", "--encoding=utf8"});
+  ASSERT_EQ(imported.code, 0) << imported.err;
+  EXPECT_EQ(quilldoc({"forms", "show", "GREETING COPY"}).out, kGreeting);
+  // In code page 437 from standard input, the text as it is.
+  const auto piped = quilldoc({"forms", "import", "PIPED", "-"}, stdinOf(kLetter));
+  ASSERT_EQ(piped.code, 0) << piped.err;
+  EXPECT_EQ(quilldoc({"forms", "show", "piped"}).out, kLetter);
+  ASSERT_EQ(quilldoc({"forms", "export", "piped", "piped.txt"}).code, 0);
+  EXPECT_EQ(readFile("piped.txt"), kLetter);
+
+  // An existing description is replaced only with --force.
+  std::ofstream("new.txt") << "New text";
+  EXPECT_EQ(quilldoc({"forms", "import", "PIPED", "new.txt"}).code, 1);
+  EXPECT_EQ(quilldoc({"forms", "import", "PIPED", "new.txt", "--force"}).code, 0);
+  EXPECT_EQ(quilldoc({"forms", "show", "PIPED"}).out, "New text");
+
+  EXPECT_EQ(quilldoc({"forms", "rename", "piped", "renamed form"}).code, 0);
+  EXPECT_EQ(quilldoc({"forms", "rename", "renamed form", "reminder"}).code, 1) << "a name in use";
+  EXPECT_EQ(quilldoc({"forms", "delete", "GREETING"}).code, 0);
+  EXPECT_EQ(quilldoc({"forms", "list"}).out, "REMINDER\nGREETING COPY\nRENAMED FORM\n");
+  EXPECT_EQ(quilldoc({"forms", "show", "GREETING"}).code, 1);
+
+  // Another dBASE reader sees the library as the program left it: the
+  // record deleted, not removed, and the record numbers unchanged.
+  const auto dbf = test::runBinary(
+      "/usr/bin/python3",
+      {"-c",
+       "import dbfread\n"
+       "for r in dbfread.DBF('FORM.DBF', encoding='cp437', load=True, ignore_missing_memofile=False).deleted:\n"
+       "  print('deleted', r['DESCRIPT'].strip())\n"
+       "for r in dbfread.DBF('FORM.DBF', encoding='cp437'):\n"
+       "  print(r['DESCRIPT'].strip())\n"});
+  ASSERT_EQ(dbf.code, 0) << dbf.err;
+  EXPECT_EQ(dbf.out, "deleted GREETING\nREMINDER\nGREETING COPY\nRENAMED FORM\n");
+}
+
+TEST_F(BatchE2E, QueriesListShowAndDelete) {
+  test::createTable("QUERIES.DBF", {test::charField("DBF", 12), test::charField("DES", 30), test::charField("FQUERY", 220)},
+                    {{Value::chr("CUSTOMER"), Value::chr("BOSTON"), Value::chr("  (CITY=\"BOSTON\")")},
+                     {Value::chr("OTHER"), Value::chr("ELSEWHERE"), Value::chr("(X=1)")},
+                     {Value::chr("CUSTOMER"), Value::chr("BOSTON"), Value::chr("(CITY=\"BOSTON\").AND.(AMOUNT>100)")},
+                     {Value::chr("CUSTOMER"), Value::chr("RICH"), Value::chr("AMOUNT>500")}});
+  EXPECT_EQ(quilldoc({"queries", "CUSTOMER", "list"}).out,
+            "BOSTON\t(CITY=\"BOSTON\")\nBOSTON\t(CITY=\"BOSTON\").AND.(AMOUNT>100)\nRICH\tAMOUNT>500\n");
+  EXPECT_EQ(quilldoc({"queries", "customer", "show", "boston"}).out, "(CITY=\"BOSTON\").AND.(AMOUNT>100)\n")
+      << "the newer of two under one description";
+  EXPECT_EQ(quilldoc({"count", "CUSTOMER", "--query", "BOSTON"}).out, "1\n");
+  EXPECT_EQ(quilldoc({"queries", "CUSTOMER", "delete", "BOSTON"}).code, 0);
+  EXPECT_EQ(quilldoc({"queries", "CUSTOMER", "show", "BOSTON"}).out, "(CITY=\"BOSTON\")\n") << "the older again";
+  EXPECT_EQ(quilldoc({"count", "CUSTOMER", "--query", "BOSTON"}).out, "4\n");
+}
+
+TEST_F(BatchE2E, BadInputGivesAClearMessageTheRightStatusAndLeavesNoFile) {
+  test::createTable("QUERIES.DBF", {test::charField("DBF", 12), test::charField("DES", 30), test::charField("FQUERY", 220)},
+                    {{Value::chr("CUSTOMER"), Value::chr("GONE FIELD"), Value::chr("(NOFIELD=\"X\")")}});
+  test::createTable("OTHER.DAT", {test::charField("X", 5)}, {{Value::chr("A")}});  // a table by its bytes
+  const test::DataTableGuard otherTable("OTHER.DAT");
+  // A table whose header gives a record length its fields do not add up to.
+  {
+    std::string bytes = readFile("CUSTOMER.DBF");
+    bytes[10] = 3;
+    bytes[11] = 0;
+    std::ofstream("BROKEN.DBF", std::ios::binary) << bytes;
+    std::filesystem::copy_file("CUSTOMER.DBT", "BROKEN.DBT");
+  }
+  std::filesystem::create_directory("adir");
+  const auto before = filesHere();
+  const std::vector<std::string> print = {"print", "CUSTOMER", "--form", "REMINDER", "-o", "OUT.PRN"};
+  auto with = [&](std::vector<std::string> extra, std::vector<std::string> base) {
+    base.insert(base.end(), extra.begin(), extra.end());
+    return base;
+  };
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string message;
+  } cases[] = {
+      {{"print", "CUSTOMER", "--form", "NO SUCH FORM", "-o", "OUT.PRN"}, 1, "FORM.DBF: no form 'NO SUCH FORM'"},
+      {with({"--query", "nope"}, print), 1, "QUERIES.DBF: no query saved as 'nope' for CUSTOMER"},
+      {with({"--query", "gone field"}, print), 1, "doesn't seem to match CUSTOMER: (NOFIELD=\"X\")"},
+      {with({"--where", "NOFIELD = 3"}, print), 1, "--where 'NOFIELD = 3': not an expression over the fields of CUSTOMER"},
+      {with({"--where", "CITY = "}, print), 1, "not an expression over the fields of CUSTOMER"},
+      {{"print", "BROKEN", "--form", "REMINDER", "-o", "OUT.PRN"}, 1, "Damaged file BROKEN.DBF: record length 3"},
+      {{"print", "NOTHERE", "--form", "REMINDER", "-o", "OUT.PRN"}, 1, "NOTHERE: no such table (nor NOTHERE.dbf)"},
+      {{"print", "FORM", "--form", "REMINDER"}, 1, "FORM is the name of QUILLDOC's form library"},
+      {{"print", "CUSTOMER", "--form", "REMINDER", "-o", "customer.dbf"}, 1, "QUILLDOC keeps its own data in CUSTOMER.DBF"},
+      {{"print", "CUSTOMER", "--form", "REMINDER", "-o", "form.dbt"}, 1, "QUILLDOC keeps its own data in FORM.DBT"},
+      {{"print", "CUSTOMER", "--form", "REMINDER", "-o", "other.dat"}, 1, "OTHER.DAT: a dBASE file"},
+      {{"print", "CUSTOMER", "--form", "REMINDER", "-o", "adir"}, 1, "adir: not a regular file"},
+      {{"print", "CUSTOMER", "--form", "REMINDER", "--printer=/no/such/dir/lp"}, 1, "the printer /no/such/dir/lp is not ready"},
+      {{"count", "CUSTOMER", "--where", "CITY ="}, 1, "not an expression over the fields of CUSTOMER"},
+      {{"forms", "show", "NONE"}, 1, "FORM.DBF: no form 'NONE'"},
+      {{"queries", "CUSTOMER", "show", "NONE"}, 1, "no query saved as 'NONE' for CUSTOMER"},
+      // Usage errors: the command line itself.
+      {{"print", "CUSTOMER", "-o", "OUT.PRN"}, 2, "missing --form DESCRIPTION"},
+      {with({"--limit", "many"}, print), 2, "--limit 'many': give a number from 1"},
+      {with({"--width", "300"}, print), 2, "--width '300': give a number from 5 to 254"},
+      {with({"--where", "X", "--query", "Y"}, print), 2, "give one of --query, --where and --records"},
+      {with({"--records", "5-2"}, print), 2, "the range 5-2 runs backwards"},
+      {with({"--bogus"}, print), 2, "unknown option '--bogus'"},
+      {with({"--encoding", "latin1"}, print), 2, "unknown encoding 'latin1'"},
+      {with({"--printer"}, print), 2, "give --output or --printer, not both"},
+      {{"print", "CUSTOMER", "--form", "REMINDER", "--printer", "lp"}, 2, "(a printer is named as --printer=DEST)"},
+      {{"count", "CUSTOMER"}, 2, "give --query or --where"},
+      {{"forms", "export", "REMINDER"}, 2, "missing operand: forms export DESCRIPTION FILE"},
+      {{"forms", "frobnicate"}, 2, "unknown action 'frobnicate'"},
+      {{"forms", "import", std::string(51, 'A'), "x.txt"}, 2, "at most 50 characters"},
+  };
+  for (const Case& c : cases) {
+    const auto r = quilldoc(c.args);
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    EXPECT_EQ(r.code, c.code) << shown << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << shown << "\n" << r.err;
+    EXPECT_EQ(r.err.rfind("quilldoc " + c.args[0] + ": ", 0), 0u) << r.err;
+    if (c.code == 2) {
+      EXPECT_NE(r.err.find("Try 'quilldoc " + c.args[0] + " --help'"), std::string::npos);
+    }
+    EXPECT_EQ(r.out, "") << shown;
+    EXPECT_EQ(filesHere(), before) << shown;
+  }
+  EXPECT_TRUE(otherTable.unchanged());
+}
+
+TEST_F(BatchE2E, HelpListsTheCommandsAndEachCommandHasItsOwn) {
+  const auto top = quilldoc({"--help"});
+  EXPECT_EQ(top.code, 0);
+  for (const char* c : {"quilldoc print TABLE", "quilldoc count TABLE", "quilldoc forms list", "quilldoc queries TABLE",
+                        "QUILLDOC_ENCODING"})
+    EXPECT_NE(top.out.find(c), std::string::npos) << c;
+  for (const char* c : {"print", "count", "forms", "queries"}) {
+    const auto r = quilldoc({c, "--help"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.rfind(std::string("Usage: quilldoc ") + c, 0), 0u) << r.out;
+  }
+  // "--" ends the options: a form described as "-n" is a form, not --dry-run.
+  ASSERT_EQ(quilldoc({"forms", "import", "--", "-N", "-"}, stdinOf("dash")).code, 0);
+  EXPECT_EQ(quilldoc({"forms", "show", "--", "-n"}).out, "dash");
+}
+
+}  // namespace
+}  // namespace qd::shelltest
