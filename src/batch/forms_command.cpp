@@ -77,7 +77,7 @@ int runForms(const ParsedArgs& args, CommandIo& io) {
     lib.goTo(requireForm(lib, operand(1)));
     const std::string text = encodeText(enc, formTextOf(lib));
     io.out.flush();
-    TextOutput output(show ? "-" : args.operands[2], force, ownFiles(""));
+    TextOutput output(show ? "-" : args.operands[2], force, session.rt());
     output.write(text);
     output.commit();
     return kExitDone;

@@ -8,16 +8,19 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
+
+namespace qd {
+class Runtime;
+}
 
 namespace qd::batch {
 
 class TextOutput {
  public:
-  // `own`: the files the program holds or keeps (the data table and its
-  // memo file, the form library, the query store) as paths. Throws
-  // CommandFailure when the name is refused or the file cannot be created.
-  TextOutput(std::string path, bool force, const std::vector<std::string>& own);
+  // The program's own files are those of `rt` (the tables it has open) and
+  // the library and store of the current directory. Throws CommandFailure
+  // when the name is refused or the file cannot be created.
+  TextOutput(std::string path, bool force, Runtime& rt);
   ~TextOutput();  // removes the temporary file of an output not committed
   TextOutput(const TextOutput&) = delete;
   TextOutput& operator=(const TextOutput&) = delete;
@@ -40,10 +43,5 @@ class TextOutput {
   bool committed_ = false;
   std::string buffer_;
 };
-
-// The files a command's output may not replace, for a data table at
-// `dataTablePath` ("" when none is open): the table and its memo file,
-// FORM.DBF, FORM.DBT and QUERIES.DBF.
-std::vector<std::string> ownFiles(const std::string& dataTablePath);
 
 }  // namespace qd::batch

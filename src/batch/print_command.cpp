@@ -83,7 +83,7 @@ PrintOptions readOptions(const ParsedArgs& args) {
 // Where the letters go: a file or standard output, or the printer's job.
 class LetterSink {
  public:
-  LetterSink(const PrintOptions& o, Runtime& rt, const std::string& dataPath) : o_(o), rt_(rt) {
+  LetterSink(const PrintOptions& o, Runtime& rt) : o_(o), rt_(rt) {
     if (o.toPrinter) {
       if (!rt.printer.ready()) {
         const std::string& d = rt.printer.destination();
@@ -91,7 +91,7 @@ class LetterSink {
       }
       return;
     }
-    file_.emplace(o.output, o.force, ownFiles(dataPath));
+    file_.emplace(o.output, o.force, rt);
   }
   ~LetterSink() {
     if (!done_ && o_.toPrinter) rt_.printer.cancelJob();  // no half a run on paper
@@ -154,7 +154,7 @@ int runPrint(const ParsedArgs& args, CommandIo& io) {
   }
 
   const bool showProgress = io.errIsTerminal && !o.quiet;
-  LetterSink sink(o, rt, data.path());
+  LetterSink sink(o, rt);
   ProgressBar bar(io.err, showProgress, showProgress ? std::min(limit, walk.total()) : 0);
   LetterFormatter fmt(rt);  // placeholders compiled once for the run
   std::string letter;

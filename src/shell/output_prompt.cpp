@@ -8,7 +8,7 @@
 #include "platform/files/output_file.h"
 #include "platform/runtime/runtime.h"
 #include "platform/value/text.h"
-#include "shell/output_names.h"
+#include "forms/output_names.h"
 #include "toolkit/dialogs.h"
 
 namespace qd {

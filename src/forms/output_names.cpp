@@ -3,7 +3,7 @@
 // the data table, its memo file, FORM.DBF, FORM.DBT and QUERIES.DBF, by
 // directory and by name without regard to case, and by identity when both
 // exist (a link or a second spelling of the directory).
-#include "shell/output_names.h"
+#include "forms/output_names.h"
 
 #include <algorithm>
 #include <filesystem>
