@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,10 +36,17 @@ class CodePage {
   bool isCp437() const noexcept { return number_ == 437; }
   char32_t unicode(std::uint8_t b) const noexcept { return unicode_[b]; }
   std::uint8_t cp437(std::uint8_t b) const noexcept { return cp437_[b]; }
-  // Converts n bytes in place into code page 437.
+  // Converts n bytes in place into code page 437 (ASCII, the most of any
+  // text, is passed over eight bytes at a time).
   void toCp437(char* p, std::size_t n) const noexcept {
-    for (std::size_t i = 0; i < n; ++i)
-      p[i] = static_cast<char>(cp437_[static_cast<unsigned char>(p[i])]);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      if ((w & 0x8080808080808080ull) == 0) continue;
+      for (std::size_t k = i; k < i + 8; ++k) p[k] = static_cast<char>(cp437_[static_cast<unsigned char>(p[k])]);
+    }
+    for (; i < n; ++i) p[i] = static_cast<char>(cp437_[static_cast<unsigned char>(p[i])]);
   }
   // A memo's text in code page 437, substitutes whole ("EUR", "...").
   std::string toCp437Text(std::string_view text) const;

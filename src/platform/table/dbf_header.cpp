@@ -235,6 +235,10 @@ DbfHeader parseHeader(std::string_view bytes, std::uint64_t fileSize, const std:
     const bool same = (s.type == f.type || (s.type == 'F' && f.type == 'N')) && s.len == static_cast<std::uint32_t>(f.len) &&
                       s.offset == static_cast<std::uint32_t>(f.offset) && s.nullBit < 0;
     if (!same) h.storedAsShown = false;
+    if (f.type == 'C' && s.type != 'Q' && !(s.flags & kFlagBinary)) {
+      h.textMask.resize(shownOffset, 0);
+      std::fill(h.textMask.begin() + f.offset, h.textMask.end(), 1);
+    }
     h.fields.push_back(std::move(f));
     h.stored.push_back(s);
   }
@@ -245,6 +249,7 @@ DbfHeader parseHeader(std::string_view bytes, std::uint64_t fileSize, const std:
   if (bit > 0 && static_cast<std::uint64_t>(h.nullFlagsLen) * 8 < static_cast<std::uint64_t>(bit))
     damaged(file, "the _NullFlags field is too short for the nullable fields");
   h.shownRecordLen = shownOffset;
+  h.textMask.resize(shownOffset, 0);
 
   const std::uint64_t needed =
       static_cast<std::uint64_t>(h.headerLen) + static_cast<std::uint64_t>(h.recCount) * h.recordLen;

@@ -64,8 +64,12 @@ struct DbfHeader {
   // Where the hidden _NullFlags field lies in the stored record (len 0: none).
   std::uint32_t nullFlagsOffset = 0, nullFlagsLen = 0;
   // True when the shown record is the stored one byte for byte (dBASE III
-  // types at the same offsets): records are then used as read.
+  // types at the same offsets): records are then used as read, but for the
+  // code page of their texts.
   bool storedAsShown = true;
+  // 1 at each byte of the shown record that holds text a code page applies
+  // to (C and V fields not flagged binary), else 0.
+  std::vector<std::uint8_t> textMask;
 };
 
 inline std::uint32_t readLE32(const unsigned char* p) noexcept {

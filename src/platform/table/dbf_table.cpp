@@ -74,7 +74,8 @@ DbfTable::DbfTable(const std::string& path, OpenMode mode)
     if (!codePage_) unsupported(path_, "text in code page " + std::to_string(driver.codePage));
     if (codePage_->isCp437()) codePage_.reset();
   }
-  shows_ = !header_.storedAsShown || codePage_.has_value();
+  shows_ = !header_.storedAsShown;
+  converts_ = header_.storedAsShown && codePage_.has_value();
 
   bool hasMemo = false;
   for (std::size_t i = 0; i < header_.fields.size(); ++i)
@@ -124,9 +125,9 @@ void DbfTable::position(std::uint32_t recno, bool backward) {
     windowFirst_ = first;
     windowCount_ = whole;
     if (shows_)
-      for (std::uint32_t i = 0; i < whole; ++i)
-        showRecord(header_, codePage_ ? &*codePage_ : nullptr, window_.data() + std::size_t{i} * header_.recordLen,
-                   shown_.data() + std::size_t{i} * shownLen_);
+      showRecords(header_, codePage_ ? &*codePage_ : nullptr, window_.data(), whole, shown_.data());
+    else if (converts_)
+      convertTexts(header_, *codePage_, window_.data(), whole);
   }
   cur_ = (shows_ ? shown_.data() : window_.data()) + static_cast<std::size_t>(recno - windowFirst_) * shownLen_;
   recNo_ = recno;
@@ -237,9 +238,15 @@ std::string DbfTable::storedMemo(const FieldInfo& f) const {
   return memo_->read(*block);
 }
 
-const char* DbfTable::storedRecord() const noexcept {
-  if (eof_ || !shows_) return cur_;
-  return window_.data() + static_cast<std::size_t>(recNo_ - windowFirst_) * header_.recordLen;
+std::string DbfTable::storedRecord() const {
+  if (shows_)
+    return {window_.data() + static_cast<std::size_t>(recNo_ - windowFirst_) * header_.recordLen, header_.recordLen};
+  if (!converts_) return {cur_, header_.recordLen};
+  // Its texts were converted where they lie: the record is read again.
+  std::string bytes(header_.recordLen, ' ');
+  if (file_.readAt(bytes.data(), bytes.size(), recordOffset(recNo_)) < bytes.size())
+    damaged(path_, "record " + std::to_string(recNo_) + " is cut short");
+  return bytes;
 }
 
 std::string DbfTable::textUtf8(int field) const {
@@ -247,7 +254,7 @@ std::string DbfTable::textUtf8(int field) const {
   const CodePage* cp = codePage_ ? &*codePage_ : nullptr;
   auto utf8 = [cp](std::string_view text) { return cp ? cp->toUtf8(text) : cp437ToUtf8(text); };
   if (f.type == 'M') return utf8(storedMemo(f));
-  if (f.type == 'C' && !eof_) return utf8(storedText(header_, field, storedRecord()));
+  if (f.type == 'C' && !eof_) return utf8(storedText(header_, field, storedRecord().data()));
   return cp437ToUtf8(raw(field));
 }
 

@@ -5,7 +5,8 @@
 // per chunk, never one per record, and a table of any size opens at once
 // with the same small memory. A table not stored in dBASE III text (binary
 // fields, null flags, another code page) has each window shown in it as it
-// is read (field_codec.h), so raw() and heldRecords() always give dBASE III
+// is read (field_codec.h; a dBASE III table in another code page has its
+// texts converted where they lie), so raw() and heldRecords() always give dBASE III
 // text in code page 437. Only dBASE III tables may be opened read-write.
 #pragma once
 
@@ -73,8 +74,8 @@ class DbfTable final : public Table {
   // Makes `recno` (1..recCount) current, reading a new window when it lies
   // outside the one held; `backward` places it at the window's end.
   void position(std::uint32_t recno, bool backward);
-  // The stored bytes of the current record (blanks at eof).
-  const char* storedRecord() const noexcept;
+  // The stored bytes of the current record (not at eof).
+  std::string storedRecord() const;
   // The memo text of a field as stored (not converted).
   std::string storedMemo(const FieldInfo& f) const;
   void toPhantom();  // the blank record after the last one (eof)
@@ -98,7 +99,8 @@ class DbfTable final : public Table {
   // The table's code page when its text is converted into 437 (read-only
   // tables of another code page), else none.
   std::optional<CodePage> codePage_;
-  bool shows_ = false;  // windows are shown from stored records (field_codec.h)
+  bool shows_ = false;     // windows are shown from stored records (field_codec.h)
+  bool converts_ = false;  // else their texts are converted where they lie
   std::string notice_;
 
   std::vector<char> window_;  // the records as stored

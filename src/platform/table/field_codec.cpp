@@ -106,11 +106,41 @@ void showField(const DbfHeader& h, const StoredField& s, const FieldInfo& f, con
 
 }  // namespace
 
-void showRecord(const DbfHeader& h, const CodePage* cp, const char* stored, char* shown) noexcept {
-  shown[0] = stored[0];  // the delete flag
-  for (std::size_t i = 0; i < h.fields.size(); ++i) {
-    const FieldInfo& f = h.fields[i];
-    showField(h, h.stored[i], f, stored, cp, shown + f.offset);
+void convertTexts(const DbfHeader& h, const CodePage& cp, char* records, std::uint32_t count) noexcept {
+  // ASCII is the same in every code page read: the records are passed over
+  // eight bytes at a time, and only a byte of 128 or more inside a text is
+  // looked up.
+  const std::size_t n = std::size_t{count} * h.recordLen;
+  auto convert = [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+      const auto b = static_cast<unsigned char>(records[k]);
+      if (b >= 0x80 && h.textMask[k % h.recordLen]) records[k] = static_cast<char>(cp.cp437(b));
+    }
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, records + i, 8);
+    if (w & 0x8080808080808080ull) convert(i, i + 8);
+  }
+  convert(i, n);
+}
+
+void showRecords(const DbfHeader& h, const CodePage* cp, const char* stored, std::uint32_t count,
+                 char* shown) noexcept {
+  if (h.storedAsShown) {
+    std::memcpy(shown, stored, std::size_t{count} * h.recordLen);
+    if (cp) convertTexts(h, *cp, shown, count);
+    return;
+  }
+  for (std::uint32_t r = 0; r < count; ++r) {
+    const char* in = stored + std::size_t{r} * h.recordLen;
+    char* out = shown + std::size_t{r} * h.shownRecordLen;
+    out[0] = in[0];  // the delete flag
+    for (std::size_t i = 0; i < h.fields.size(); ++i) {
+      const FieldInfo& f = h.fields[i];
+      showField(h, h.stored[i], f, in, cp, out + f.offset);
+    }
   }
 }
 

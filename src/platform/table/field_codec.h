@@ -2,7 +2,7 @@
 // dBASE III text, whatever program stored it: C blank-padded, N right-aligned
 // ASCII (asterisks: a value that overflowed its width when it was written),
 // D YYYYMMDD (blanks: empty date), L T/t/Y/y true, M a 10-digit right-aligned
-// memo block number (blanks: no memo). showRecord turns a stored record of
+// memo block number (blanks: no memo). showRecords turns a stored record of
 // another layout (binary numbers, dates and memo pointers, null flags, text
 // in another code page) into that text once, as it is read, so everything
 // that reads a field's bytes reads dBASE III text. Memo texts themselves
@@ -42,11 +42,17 @@ std::optional<std::uint32_t> parseMemoPointer(std::string_view raw) noexcept;
 // Ten bytes: the block number right-aligned, or blanks for 0.
 void formatMemoPointer(std::uint32_t block, char* out10) noexcept;
 
-// The shown record of h (h.shownRecordLen bytes at `shown`) from a stored
-// one (h.recordLen bytes): each field in dBASE III text, a null one blank,
-// text converted into code page 437 when `cp` is given (fields flagged
-// binary keep their bytes).
-void showRecord(const DbfHeader& h, const CodePage* cp, const char* stored, char* shown) noexcept;
+// The shown records of h (`count` of h.shownRecordLen bytes at `shown`) from
+// stored ones (h.recordLen bytes each): each field in dBASE III text, a null
+// one blank, text converted into code page 437 when `cp` is given (fields
+// flagged binary keep their bytes). Reads only h and cp: threads may show
+// records of one table at once.
+void showRecords(const DbfHeader& h, const CodePage* cp, const char* stored, std::uint32_t count,
+                 char* shown) noexcept;
+
+// For a table stored as shown (h.storedAsShown) in another code page: its
+// records' texts converted in place into code page 437.
+void convertTexts(const DbfHeader& h, const CodePage& cp, char* records, std::uint32_t count) noexcept;
 
 // The stored text of field `field` of a stored record (C, V and Q fields,
 // a varying one cut to its length; blanks for null), for output that wants
