@@ -28,18 +28,6 @@ bool placeholderFault(const RuntimeError& e) {
   }
 }
 
-// The name a placeholder gives when it is nothing but a name (blanks around
-// it allowed): what the form letter editor inserts. Empty otherwise.
-std::string_view plainName(std::string_view text) {
-  text = trimBlanks(text);
-  if (text.empty()) return {};
-  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
-  if (!letter(text.front())) return {};
-  for (const char c : text)
-    if (!letter(c) && !(c >= '0' && c <= '9')) return {};
-  return text;
-}
-
 }  // namespace
 
 LetterFormatter::LetterFormatter(Runtime& rt) : rt_(rt) {}
@@ -184,9 +172,11 @@ const LetterFormatter::Placeholder& LetterFormatter::placeholder(std::string_vie
   if (auto it = cache_.find(expression); it != cache_.end()) return it->second;
 
   Placeholder ph;
-  // A placeholder naming a field of the current table (a name means the
-  // field before any variable) reads the record's bytes directly.
-  if (const std::string_view name = plainName(expression); !name.empty() && table_) {
+  // A placeholder naming a field of the current table (what the editor
+  // inserts; a name means the field before any variable) reads the
+  // record's bytes directly, also where the name is none the expression
+  // language could read (E-MAIL).
+  if (const std::string_view name = trimBlanks(expression); !name.empty() && table_) {
     if (const int i = table_->fieldIndex(name); i >= 0) {
       const FieldInfo& f = table_->fields()[static_cast<std::size_t>(i)];
       switch (f.type) {

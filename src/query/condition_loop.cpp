@@ -47,9 +47,19 @@ void QuerySession::conditionLoop() {
     q_say_con();
     fieldname = trimBlanks(q_fld_get());
     if (fieldname.empty()) break;
-    fieldtype = rt.expr.type(fieldname);
+    const int field = tableField(fieldname);
+    fieldtype = field >= 0 && rt.areas.table()->fields()[static_cast<std::size_t>(field)].type == 'M'
+                    ? "M" : nameable(fieldname) ? rt.expr.type(fieldname) : "";
     if (fieldtype == "M") {
       msg(rt, {"Fields of type MEMO not allowed in query"});
+      continue;
+    }
+    if (!nameable(fieldname)) {
+      // No text the builder could write would name it: refused here rather
+      // than failing when the query is used.
+      msg(rt, {"The field " + fieldname + " cannot be used in a query:",
+               "a query names a field by letters, digits and _ alone,",
+               "told apart from the others by its first 10 characters."});
       continue;
     }
     // A field the evaluator cannot type (a caller's list naming something

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/console/keys.h"
+#include "platform/expr/lexer.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/menu.h"
 #include "query/condition_text.h"
@@ -58,6 +59,20 @@ std::string QuerySession::normColor() const {
   return c && c->isChar() ? c->str() : rt.console.color();
 }
 
+int QuerySession::tableField(std::string_view name) const {
+  const Table* t = rt.areas.table();
+  return t ? t->fieldIndex(trimBlanks(name)) : -1;
+}
+
+bool QuerySession::nameable(std::string_view name) const {
+  const int i = tableField(name);
+  if (i < 0) return true;  // an expression of the caller's list: its own text
+  // The field's own name, read by the lexer as one name and, cut to the 10
+  // characters an expression keeps, finding this field and no other.
+  const std::string& own = rt.areas.table()->fields()[static_cast<std::size_t>(i)].name;
+  return expr::isPlainName(own) && tableField(std::string_view(own).substr(0, 10)) == i;
+}
+
 void QuerySession::q_alt_bld() {
   char_flds.assign(fld_count, Value());
   char_desc.assign(fld_count, Value());
@@ -70,7 +85,8 @@ void QuerySession::q_alt_bld() {
   char_knt = num_knt = date_knt = logic_knt = 0;
   for (int i = 0; i < fld_count; ++i) {
     const std::string name = fields[i].str();
-    if (trimBlanks(name).empty()) continue;
+    // A field no query can name is not offered as the other side either.
+    if (trimBlanks(name).empty() || !nameable(name)) continue;
     const std::string type = rt.expr.type(name);
     auto add = [&](ArrayData& names, ArrayData& descs, int& knt) {
       names[knt] = fields[i];

@@ -112,10 +112,15 @@ void QuerySession::showViewPage(int startFld, int& maxInBox) {
     std::string line = field_desc[k - 1].isText() ? field_desc[k - 1].str() : std::string();
     if (line.size() < 20) line.resize(20, ' ');
     const std::string& name = fields[k - 1].str();
-    if (rt.expr.type(name) == "M") {
+    // A field of the table is read from the record, whatever its name; a
+    // text of a caller's list is evaluated.
+    const int field = tableField(name);
+    const bool memo = field >= 0 ? table->fields()[static_cast<std::size_t>(field)].type == 'M'
+                                 : rt.expr.type(name) == "M";
+    if (memo) {
       line += " (MEMO FIELD)";
     } else {
-      line += " " + var2char(rt, name).substr(0, 35);
+      line += " " + (field >= 0 ? var2char(rt, table->value(field)) : var2char(rt, name)).substr(0, 35);
     }
     con.say(row, 12, line);
   }

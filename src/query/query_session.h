@@ -31,6 +31,13 @@ class QuerySession {
   void setQueryExp(std::string text);
 
   // --- Builder (query_builder.cpp, condition_loop.cpp) ---
+  // The index of the current table's field that the name (from FIELDS) is,
+  // or -1 for a text of a caller's list that names no field.
+  int tableField(std::string_view name) const;
+  // Whether a query text can name it: a field whose name the expression
+  // language reads as that field (not E-MAIL, nor the second of two names
+  // alike in their first 10 characters); a caller's expression always.
+  bool nameable(std::string_view name) const;
   void q_alt_bld();
   void q_say_con();
   void conditionLoop();

@@ -15,6 +15,7 @@
 #include "platform/table/work_areas.h"
 #include "platform/term/headless_terminal.h"
 #include "platform/value/numbers.h"
+#include "support/odd_field_names.h"
 
 namespace qd {
 namespace {
@@ -274,6 +275,18 @@ TEST_F(LetterFormatterTest, FieldPlaceholdersMergeAsTheFieldsValueWhateverItsByt
         << "record " << record + 1;
   }
   EXPECT_EQ(record, static_cast<int>(std::size(records)));
+}
+
+TEST(LetterFormatterFieldNames, APlaceholderOfAnyFieldNameMergesItsValue) {
+  // Names no expression can write (E-MAIL, N\x90M) and one that fills all
+  // 11 bytes of its descriptor: each placeholder is its field.
+  test::TempWorkDir dir;
+  test::writeOddNamesTable("ODD.DBF");
+  HeadlessTerminal term;
+  Runtime rt(term);
+  rt.areas.use("ODD.DBF");
+  const std::string merged = prntfrml(rt, "\xAEKLMNOPQRSTU\xAF \xAE" "E-MAIL\xAF \xAEN\x90M\xAF", 30);
+  EXPECT_EQ(merged, line("ELEVEN anna@x.org EVA", 2));  // 28 characters as written, 30 wide
 }
 
 }  // namespace

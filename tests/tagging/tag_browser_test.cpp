@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "support/data_table_guard.h"
+#include "support/odd_field_names.h"
 #include "support/screen_script.h"
 #include "tagging/tag_browser.h"
 
@@ -150,6 +151,44 @@ TEST_F(TagTest, CallerColumnsAndHeadingsAreUsedAndNotChanged) {
   EXPECT_FALSE(run.term.sawText("NUM"));
   EXPECT_EQ(cols.size(), 3u);
   EXPECT_TRUE(cols.at(2)->isUndef());
+}
+
+TEST_F(TagTest, PgDnNearTheEndShowsAWholePage) {
+  // 12 records in 11 rows: PgDn from the top row, and from another row,
+  // both end with records 2-12 on the page and the last one highlighted.
+  std::vector<std::vector<Value>> rows;
+  for (int i = 1; i <= 12; ++i) rows.push_back({Value::integer(i), Value::chr("row " + std::to_string(i))});
+  createTable("SHORT.DBF", {numField("NUM", 5, 0), charField("LABEL", 10)}, rows);
+  for (const std::vector<int>& keys : {std::vector<int>{qd::key::PgDn, Esc}, std::vector<int>{Down, qd::key::PgDn, Esc}}) {
+    SCOPED_TRACE(keys.size());
+    run.rt.areas.use("SHORT.DBF");
+    tagWith(keys);
+    const ScreenBuffer& page = run.term.screens().back();
+    for (int r = 9; r <= 19; ++r) {
+      const std::string label = "row " + std::to_string(r - 7);
+      EXPECT_TRUE(RecordingTerminal::cells(page, r, 6, 69).find(label + " ") != std::string::npos) << r;
+    }
+    EXPECT_EQ(run.rt.areas.table()->recNo(), 12u);
+  }
+}
+
+TEST_F(TagTest, FieldsWhoseNamesNoExpressionCanWriteAreShown) {
+  writeOddNamesTable("ODD.DBF");
+  run.rt.areas.use("ODD.DBF");
+  // The table's own fields, and the same names passed as the column list
+  // (as the main menu passes its field list).
+  Value names = Value::array(4);
+  const char* fieldNames[] = {"NAME", "KLMNOPQRSTU", "E-MAIL", "N\x90M"};
+  for (int i = 0; i < 4; ++i) *names.at(i + 1) = Value::chr(fieldNames[i]);
+  for (const Value* columns : {static_cast<const Value*>(nullptr), static_cast<const Value*>(&names)}) {
+    tag = Value::array(100);
+    run.term.feed({Space, Esc});
+    EXPECT_TRUE(tagit(run.rt, tag, columns));
+    const ScreenBuffer& s = run.term.screens().back();
+    for (const char* shown : {"KLMNOPQRSTU", "E-MAIL", "N\x90M", "ELEVEN", "anna@x.org", "EVA"})
+      EXPECT_TRUE(RecordingTerminal::screenHas(s, shown)) << shown;
+    EXPECT_EQ(filled(), std::vector<long>{1});
+  }
 }
 
 TEST(TagArray, InsertAndRemoveKeepFilledSlotsFirst) {

@@ -28,6 +28,13 @@ bool dotWord(std::string_view text, std::size_t i, std::string& word, std::size_
 
 }  // namespace
 
+bool isPlainName(std::string_view text) noexcept {
+  if (text.empty() || !isIdentStart(text.front())) return false;
+  for (char c : text)
+    if (!isIdentChar(c)) return false;
+  return true;
+}
+
 std::vector<Token> tokenize(std::string_view text) {
   std::vector<Token> out;
   std::size_t i = 0, n = text.size();

@@ -30,4 +30,9 @@ struct Token {
 // an unterminated text.
 std::vector<Token> tokenize(std::string_view text);
 
+// True when the text is one name as the lexer reads it (a letter or "_",
+// then letters, digits and "_"): what a field must be called for an
+// expression to name it.
+bool isPlainName(std::string_view text) noexcept;
+
 }  // namespace qd::expr

@@ -97,14 +97,18 @@ DbfTable::DbfTable(const std::string& path, OpenMode mode)
 }
 
 int DbfTable::fieldIndex(std::string_view name) const noexcept {
-  const std::size_t n = std::min<std::size_t>(name.size(), 10);
-  for (std::size_t i = 0; i < header_.fields.size(); ++i) {
-    const std::string& f = header_.fields[i].name;
-    if (f.size() != n) continue;
-    bool same = true;
-    for (std::size_t k = 0; k < n && same; ++k) same = upperChar(name[k]) == f[k];
-    if (same) return static_cast<int>(i);
-  }
+  // The whole name first; then, as the expression language reads names,
+  // the first 10 characters of both: a field named with all 11 bytes of its
+  // descriptor (no terminating zero) is found by the 10 an expression keeps.
+  auto same = [&](const std::string& f, std::size_t n) {
+    if (std::min<std::size_t>(f.size(), n) != std::min<std::size_t>(name.size(), n)) return false;
+    for (std::size_t k = 0; k < std::min(f.size(), n); ++k)
+      if (upperChar(name[k]) != f[k]) return false;
+    return true;
+  };
+  for (std::size_t n : {std::string_view::npos, std::size_t{10}})
+    for (std::size_t i = 0; i < header_.fields.size(); ++i)
+      if (same(header_.fields[i].name, n)) return static_cast<int>(i);
   return -1;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/ui/value_format.h"
 #include "platform/ui/wait_state.h"
+#include "platform/value/text.h"
 
 namespace qd {
 
@@ -23,7 +24,12 @@ const std::string kDefaultColumnSeparator = " \xB3 ";         // " │ "
 
 struct Column {
   std::string text;
-  CompiledRef expr;  // null for a memo field (shown as "<Memo>")
+  // A text naming a field of the table shows that field, read straight
+  // from the record: a name the expression language cannot read (E-MAIL)
+  // still makes a column. Any other text is an expression.
+  int field = -1;
+  bool memo = false;  // a memo field, shown as "<Memo>"
+  CompiledRef expr;
   std::vector<std::string> heading;
   int width = 1;
 };
@@ -71,12 +77,12 @@ class Browser {
     for (std::size_t i = 0; i < texts.size(); ++i) {
       Column col;
       col.text = texts[i];
-      int field = table.fieldIndex(col.text);
-      bool memo = field >= 0 && table.fields()[static_cast<std::size_t>(field)].type == 'M';
-      if (!memo) col.expr = rt.expr.compile(col.text);
+      col.field = table.fieldIndex(trimBlanks(col.text));
+      col.memo = col.field >= 0 && table.fields()[static_cast<std::size_t>(col.field)].type == 'M';
+      if (col.field < 0) col.expr = rt.expr.compile(col.text);
       bool given = i < opt.headings.size() && !opt.headings[i].empty();
       col.heading = headingLines(given ? opt.headings[i] : col.text, !given);
-      int w = memo ? 6 : static_cast<int>(displayText(rt.expr.eval(col.expr), century).size());
+      int w = col.memo ? 6 : static_cast<int>(displayText(value(col), century).size());
       for (const std::string& h : col.heading) w = std::max(w, static_cast<int>(h.size()));
       col.width = std::max(1, w);
       headRows_ = std::max(headRows_, static_cast<int>(col.heading.size()));
@@ -102,6 +108,7 @@ class Browser {
   int lastVisibleColumn() const;
   void showColumn();
   void draw();
+  Value value(const Column& c);
   std::string cell(const Column& c, bool century);
   bool handleMove(int k);  // false when k is not a movement key
 
@@ -161,9 +168,13 @@ void Browser::showColumn() {
   while (col_ > lastVisibleColumn() && leftCol_ < col_) ++leftCol_;
 }
 
+Value Browser::value(const Column& c) {
+  return c.field >= 0 ? table_.value(c.field) : rt_.expr.eval(c.expr);
+}
+
 std::string Browser::cell(const Column& c, bool century) {
-  if (!c.expr) return fit("<Memo>", c.width);
-  return fit(displayText(rt_.expr.eval(c.expr), century), c.width);
+  if (c.memo) return fit("<Memo>", c.width);
+  return fit(displayText(value(c), century), c.width);
 }
 
 void Browser::draw() {
@@ -251,8 +262,20 @@ bool Browser::handleMove(int k) {
     case key::PgDn: {
       int moved = 0;
       while (moved < rows_ && stepForward()) ++moved;
-      if (moved == 0) hitBottom_ = true;
-      else if (moved < rows_) rowPos_ = rows_ - 1;
+      if (moved == 0) {
+        hitBottom_ = true;
+      } else if (moved < rows_) {
+        rowPos_ = rows_ - 1;
+      } else {
+        // A whole page down that lands near the end still shows a whole
+        // page: the highlight moves down by as many rows as there are no
+        // records for below it (the records above fill the window).
+        const std::uint32_t here = table_.recNo();
+        int ahead = 0;
+        while (ahead < rows_ - 1 - rowPos_ && stepForward()) ++ahead;
+        table_.goTo(here);
+        rowPos_ = rows_ - 1 - ahead;
+      }
       return true;
     }
     case key::CtrlPgUp:

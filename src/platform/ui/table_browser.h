@@ -17,7 +17,9 @@ class Runtime;
 using BrowseHandler = std::function<int(int mode, int column)>;
 
 struct BrowseOptions {
-  std::vector<std::string> columns;   // expression texts
+  // Expression texts; a text that is a field's name (as the table looks
+  // names up) shows that field as the record holds it, whatever the name.
+  std::vector<std::string> columns;
   std::vector<std::string> headings;  // default: the expression texts
   std::string headingSeparator;       // default "═╤═" (CP437)
   std::string columnSeparator;        // default " │ " (CP437)
