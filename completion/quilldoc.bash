@@ -1,0 +1,125 @@
+# bash completion for quilldoc: the commands, their actions and options, the
+# tables of the current directory, the descriptions of the forms in
+# FORM.DBF and those of the queries saved for the table named on the line.
+
+# Completes the current word from the lines a command prints (names with
+# blanks in them stay whole), matched without regard to case.
+_quilldoc_lines() {
+  local cur=$1 line
+  shift
+  cur=${cur#[\"\']}
+  COMPREPLY=()
+  while IFS= read -r line; do
+    [[ -n $line && ${line,,} == "${cur,,}"* ]] && COMPREPLY+=("$(printf '%q' "$line")")
+  done < <("$@" 2>/dev/null)
+}
+
+_quilldoc_tables() {
+  local IFS=$'\n'
+  COMPREPLY=($(compgen -f -X '!*.@(dbf|DBF|Dbf)' -- "$1"))
+  compopt -o filenames 2>/dev/null
+}
+
+_quilldoc() {
+  local cur prev words cword
+  if declare -F _init_completion >/dev/null; then
+    _init_completion -n = || return
+  else
+    cur=${COMP_WORDS[COMP_CWORD]}
+    prev=${COMP_WORDS[COMP_CWORD - 1]}
+    words=("${COMP_WORDS[@]}")
+    cword=$COMP_CWORD
+  fi
+  local prog=${words[0]}
+  local commands="print count forms queries"
+
+  if ((cword == 1)); then
+    if [[ $cur == -* ]]; then
+      COMPREPLY=($(compgen -W "--help --version" -- "$cur"))
+    else
+      COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+      local tables=()
+      local IFS=$'\n'
+      tables=($(compgen -f -X '!*.@(dbf|DBF|Dbf)' -- "$cur"))
+      COMPREPLY+=("${tables[@]}")
+    fi
+    return
+  fi
+
+  local command=${words[1]}
+  # The operands so far (after the command, options and their values left out).
+  local operands=() i w takes_value="--form --query --where --records --start --limit --width --output -o --encoding"
+  for ((i = 2; i < cword; i++)); do
+    w=${words[i]}
+    if [[ $w == -- ]]; then
+      operands+=("${words[@]:i+1:cword-i-1}")
+      break
+    elif [[ " $takes_value " == *" $w "* ]]; then
+      ((i++))
+    elif [[ $w != -* ]]; then
+      operands+=("$w")
+    fi
+  done
+  local table=${operands[0]}
+
+  case $prev in
+    --form)
+      _quilldoc_lines "$cur" "$prog" forms list
+      return ;;
+    --query)
+      [[ -n $table ]] && _quilldoc_lines "$cur" bash -c "\"\$0\" queries \"\$1\" list | cut -f1" "$prog" "$table"
+      return ;;
+    --output | -o)
+      COMPREPLY=($(compgen -f -- "$cur"))
+      compopt -o filenames 2>/dev/null
+      return ;;
+    --encoding)
+      COMPREPLY=($(compgen -W "cp437 utf-8" -- "$cur"))
+      return ;;
+    --where | --records | --start | --limit | --width)
+      return ;;
+  esac
+  if [[ $cur == --printer=* ]]; then
+    COMPREPLY=($(compgen -P --printer= -W "$(lpstat -e 2>/dev/null)" -- "${cur#--printer=}"))
+    return
+  fi
+
+  case $command in
+    print)
+      if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "--form --query --where --records --start --limit --width --output
+          --printer --printer= --encoding --force --dry-run --quiet --help" -- "$cur"))
+        [[ $COMPREPLY == *= ]] && compopt -o nospace 2>/dev/null
+      elif ((${#operands[@]} == 0)); then
+        _quilldoc_tables "$cur"
+      fi ;;
+    count)
+      if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "--query --where --help" -- "$cur"))
+      elif ((${#operands[@]} == 0)); then
+        _quilldoc_tables "$cur"
+      fi ;;
+    forms)
+      if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "--encoding --force --help" -- "$cur"))
+      elif ((${#operands[@]} == 0)); then
+        COMPREPLY=($(compgen -W "list show export import rename delete" -- "$cur"))
+      elif ((${#operands[@]} == 1)) && [[ ${operands[0]} != list ]]; then
+        _quilldoc_lines "$cur" "$prog" forms list
+      elif ((${#operands[@]} == 2)) && [[ ${operands[0]} == @(export|import) ]]; then
+        COMPREPLY=($(compgen -f -- "$cur"))
+        compopt -o filenames 2>/dev/null
+      fi ;;
+    queries)
+      if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "--encoding --help" -- "$cur"))
+      elif ((${#operands[@]} == 0)); then
+        _quilldoc_tables "$cur"
+      elif ((${#operands[@]} == 1)); then
+        COMPREPLY=($(compgen -W "list show delete" -- "$cur"))
+      elif ((${#operands[@]} == 2)) && [[ ${operands[1]} != list ]]; then
+        _quilldoc_lines "$cur" bash -c "\"\$0\" queries \"\$1\" list | cut -f1" "$prog" "$table"
+      fi ;;
+  esac
+}
+complete -F _quilldoc quilldoc

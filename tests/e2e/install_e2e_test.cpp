@@ -1,0 +1,85 @@
+// What `make install` and the package carry besides the program: the manual
+// page (rendered without a warning by groff and mandoc), the bash
+// completion (run as bash runs it), and the install itself into a DESTDIR
+// under a PREFIX.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/run_binary.h"
+#include "support/screen_script.h"
+
+namespace qd {
+namespace {
+
+const std::string kSource = QD_SOURCE_DIR;
+const std::string kQuilldoc = QD_BINARY_DIR "/quilldoc";
+
+TEST(ManualPage, RendersWithoutAWarning) {
+  const auto groff = test::runBinary("/usr/bin/groff", {"-ww", "-man", "-Tutf8", "-z", kSource + "/quilldoc.1"});
+  EXPECT_EQ(groff.code, 0);
+  EXPECT_EQ(groff.err, "");
+  if (!std::filesystem::exists("/usr/bin/mandoc")) GTEST_SKIP() << "mandoc is not installed (scripts/setup installs it)";
+  const auto mandoc = test::runBinary("/usr/bin/mandoc", {"-Tlint", "-W", "style", kSource + "/quilldoc.1"});
+  EXPECT_EQ(mandoc.code, 0) << mandoc.out << mandoc.err;
+  EXPECT_EQ(mandoc.out + mandoc.err, "");
+}
+
+TEST(ManualPage, NamesEveryCommandAndEnvironmentVariable) {
+  std::ifstream in(kSource + "/quilldoc.1");
+  const std::string page((std::istreambuf_iterator<char>(in)), {});
+  for (const char* word : {"print", "count", "forms", "queries", "QUILLDOC_PRINTER", "QUILLDOC_ENCODING", "EXIT STATUS",
+                           "FORM.DBF", "QUERIES.DBF", "\\-\\-dry\\-run", "\\-\\-encoding", "\\-\\-records"})
+    EXPECT_NE(page.find(word), std::string::npos) << word;
+}
+
+TEST(Install, PutsTheProgramItsPageAndItsCompletionUnderPrefixInDestdir) {
+  test::TempWorkDir dir;
+  test::ProcessOptions o;
+  o.setEnv = {"DESTDIR=" + dir.path() + "/root"};
+  const auto r = test::runBinary("/usr/bin/cmake", {"--install", QD_BINARY_DIR, "--prefix", "/opt/qd"}, o);
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  const std::string root = dir.path() + "/root/opt/qd";
+  EXPECT_TRUE(std::filesystem::is_regular_file(root + "/bin/quilldoc"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(root + "/share/man/man1/quilldoc.1.gz"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(root + "/share/bash-completion/completions/quilldoc"));
+  if (!std::filesystem::exists("/usr/bin/man")) return;  // groff alone renders it above
+  const auto man = test::runBinary("/usr/bin/man", {"-l", root + "/share/man/man1/quilldoc.1.gz"});
+  EXPECT_EQ(man.code, 0) << man.err;
+  EXPECT_NE(man.out.find("quilldoc print"), std::string::npos);
+}
+
+TEST(BashCompletion, CompletesCommandsActionsOptionsFormsAndQueries) {
+  test::TempWorkDir dir;
+  test::createTable("CUSTOMER.DBF", {test::charField("NAME", 20)}, {{Value::chr("ANNA")}});
+  test::createTable("FORM.DBF", {test::charField("DESCRIPT", 50), test::memoField("MEMO_ORIG")},
+                    {{Value::chr("PAYMENT REMINDER"), Value::memo("x")}, {Value::chr("THANKS"), Value::memo("y")}});
+  test::createTable("QUERIES.DBF", {test::charField("DBF", 12), test::charField("DES", 30), test::charField("FQUERY", 220)},
+                    {{Value::chr("CUSTOMER"), Value::chr("OVERDUE"), Value::chr("NAME='A'")}});
+  // Each line: the words of the command line (the last one being completed) -> the completions.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"pr", "[print]"},
+      {"print CUSTOMER --form pay", "[PAYMENT\\ REMINDER]"},
+      {"print CUSTOMER --form ''", "[PAYMENT\\ REMINDER] [THANKS]"},
+      {"print CUSTOMER --query o", "[OVERDUE]"},
+      {"print CUSTOMER --dr", "[--dry-run]"},
+      {"print CUSTOMER --encoding u", "[utf-8]"},
+      {"print CUS", "[CUSTOMER.DBF]"},
+      {"forms ''", "[list] [show] [export] [import] [rename] [delete]"},
+      {"forms show t", "[THANKS]"},
+      {"queries CUSTOMER ''", "[list] [show] [delete]"},
+      {"queries CUSTOMER show ''", "[OVERDUE]"},
+  };
+  for (const auto& [line, want] : cases) {
+    const std::string script = "shopt -s extglob; source '" + kSource + "/completion/quilldoc.bash'; " +
+                               "COMP_WORDS=('" + kQuilldoc + "' " + line + "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); " +
+                               "_quilldoc; printf '[%s] ' \"${COMPREPLY[@]}\"";
+    const auto r = test::runBinary("/bin/bash", {"--norc", "-c", script});
+    EXPECT_EQ(r.code, 0) << line << r.err;
+    EXPECT_EQ(r.out, want + " ") << line;
+  }
+}
+
+}  // namespace
+}  // namespace qd
