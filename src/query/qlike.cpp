@@ -1,5 +1,6 @@
 // QLIKE, the equality of two Soundex codes, registered into the expression
-// engine so that query texts can call QLIKE(field, "text").
+// engine so that query texts can call QLIKE(field, "text"); and the epoch
+// of query texts.
 #include <vector>
 
 #include "platform/runtime/runtime.h"
@@ -23,6 +24,9 @@ ProgramFunction qlikeFunction() {
   };
 }
 
-void registerQueryFunctions(Runtime& rt) { rt.expr.registerFunction("QLIKE", qlikeFunction()); }
+void registerQueryFunctions(Runtime& rt) {
+  rt.expr.registerFunction("QLIKE", qlikeFunction());
+  rt.expr.epoch = kQueryEpoch;
+}
 
 }  // namespace qd

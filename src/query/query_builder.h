@@ -25,8 +25,17 @@ std::string query(Runtime& rt);
 // shown for them (same index), of which the first fldCount are used.
 std::string query(Runtime& rt, int fldCount, const ArrayData& fields, const ArrayData& fieldDesc);
 
-// Registers QLIKE into rt.expr (idempotent). query() registers it as well.
+// Readies rt.expr for query texts (idempotent; query() does it as well, and
+// so does every other road that evaluates a query): QLIKE registered, and
+// SET EPOCH 1950, so that a two-digit year means 1950-2049 in a CTOD of a
+// query as in a date typed for one.
 void registerQueryFunctions(Runtime& rt);
+
+// The epoch of query texts and date entries: dates are typed and shown with
+// two-digit years and the builder's conditions read them back with CTOD;
+// with the classic 1900 a date of this century picked from the table
+// (01/15/25) would be read as 1925 and match nothing.
+inline constexpr int kQueryEpoch = 1950;
 // QLIKE as the expression engine calls it (what registerQueryFunctions
 // registers).
 ProgramFunction qlikeFunction();

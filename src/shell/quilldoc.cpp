@@ -11,6 +11,7 @@
 #include "platform/files/files.h"
 #include "platform/runtime/runtime.h"
 #include "platform/value/text.h"
+#include "query/query_builder.h"
 #include "shell/error_guard.h"
 #include "shell/main_menu.h"
 #include "toolkit/dialogs.h"
@@ -49,11 +50,9 @@ void fixConsoleSettings(Runtime& rt) {
   con.set(Setting::Bell, false);
   con.set(Setting::Scoreboard, false);
   con.setTypeahead(50);
-  // Dates are typed and shown with two-digit years; the query builder's
-  // conditions read them back with CTOD. With the classic epoch 1900 a date
-  // of this century picked from the table (01/15/25) would be read as 1925
-  // and match nothing, so two-digit years are taken as 1950 to 2049.
-  rt.expr.epoch = 1950;
+  // Two-digit years: the query layer's epoch (1950-2049), for every date
+  // typed or read from here on.
+  registerQueryFunctions(rt);
   capslock(rt);
   setPublic(rt, "XPLODE", Value::logic(true));
   const bool colour = con.colorDisplay();

@@ -209,7 +209,6 @@ TEST_F(QueryTest, AValueTypedOrPickedSelectsTheRecordItCameFrom) {
               {{Value::date(julianDay(2000, 2, 29)), Value::chr("  ED"), Value::num(-1234.568, 10, 3)},
                {Value::date(julianDay(1999, 3, 1)), Value::chr("ED"), Value::num(-1234.56, 10, 3)}});
   run.rt.areas.use("DATES.DBF");
-  run.rt.expr.epoch = 1950;
   constexpr int kSince = 1, kFirst = 2, kBal = 3;
   struct Case {
     const char* name;
@@ -229,13 +228,11 @@ TEST_F(QueryTest, AValueTypedOrPickedSelectsTheRecordItCameFrom) {
   }
 }
 
-TEST_F(QueryTest, TheDateEntryAndCtodAgreeOnTheCenturyAndEscFromARefusedDateAddsNothing) {
-  // With the classic epoch 1900, 02/29/00 is no date for CTOD, and the entry
-  // refuses it too; Esc then gives up the condition.
-  run.rt.expr.epoch = 1900;
-  ASSERT_EQ(run.rt.expr.eval("CTOD(\"02/29/00\")").day(), 0);
+TEST_F(QueryTest, EscFromARefusedDateAddsNoCondition) {
+  // 02/30/99 is no date: the entry refuses it; Esc then gives up the
+  // condition (Esc without a refusal keeps the value the entry started with).
   setQueryExp("  (PAID)");
-  const std::string result = runQuery(Keys().menu(1).pick(kDue).pick(kEq).text("022900").esc().esc().quit());
+  const std::string result = runQuery(Keys().menu(1).pick(kDue).pick(kEq).text("023099").esc().esc().quit());
   EXPECT_EQ(result, "  (PAID)");
   EXPECT_TRUE(run.term.sawText("Invalid Date"));
 }
