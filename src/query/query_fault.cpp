@@ -17,12 +17,16 @@ bool isQueryFault(const RuntimeError& e) noexcept {
   return e.errorClass() == ErrorClass::Expression || e.errorClass() == ErrorClass::UndefinedName;
 }
 
+std::string faultDetail(const RuntimeError& e) {
+  std::string detail = "  " + e.rest();
+  if (detail.size() > kMaxDetail) detail.resize(kMaxDetail);
+  return detail;
+}
+
 std::vector<std::string> queryFaultLines(const RuntimeError& e, std::uint32_t recno) {
   std::string where = recno > 0 ? "The query cannot be evaluated on record " + std::to_string(recno) + ":"
                                 : "The query cannot be read:";
-  std::string detail = "  " + e.rest();
-  if (detail.size() > kMaxDetail) detail.resize(kMaxDetail);
-  return {std::move(where), std::move(detail), "The query is kept; \"Edit current Query\" can change it."};
+  return {std::move(where), faultDetail(e), "The query is kept; \"Edit current Query\" can change it."};
 }
 
 void reportQueryFault(Runtime& rt, const RuntimeError& e, std::uint32_t recno) {

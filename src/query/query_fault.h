@@ -24,6 +24,10 @@ class Runtime;
 // is neither a field nor a variable.
 bool isQueryFault(const RuntimeError& e) noexcept;
 
+// The platform's text of an error as a line of a message box: indented and
+// cut to fit.
+std::string faultDetail(const RuntimeError& e);
+
 // The message lines: where the query failed (record 0: before any record,
 // the text cannot be read), the platform's description of the fault, and
 // that the query is kept.

@@ -10,6 +10,7 @@
 #include "platform/ui/get_read.h"
 #include "query/condition_text.h"
 #include "query/query_builder.h"
+#include "query/query_fault.h"
 #include "query/query_session.h"
 #include "query/saved_queries.h"
 #include "toolkit/toolkit.h"
@@ -40,8 +41,7 @@ bool QuerySession::onStore(int area, bool saving, const std::function<void()>& w
     // write it ends neither the builder nor the query just built.
     rt.areas.close(area);
     rt.areas.select(oldarea);
-    std::string detail = "  " + e.rest();
-    if (detail.size() > 70) detail.resize(70);
+    const std::string detail = faultDetail(e);
     if (saving) {
       msg(rt, {"The query cannot be stored in QUERIES.DBF:", detail, "The query is kept."});
     } else {

@@ -16,6 +16,7 @@
 #include "fuzz_replay_dbf.h"
 #include "fuzz_replay_expr.h"
 #include "fuzz_replay_mem.h"
+#include "kept_inputs.h"
 #include "support/damaged_tables.h"
 #include "support/screen_script.h"
 
@@ -23,21 +24,6 @@ namespace qd::hardening {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<fs::path> keptInputs(const std::string& target) {
-  std::vector<fs::path> out;
-  const fs::path dir = fs::path(QD_SOURCE_DIR) / "tests" / "fixtures" / "fuzz" / target;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dir, ec))
-    if (e.is_regular_file() && e.path().filename().string()[0] != '.') out.push_back(e.path());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-std::string bytesOf(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(FuzzRegressions, KeptTableInputs) {
   test::TempWorkDir dir;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fuzz_replay_expr.h"
+#include "kept_inputs.h"
 #include "platform/console/keys.h"
 #include "query/query_builder.h"
 #include "support/damaged_tables.h"
@@ -25,19 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string bytesOf(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> filesIn(const fs::path& dir) {
-  std::vector<fs::path> paths;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dir, ec))
-    if (e.is_regular_file() && e.path().filename().string()[0] != '.') paths.push_back(e.path());
-  std::sort(paths.begin(), paths.end());
+std::vector<std::string> filesIn(const fs::path& relative) {
   std::vector<std::string> out;
-  for (const fs::path& p : paths) out.push_back(bytesOf(p));
+  for (const fs::path& p : filesUnder(relative)) out.push_back(bytesOf(p));
   return out;
 }
 
@@ -78,8 +69,8 @@ class QueryInputs : public ::testing::Test {
 
 std::vector<std::string> queryTexts() {
   std::vector<std::string> texts = fuzzreplay::engineLimitTexts();
-  for (const std::string& t : filesIn(fs::path(QD_SOURCE_DIR) / "fuzz" / "corpus" / "fuzz_expr")) texts.push_back(t);
-  for (const std::string& t : filesIn(fs::path(QD_SOURCE_DIR) / "tests" / "fixtures" / "fuzz" / "fuzz_expr"))
+  for (const std::string& t : filesIn(fs::path("fuzz") / "corpus" / "fuzz_expr")) texts.push_back(t);
+  for (const std::string& t : filesIn(fs::path("tests") / "fixtures" / "fuzz" / "fuzz_expr"))
     texts.push_back(t);
   for (const char* t : {"NAME", "AMOUNT+1", "DUE", "QLIKE(NAME,\"E\")+1>0", "IS_IT_TAG(RECNO())", "NOTES",
                         "IIF(RECNO()=2,NAME,.T.)", "(NOSUCH=1)"})
@@ -125,7 +116,7 @@ TEST_F(QueryInputs, NoQueriesTableEndsTheProgram) {
     const std::string bytes = test::damaged::readBytes(made.path() + "/" + table + ".DBF");
     for (std::size_t cut = bytes.size(); cut > 0; cut = cut > 37 ? cut - 37 : 0) stores.push_back(bytes.substr(0, cut));
   }
-  for (const std::string& input : filesIn(fs::path(QD_SOURCE_DIR) / "tests" / "fixtures" / "fuzz" / "fuzz_dbf"))
+  for (const std::string& input : filesIn(fs::path("tests") / "fixtures" / "fuzz" / "fuzz_dbf"))
     stores.push_back(input.substr(0, input.find("\xFF\xFE" "DBT")));
   for (const std::string& store : stores) {
     SCOPED_TRACE(store.size());
