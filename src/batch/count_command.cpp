@@ -15,10 +15,15 @@ int runCount(const ParsedArgs& args, CommandIo& io) {
   expectOperands(args, 1, "count TABLE");
   if (!args.has(kQueryOption.name) && !args.has(kWhereOption.name)) throw UsageError("give --query or --where");
   BatchSession session;
-  session.openDataTable(args.operands[0]);
+  const Table& table = session.openDataTable(args.operands[0]);
   const std::string condition = *selectionCondition(session, args);
   Runtime& rt = session.rt();
-  const CountResult result = rt.expr.count(rt.expr.compile(condition));
+  CountResult result;
+  try {
+    result = rt.expr.count(rt.expr.compile(condition));
+  } catch (const RuntimeError& e) {
+    throw CommandFailure(table.path() + ": " + describeError(e) + " in the condition, while counting");
+  }
   io.out << result.matches << '\n';
   return kExitDone;
 }

@@ -10,6 +10,7 @@
 #include "batch/batch_errors.h"
 #include "batch/batch_session.h"
 #include "batch/commands.h"
+#include "batch/deferred_signals.h"
 #include "batch/output_file.h"
 #include "batch/progress_bar.h"
 #include "batch/record_walk.h"
@@ -154,12 +155,16 @@ int runPrint(const ParsedArgs& args, CommandIo& io) {
   }
 
   const bool showProgress = io.errIsTerminal && !o.quiet;
+  // Made before the sink, gone after it: an interrupted run has removed its
+  // file (or cancelled its job) by the time the signal takes effect.
+  const DeferredSignals signals;
   LetterSink sink(o, rt);
   ProgressBar bar(io.err, showProgress, showProgress ? std::min(limit, walk.total()) : 0);
   LetterFormatter fmt(rt);  // placeholders compiled once for the run
   std::string letter;
   std::uint64_t n = 0;
   while (n < limit && walk.next()) {
+    if (n % 64 == 0 && signals.pending()) throw CommandFailure("interrupted");
     letter.clear();
     fmt.merge(form, o.width, letter);
     sink.write(letter);

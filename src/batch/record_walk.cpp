@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "batch/batch_errors.h"
+#include "batch/batch_session.h"
 #include "platform/runtime/runtime.h"
 
 namespace qd::batch {
@@ -62,7 +63,13 @@ RecordWalk::RecordWalk(Runtime& rt, Table& table, CompiledRef condition, std::op
 
 bool RecordWalk::selected(std::uint32_t recno) {
   table_.goTo(recno);
-  return !condition_ || rt_.expr.test(condition_);
+  if (!condition_) return true;
+  try {
+    return rt_.expr.test(condition_);
+  } catch (const RuntimeError& e) {
+    throw CommandFailure(table_.path() + ": record " + std::to_string(recno) + ": " + describeError(e) +
+                         " in the selection condition");
+  }
 }
 
 bool RecordWalk::next() {

@@ -26,6 +26,10 @@ bool isFormLibrary(const Table& t) {
 }
 
 std::vector<FormEntry> formEntries(Table& lib) {
+  // Read afresh: another copy of the program, or a batch command, may have
+  // added, renamed or deleted forms since the library was last read here.
+  lib.goTop();
+  lib.skip(0);
   std::vector<FormEntry> entries;
   const std::uint32_t count = lib.recCount();
   entries.reserve(count);

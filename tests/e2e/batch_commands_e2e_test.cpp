@@ -11,6 +11,7 @@
 #include <set>
 
 #include "shell/shell_fixture.h"
+#include "support/cups_test_server.h"
 #include "support/data_table_guard.h"
 #include "support/run_binary.h"
 
@@ -170,6 +171,44 @@ TEST_F(BatchE2E, AnExistingFileIsReplacedOnlyWithForce) {
   EXPECT_FALSE(fileThere("out.prn"));
 }
 
+TEST_F(BatchE2E, AFailureOnTheWayLeavesNoFileAndTheOldOneAsItWas) {
+  std::ofstream("OUT.PRN") << "old";
+  const auto before = filesHere();
+  // True for records 1 and 2, then no logical value: the run stops at record 3.
+  const auto r = quilldoc({"print", "CUSTOMER", "--form", "REMINDER", "--where", "IIF(RECNO()<3, .T., \"x\")", "-f", "-o",
+                           "OUT.PRN"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("CUSTOMER.DBF: record 3: "), std::string::npos) << r.err;
+  EXPECT_EQ(readFile("OUT.PRN"), "old");
+  EXPECT_EQ(filesHere(), before) << "no temporary file left";
+  const auto count = quilldoc({"count", "CUSTOMER", "--where", "IIF(RECNO()<3, .T., \"x\")"});
+  EXPECT_EQ(count.code, 1);
+  EXPECT_EQ(count.out, "");
+}
+
+TEST_F(BatchE2E, AnInterruptedRunRemovesItsFileAndEndsByTheSignal) {
+  // A table big enough to take a while: NAME C20, written byte by byte.
+  constexpr std::uint32_t kRecords = 500000;
+  std::string dbf(32, '\0');
+  dbf[0] = 0x03;
+  dbf[1] = 125, dbf[2] = 1, dbf[3] = 1;
+  for (int i = 0; i < 4; ++i) dbf[4 + i] = static_cast<char>((kRecords >> (8 * i)) & 0xFF);
+  dbf[8] = 65, dbf[10] = 21;  // header 32 + 32 + 1 bytes; records 1 + 20
+  std::string field(32, '\0');
+  field.replace(0, 4, "NAME");
+  field[11] = 'C', field[16] = 20;
+  dbf += field + "\r";
+  for (std::uint32_t i = 0; i < kRecords; ++i) dbf += " NAME " + std::to_string(1000000 + i) + std::string(7, ' ');
+  dbf += '\x1A';
+  std::ofstream("BIG.DBF", std::ios::binary) << dbf;
+  const auto before = filesHere();
+  test::ProcessOptions o;
+  o.interruptAfterMs = 200;
+  const auto r = quilldoc({"print", "BIG", "--form", "REMINDER", "-o", "OUT.PRN"}, o);
+  EXPECT_EQ(r.signal, SIGINT) << "exit " << r.code << ": " << r.err;
+  EXPECT_EQ(filesHere(), before) << "neither the file nor its temporary file";
+}
+
 TEST_F(BatchE2E, CountIsTheQueryBuildersCount) {
   runtime().vars.declarePublic("QUERY_EXP") = Value::chr("  (CITY=\"DAYTON\").OR.(AMOUNT>500)");
   // The builder's menu: item 3 counts; a key after the total; Quit.
@@ -327,6 +366,42 @@ TEST_F(BatchE2E, HelpListsTheCommandsAndEachCommandHasItsOwn) {
   // "--" ends the options: a form described as "-n" is a form, not --dry-run.
   ASSERT_EQ(quilldoc({"forms", "import", "--", "-N", "-"}, stdinOf("dash")).code, 0);
   EXPECT_EQ(quilldoc({"forms", "show", "--", "-n"}).out, "dash");
+}
+
+class BatchCupsE2E : public BatchE2E {
+ protected:
+  void SetUp() override {
+    if (!test::cupsdInstalled()) GTEST_SKIP() << "cupsd is not installed";
+    BatchE2E::SetUp();
+    queue_.emplace();
+    ASSERT_TRUE(queue_->ready()) << queue_->why();
+  }
+  void TearDown() override {
+    if (!queue_) return;  // skipped
+    BatchE2E::TearDown();
+    queue_.reset();
+  }
+  std::optional<test::CupsTestQueue> queue_;
+};
+
+TEST_F(BatchCupsE2E, ThePrinterGetsOneJobAndAFailedRunNone) {
+  const std::string dest = std::string("--printer=") + test::CupsTestQueue::kName;
+  const auto r = quilldoc({"print", "CUSTOMER", "--form", "REMINDER", "--width", "40", "--records", "1-3", dest});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto jobs = queue_->sink().waitForJobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0], expectedLetter(1) + "\f" + expectedLetter(2) + "\f" + expectedLetter(3) + "\f");
+
+  // Stopped at record 3: the job of the first two letters is cancelled.
+  const auto failed = quilldoc({"print", "CUSTOMER", "--form", "REMINDER", "--where", "IIF(RECNO()<3, .T., \"x\")", dest});
+  EXPECT_EQ(failed.code, 1);
+  EXPECT_EQ(queue_->sink().waitForJobs(2, std::chrono::seconds(2)).size(), 1u) << "nothing printed of the failed run";
+
+  queue_->server().run(std::string("cupsdisable ") + test::CupsTestQueue::kName);
+  const auto disabled = quilldoc({"print", "CUSTOMER", "--form", "REMINDER", dest});
+  EXPECT_EQ(disabled.code, 1);
+  EXPECT_NE(disabled.err.find(std::string("the printer ") + test::CupsTestQueue::kName + " is not ready"),
+            std::string::npos) << disabled.err;
 }
 
 }  // namespace

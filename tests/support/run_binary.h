@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -17,7 +19,8 @@
 namespace qd::test {
 
 struct ProcessResult {
-  int code = -1;  // the exit status, or -1 when it did not exit normally
+  int code = -1;    // the exit status, or -1 when it did not exit normally
+  int signal = 0;   // the signal that ended it, 0 when it exited
   std::string out, err;
 };
 
@@ -25,6 +28,8 @@ struct ProcessOptions {
   std::string input;                 // standard input
   std::vector<std::string> setEnv;   // "NAME=value"
   std::vector<std::string> unsetEnv;  // names
+  // When set: SIGINT is sent this many milliseconds after the start.
+  int interruptAfterMs = -1;
 };
 
 inline ProcessResult runBinary(const std::string& path, const std::vector<std::string>& args,
@@ -62,9 +67,22 @@ inline ProcessResult runBinary(const std::string& path, const std::vector<std::s
   int* readEnds[2] = {&out[0], &err[0]};
   std::string* into[2] = {&r.out, &r.err};
   char buf[65536];
+  const auto started = std::chrono::steady_clock::now();
+  bool interrupted = o.interruptAfterMs < 0;
   while (out[0] >= 0 || err[0] >= 0) {
     pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
-    if (::poll(fds, 3, 120000) <= 0) break;
+    int timeout = 120000;
+    if (!interrupted) {
+      const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+      timeout = std::max(0, o.interruptAfterMs - static_cast<int>(elapsed.count()));
+      if (timeout == 0) {
+        ::kill(pid, SIGINT);
+        interrupted = true;
+        continue;
+      }
+    }
+    const int ready = ::poll(fds, 3, timeout);
+    if (ready < 0 || (ready == 0 && interrupted)) break;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
@@ -90,6 +108,7 @@ inline ProcessResult runBinary(const std::string& path, const std::vector<std::s
   int status = 0;
   ::waitpid(pid, &status, 0);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return r;
 }
 
