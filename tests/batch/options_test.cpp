@@ -3,6 +3,8 @@
 // line.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "batch/batch_errors.h"
 #include "batch/options.h"
 #include "batch/progress_bar.h"
@@ -80,6 +82,30 @@ TEST(BatchOptions, ProgressLineFitsItsWidth) {
   EXPECT_EQ(ProgressBar::line(50, 200, 10, 60), "[######.....................] 50/200 letters  5/s  0:30 left");
   EXPECT_EQ(ProgressBar::line(200, 200, 4, 60).substr(0, 26), "[#########################");
   EXPECT_LE(ProgressBar::line(1, 4000000000u, 3600, 79).size(), 79u);
+}
+
+TEST(BatchOptions, ProgressBarDrawsOnOneLineAndWipesIt) {
+  std::ostringstream err;
+  {
+    ProgressBar bar(err, true, 1000);
+    bar.update(1);
+    bar.update(2);      // within the redraw interval: not drawn
+    bar.update(1000);   // the last one always is
+  }
+  const std::string s = err.str();
+  EXPECT_EQ(s.rfind("\r[", 0), 0u) << s;
+  EXPECT_NE(s.find(" 1/1000 letters"), std::string::npos);
+  EXPECT_EQ(s.find(" 2/1000 letters"), std::string::npos);
+  EXPECT_NE(s.find(" 1000/1000 letters"), std::string::npos);
+  EXPECT_EQ(s.substr(s.size() - 81), "\r" + std::string(79, ' ') + "\r") << "wiped at the end";
+  EXPECT_EQ(s.find('\n'), std::string::npos);
+
+  std::ostringstream quiet;
+  {
+    ProgressBar off(quiet, false, 1000);
+    off.update(500);
+  }
+  EXPECT_EQ(quiet.str(), "");
 }
 
 }  // namespace
