@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <set>
 
+#include "forms/form_store.h"
+#include "platform/value/text.h"
 #include "shell/shell_fixture.h"
 #include "support/cups_test_server.h"
 #include "support/data_table_guard.h"
@@ -221,6 +223,13 @@ TEST_F(BatchE2E, CountIsTheQueryBuildersCount) {
 }
 
 TEST_F(BatchE2E, FormsExportImportRoundTripInBothEncodings) {
+  // The library as a running QUILLDOC holds it open, read-write, all along.
+  const std::unique_ptr<Table> screens = Table::open("FORM.DBF", OpenMode::ReadWrite);
+  auto seenThere = [&] {
+    std::string out;
+    for (const FormEntry& e : formEntries(*screens)) out += (e.deleted ? "*" : "") + std::string(rtrimView(e.description)) + ";";
+    return out;
+  };
   const auto list = quilldoc({"forms", "list"});
   EXPECT_EQ(list.code, 0) << list.err;
   EXPECT_EQ(list.out, "REMINDER\nGREETING\n");
@@ -244,11 +253,13 @@ TEST_F(BatchE2E, FormsExportImportRoundTripInBothEncodings) {
   EXPECT_EQ(quilldoc({"forms", "import", "PIPED", "new.txt", "--force"}).code, 0);
   EXPECT_EQ(quilldoc({"forms", "show", "PIPED"}).out, "New text");
 
+  EXPECT_EQ(seenThere(), "REMINDER;GREETING;GREETING COPY;PIPED;");
   EXPECT_EQ(quilldoc({"forms", "rename", "piped", "renamed form"}).code, 0);
   EXPECT_EQ(quilldoc({"forms", "rename", "renamed form", "reminder"}).code, 1) << "a name in use";
   EXPECT_EQ(quilldoc({"forms", "delete", "GREETING"}).code, 0);
   EXPECT_EQ(quilldoc({"forms", "list"}).out, "REMINDER\nGREETING COPY\nRENAMED FORM\n");
   EXPECT_EQ(quilldoc({"forms", "show", "GREETING"}).code, 1);
+  EXPECT_EQ(seenThere(), "REMINDER;*GREETING;GREETING COPY;RENAMED FORM;") << "the open library sees every change";
 
   // Another dBASE reader sees the library as the program left it: the
   // record deleted, not removed, and the record numbers unchanged.
