@@ -104,7 +104,11 @@ std::uint64_t RecordWalk::total() {
   const std::uint32_t here = table_.recNo();
   std::uint64_t n;
   if (start_ == 1) {
-    n = rt_.expr.count(condition_).matches;
+    try {
+      n = rt_.expr.count(condition_).matches;
+    } catch (const RuntimeError& e) {
+      throw CommandFailure(table_.path() + ": " + describeError(e) + " in the selection condition");
+    }
   } else {
     n = 0;
     for (std::uint32_t r = start_; r <= count; ++r) n += selected(r) ? 1 : 0;
