@@ -4,6 +4,7 @@
 
 #include "platform/runtime/runtime.h"
 #include "video/video.h"
+#include "platform/value/text.h"
 #include "video/xbase_number.h"
 
 namespace qd {
@@ -53,7 +54,7 @@ void prnt(Runtime& rt, double row, double col, std::string_view text, double att
   std::uint8_t* cells = rt.console.screen().bytes();
   const auto a = static_cast<std::uint8_t>(xbaseInt(attr) & 0xFF);
   long offset = static_cast<long>(xbaseInt(row)) * kCols * 2 + static_cast<long>(xbaseInt(col)) * 2;
-  for (unsigned char c : text) {
+  for (const unsigned char c : textBytes(text)) {
     if (offset >= kScreenBytes) break;
     if (offset >= 0) {
       cells[offset] = c;

@@ -26,6 +26,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/table/work_areas.h"
 #include "platform/term/headless_terminal.h"
+#include "platform/value/text.h"
 #include "shell/quilldoc.h"
 
 namespace qd::hardening {
@@ -78,7 +79,7 @@ class SaveScript {
     return *this;
   }
   SaveScript& text(std::string_view t) {
-    for (unsigned char c : t) key(c);
+    for (const unsigned char c : textBytes(t)) key(c);
     return *this;
   }
   // The builder's menu item n.
@@ -233,7 +234,7 @@ class ProgramChild {
 inline std::string hexOf(std::string_view s) {
   static const char* digits = "0123456789abcdef";
   std::string out;
-  for (unsigned char c : s) {
+  for (const unsigned char c : textBytes(s)) {
     out += digits[c >> 4];
     out += digits[c & 15];
   }

@@ -11,6 +11,7 @@
 #include "platform/table/work_areas.h"
 #include "interop_util.h"
 #include "platform/value/dates.h"
+#include "platform/value/text.h"
 #include "support/scratch_dir.h"
 
 namespace qd {
@@ -21,7 +22,7 @@ using test::ScratchDir;
 std::string hex(std::string_view s) {
   static const char* d = "0123456789abcdef";
   std::string out;
-  for (unsigned char c : s) {
+  for (const unsigned char c : textBytes(s)) {
     out += d[c >> 4];
     out += d[c & 15];
   }

@@ -11,6 +11,7 @@
 
 #include "platform/console/keys.h"
 #include "platform/value/dates.h"
+#include "platform/value/text.h"
 #include "query/query_builder.h"
 #include "support/data_table_guard.h"
 #include "support/screen_script.h"
@@ -24,7 +25,7 @@ struct Keys {
   Keys& key(int code) { k.push_back(code); return *this; }
   Keys& keys(std::initializer_list<int> codes) { k.insert(k.end(), codes); return *this; }
   Keys& times(int code, int n) { for (int i = 0; i < n; ++i) k.push_back(code); return *this; }
-  Keys& text(std::string_view t) { for (unsigned char c : t) k.push_back(c); return *this; }
+  Keys& text(std::string_view t) { for (const unsigned char c : textBytes(t)) k.push_back(c); return *this; }
   Keys& menu(int n) { key(qd::key::Home); times(qd::key::Down, n - 1); return key(qd::key::Enter); }
   Keys& pick(int n) { key(qd::key::Home); times(qd::key::Down, n - 1); return key(qd::key::Enter); }
   Keys& choose(int n) { times(qd::key::Down, n - 1); return key(qd::key::Enter); }

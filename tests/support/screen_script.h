@@ -18,6 +18,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/table/work_areas.h"
 #include "platform/term/headless_terminal.h"
+#include "platform/value/text.h"
 #include "support/scratch_dir.h"
 
 namespace qd::test {
@@ -110,7 +111,7 @@ inline void createTable(const std::string& path, const std::vector<FieldInfo>& f
 // Key scripts.
 inline std::vector<int> keysOf(std::string_view text) {
   std::vector<int> k;
-  for (unsigned char c : text) k.push_back(c);
+  for (const unsigned char c : textBytes(text)) k.push_back(c);
   return k;
 }
 inline void feedAll(HeadlessTerminal& term, const std::vector<int>& keys) {

@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/value/text.h"
+
 extern char** environ;
 
 namespace qd::test {
@@ -265,7 +267,7 @@ void TmuxSession::type(const std::string& text) { tmux({"send-keys", "-t", targe
 
 void TmuxSession::bytes(std::string_view raw) {
   std::vector<std::string> args = {"send-keys", "-t", target_, "-H"};
-  for (unsigned char c : raw) args.push_back(hexByte(c));
+  for (const unsigned char c : textBytes(raw)) args.push_back(hexByte(c));
   tmux(args);
   if (raw == "\x1b") std::this_thread::sleep_for(kAfterEscape);
 }

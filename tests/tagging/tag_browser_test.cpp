@@ -54,7 +54,7 @@ class TagTest : public ::testing::Test {
       for (int c = 6; c <= 74; ++c) n += s.ch(r, c) == 0xFB;
     return n;
   }
-  static std::vector<int> times(int k, int n) { return std::vector<int>(n, k); }
+  static std::vector<int> times(int k, int n) { return std::vector<int>(static_cast<std::size_t>(n), k); }
   static std::vector<int> join(std::initializer_list<std::vector<int>> parts) {
     std::vector<int> all;
     for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());

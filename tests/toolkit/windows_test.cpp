@@ -178,7 +178,7 @@ TEST_F(WindowsTest, WindowAtColumnZeroSavesFromColumnZeroAndHasNoShadow) {
   for (int row = 2; row <= 7; ++row) expected += before.substr(static_cast<std::size_t>(row * 160), 21 * 2);
   EXPECT_EQ(rt().vars.find("W__F_LTR")->str(), expected);
   for (int col = 0; col <= 20; ++col) {
-    EXPECT_EQ(screen().attr(7, col), static_cast<std::uint8_t>(before[7 * 160 + col * 2 + 1])) << col;
+    EXPECT_EQ(screen().attr(7, col), static_cast<std::uint8_t>(before[static_cast<std::size_t>(7 * 160 + col * 2 + 1)])) << col;
   }
   killwind(rt(), "f_ltr", 2, 0, 6, 20);
   EXPECT_EQ(snapshot(), before);

@@ -2,6 +2,8 @@
 // visible character, and text converts between CP437 and UTF-8 through it.
 #include "platform/core/cp437.h"
 
+#include "platform/value/text.h"
+
 namespace qd {
 namespace {
 
@@ -101,7 +103,7 @@ int unicodeToCp437(char32_t c) noexcept {
 std::string cp437ToUtf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size());
-  for (unsigned char b : cp437) appendUtf8(out, kGlyphs[b]);
+  for (const unsigned char b : textBytes(cp437)) appendUtf8(out, kGlyphs[b]);
   return out;
 }
 

@@ -14,7 +14,7 @@ namespace qd {
 namespace {
 
 int firstNonBlank(const std::string& s) noexcept {
-  for (unsigned char c : s)
+  for (const unsigned char c : textBytes(s))
     if (c != ' ') return c;
   return -1;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,11 @@ inline bool identicalText(std::string_view a, std::string_view b) noexcept { ret
 bool containsText(std::string_view a, std::string_view b) noexcept;
 // AT(a, b): 1-based position of a in b, 0 when absent or a is empty.
 std::size_t atPosition(std::string_view a, std::string_view b) noexcept;
+
+// The bytes of a text as their codes 0-255, for a loop over them.
+inline std::span<const unsigned char> textBytes(std::string_view s) noexcept {
+  return {reinterpret_cast<const unsigned char*>(s.data()), s.size()};
+}
 
 // EMPTY() of a text: only blanks, TABs, CRs and LFs (or nothing).
 bool isBlankText(std::string_view s) noexcept;

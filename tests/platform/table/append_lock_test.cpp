@@ -22,7 +22,7 @@ constexpr int kEach = 60;
 
 std::string memoFor(int writer, int i) {
   // Lengths around a block so memos of different writers interleave in the .DBT.
-  return "memo " + std::to_string(writer) + "-" + std::to_string(i) + std::string(300 + 97 * (i % 5), 'a' + writer);
+  return "memo " + std::to_string(writer) + "-" + std::to_string(i) + std::string(static_cast<std::size_t>(300 + 97 * (i % 5)), static_cast<char>('a' + writer));
 }
 
 // Child: waits for the start signal, appends its records, exits 0 on success.

@@ -385,7 +385,7 @@ TEST(MemoEditor, EditedTextWrapsAsIfWrappedAfresh) {
     e.con().setInsertMode(seed % 2 == 1);
     const int len = 3 + static_cast<int>(rng() % 30);
     for (int i = 0; i < 600; ++i) {
-      const unsigned r = rng() % 100;
+      const auto r = rng() % 100;
       if (r < 55) e.term.feed('a' + static_cast<int>(rng() % 5));
       else if (r < 75) e.term.feed(' ');
       else e.term.feed(editKeys[rng() % std::size(editKeys)]);
