@@ -7,8 +7,10 @@
 
 namespace qd {
 
-// Same length as the input. Only A-Z and a-z change; the apostrophe counts
-// as a letter (O'BRIEN gives O'brien); every other byte starts a new word.
+// Same length as the input. A-Z, a-z and the code page 437 accented letters
+// with both forms (JOSÉ NUÑEZ gives José Nuñez) change case; other accented
+// letters and the apostrophe count as letters (O'BRIEN gives O'brien); every
+// other byte starts a new word.
 std::string f_prop_r(std::string_view instring);
 
 // The same, appended to `out` (no string of its own: a print run calls it

@@ -6,6 +6,7 @@
 
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
+#include "platform/core/cp437_text.h"
 #include "platform/files/files.h"
 #include "platform/runtime/runtime.h"
 #include "platform/value/text.h"
@@ -27,7 +28,10 @@ void reselectData(Runtime& rt, const FormlState& st) { rt.areas.selectAlias(st.d
 
 // The text file import of Create new Form: the file name prompt, the file
 // pick list for a blank name or a wildcard pattern, the first 4000
-// characters of the file up to a Ctrl-Z. "" when nothing is imported.
+// characters of the file up to a Ctrl-Z (a message says where it stopped).
+// A file in UTF-8, as today's editors write it, is turned into code page
+// 437 first, with the substitutes typed text gets for characters without a
+// glyph. "" when nothing is imported.
 std::string importTextFile(Runtime& rt) {
   Value getf = Value::chr(std::string(12, ' '));
   one_read(rt, "File to import (ENTER or *Wildcards for picklist - ESC to exit)", getf, "", "GETF");
@@ -40,9 +44,18 @@ std::string importTextFile(Runtime& rt) {
   if (rt.console.lastKey() == key::Esc || name.empty() || !fileExists(name)) return {};
   std::string text;
   underErrorPolicy(rt, [&] { text = readTextFile(name); });
+  if (isUtf8Text(text)) text = utf8TextToCp437(text);
   // A DOS text file ends at its Ctrl-Z; the memo file could not keep one
   // either (it ends a memo there), so what follows would be lost on saving.
-  if (const auto eof = text.find('\x1A'); eof != std::string::npos) text.resize(eof);
+  if (const auto eof = text.find('\x1A'); eof != std::string::npos) {
+    const std::size_t after = text.size() - eof - 1;
+    text.resize(eof);
+    if (after > 0) {
+      msg(rt, {"The import stopped at a Ctrl-Z (the end mark of a DOS text file)",
+               "after " + std::to_string(eof) + " characters; the " + std::to_string(after) +
+                   " characters after it were left out."});
+    }
+  }
   if (text.size() > kImportLimit) text.resize(kImportLimit);
   return text;
 }
@@ -108,6 +121,11 @@ int pick_forml(Runtime& rt) {
 
 void selectForm(Runtime& rt, FormlState& st) {
   if (!selectFormLibrary(rt)) return;
+  if (rt.areas.table()->recCount() == 0) {
+    msg(rt, {"There are no form letters yet.", "Choose \"Create new Form\" to write the first one."});
+    reselectData(rt, st);
+    return;
+  }
   const int n = pick_forml(rt);
   if (n > 0) rt.areas.table()->goTo(static_cast<std::uint32_t>(n));
   // After Esc the library stands on its last form, which becomes current.
@@ -120,8 +138,18 @@ void createForm(Runtime& rt, FormlState& st) {
   if (!lib) return;
   const std::uint32_t previous = lib->recNo();
 
+  // A description typed to the end of the field waits for Enter: the keys
+  // typed after it must not answer the next questions. Esc gives up the new
+  // form (a blank description could neither be edited nor printed).
   Value descript = Value::chr(std::string(kDescriptLen, ' '));
+  const bool confirm = rt.console.setting(Setting::Confirm);
+  rt.console.set(Setting::Confirm, true);
   one_read(rt, "Enter a description for the form letter", descript, "@!", "DESCRIPT");
+  rt.console.set(Setting::Confirm, confirm);
+  if (rt.console.lastKey() == key::Esc) {
+    reselectData(rt, st);
+    return;
+  }
   st.tempform.clear();
 
   // The first choice is "No": a false answer ("Yes" or Esc) takes a shell.

@@ -20,7 +20,13 @@ TEST(ProperCase, FirstLetterOfEachWordCapital) {
       {"'TIS", "'tis"},
       {"  LEADING", "  Leading"},
       {"", ""},
-      {"M\x9A" "LLER", "M\x9ALler"},  // Ü is no letter: it starts a new word
+      // Code page 437's accented letters change case like A-Z.
+      {"JOS\x90 NU\xA5" "EZ", "Jos\x82 Nu\xA4" "ez"},                 // JOSÉ NUÑEZ: José Nuñez
+      {"M\x9A" "LLER \x80" "A \x8F" "SA \x92" "R\x99", "M\x81ller \x80" "a \x8Fsa \x92r\x94"},
+      {"\x82" "COLE", "\x90" "cole"},                                // a small É first becomes É
+      {"GAR\x87ON", "Gar\x87on"},                                    // ç stays small inside a word
+      {"FA\x87" "ADE \x85 LA", "Fa\x87" "ade \x85 La"},            // à has no capital: a letter all the same
+      {"STRA\xE1" "E", "Stra\xE1" "e"},                              // ß is a letter, not a separator
       {"a.b,c", "A.B,C"},
       {"x@y`z[w{v", "X@Y`Z[W{V"},  // the bytes beside the letters are none
   };

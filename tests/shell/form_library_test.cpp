@@ -197,12 +197,65 @@ TEST_F(FormLibraryTest, ImportStopsAtTheCtrlZThatEndsADosTextFile) {
   std::ofstream("DOS.TXT", std::ios::binary) << "Dear sir,\r\nThanks.\r\n\x1A\x1A junk after the end";
   keys({'C', Enter, Enter, 'Y'});
   typeText("dos.txt");
-  keys({Enter, F10, 'Q', ' '});
+  keys({Enter, ' ', F10, 'Q', ' '});  // a key for the message
   ASSERT_EQ(run({"CUSTOMER"}).code, 0);
   const auto forms = storedForms();
   ASSERT_EQ(forms.size(), 1u);
   EXPECT_EQ(forms[0].text, "Dear sir,\r\nThanks.\r\n");
   EXPECT_FALSE(term.sawText("junk"));
+  EXPECT_TRUE(term.sawText("The import stopped at a Ctrl-Z (the end mark of a DOS text file)"));
+  EXPECT_TRUE(term.sawText("after 20 characters; the 20 characters after it were left out."));
+}
+
+TEST_F(FormLibraryTest, EscAtTheDescriptionGivesUpTheNewForm) {
+  typeText("c");
+  typeText("half typed");
+  keys({Esc, 'Q', ' '});  // back at the menu at once: no shell question, no editor
+  ASSERT_EQ(run({"CUSTOMER"}).code, 0);
+  EXPECT_TRUE(storedForms().empty());
+  EXPECT_FALSE(term.sawText("Use another form letter as a shell ?"));
+}
+
+TEST_F(FormLibraryTest, AFullWidthDescriptionWaitsForEnter) {
+  // Fifty letters fill the field; the "x" typed after them stays in the
+  // field (over its last place, the cursor staying there) instead of
+  // answering the shell question, which the Enter after it reaches (No),
+  // then No to the import, and the letter is typed and saved.
+  keys({'C'});
+  typeText(std::string(50, 'd') + "x");
+  keys({Enter, Enter, Enter});
+  typeText("Hello");
+  keys({F10, 'Q', ' '});
+  ASSERT_EQ(run({"CUSTOMER"}).code, 0);
+  const auto forms = storedForms();
+  ASSERT_EQ(forms.size(), 1u);
+  EXPECT_EQ(forms[0].description, std::string(49, 'D') + "X");
+  EXPECT_EQ(forms[0].text, "Hello");
+}
+
+TEST_F(FormLibraryTest, AUtf8TextFileIsImportedInCodePage437) {
+  const struct {
+    const char* what;
+    std::string file;
+    std::string form;
+  } cases[] = {
+      // é and ñ have CP437 glyphs; curly quotes, the dash and the euro sign get their substitutes.
+      {"UTF-8", "Jos\xC3\xA9 Nu\xC3\xB1" "ez \xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x80\x93 5 \xE2\x82\xAC",
+       "Jos\x82 Nu\xA4" "ez \"quoted\" - 5 EUR"},
+      {"code page 437 already", "Jos\x82 Nu\xA4" "ez", "Jos\x82 Nu\xA4" "ez"},
+      {"ASCII", "plain text", "plain text"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream("IN.TXT", std::ios::binary) << c.file;
+    RecordingTerminal t;
+    test::feedAll(t, {'C', Enter, Enter, 'Y'});
+    t.feedText("in.txt");
+    test::feedAll(t, {Enter, F10, 'Q', ' '});
+    Runtime rt(t, printerPath);
+    ASSERT_EQ(runQuilldoc(rt, {"CUSTOMER"}), 0);
+    EXPECT_EQ(storedForms().back().text, c.form);
+  }
 }
 
 }  // namespace

@@ -12,8 +12,9 @@ using key::Esc;
 class MainMenuTest : public ShellScenario {};
 
 TEST_F(MainMenuTest, FirstRunCreatesTheFormLibraryAndShowsTheMainScreen) {
-  // Select form (nothing to offer), Edit and Print (ignored without a form), Quit.
-  keys({'S', 'E', 'P', 'Q', ' '});
+  // Select form (nothing to offer: a message, a key), Edit and Print
+  // (ignored without a form), Quit.
+  keys({'S', ' ', 'E', 'P', 'Q', ' '});
   const Outcome o = run({"CUSTOMER"});
   EXPECT_EQ(o.code, 0);
   EXPECT_TRUE(fileThere("FORM.DBF"));
@@ -34,12 +35,14 @@ TEST_F(MainMenuTest, FirstRunCreatesTheFormLibraryAndShowsTheMainScreen) {
   EXPECT_EQ(term.screens()[0].ch(20, 1), 0xDA);
   EXPECT_EQ(term.screens()[0].ch(23, 78), 0xD9);
 
-  // Select form with an empty library leaves no current form; Edit and
-  // Print then change nothing.
-  for (std::size_t k = 1; k <= 3; ++k) {
+  // Select form with an empty library says so and how to make one, and
+  // leaves no current form; Edit and Print then change nothing.
+  EXPECT_TRUE(term.sawText("There are no form letters yet."));
+  EXPECT_TRUE(term.sawText("Choose \"Create new Form\" to write the first one."));
+  for (std::size_t k = 1; k <= 4; ++k) {
     EXPECT_EQ(seen(k, 21, 4, 65), "CURRENT FORM ->" + std::string(50, ' ')) << "key " << k;
   }
-  for (int r = 0; r < kRows; ++r) EXPECT_EQ(seen(3, r, 0, kCols), seen(1, r, 0, kCols)) << "row " << r;
+  for (int r = 0; r < kRows; ++r) EXPECT_EQ(seen(4, r, 0, kCols), seen(2, r, 0, kCols)) << "row " << r;
 }
 
 TEST_F(MainMenuTest, WidthAndOutputItemsShowTheirNewValues) {

@@ -100,26 +100,38 @@ unsigned char cp437TextByte(char32_t cp) noexcept {
   return sub.empty() ? ' ' : static_cast<unsigned char>(sub[0]);
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at utf8[i] and its code
+// point; 0 when it is malformed (a stray byte, a cut sequence, an overlong
+// form, a surrogate).
+std::size_t utf8Sequence(std::string_view utf8, std::size_t i, char32_t& cp) noexcept {
+  const auto b = static_cast<unsigned char>(utf8[i]);
+  const std::size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+  cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+  bool ok = len > 0 && i + len <= utf8.size();
+  for (std::size_t k = 1; ok && k < len; ++k) {
+    const auto cb = static_cast<unsigned char>(utf8[i + k]);
+    ok = (cb & 0xC0) == 0x80;
+    cp = (cp << 6) | (cb & 0x3F);
+  }
+  if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+             (cp >= 0xD800 && cp <= 0xDFFF)))
+    ok = false;
+  return ok ? len : 0;
+}
+
+}  // namespace
+
 std::string utf8TextToCp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    std::size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    bool ok = len > 0 && i + len <= utf8.size();
-    for (std::size_t k = 1; ok && k < len; ++k) {
-      const auto cb = static_cast<unsigned char>(utf8[i + k]);
-      ok = (cb & 0xC0) == 0x80;
-      cp = (cp << 6) | (cb & 0x3F);
-    }
-    // Overlong forms and surrogates are malformed too.
-    if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-               (cp >= 0xD800 && cp <= 0xDFFF)))
-      ok = false;
-    if (!ok) {
-      appendCp437Text(out, windows1252ToUnicode(b));
+    char32_t cp = 0;
+    const std::size_t len = utf8Sequence(utf8, i, cp);
+    if (len == 0) {
+      appendCp437Text(out, windows1252ToUnicode(static_cast<unsigned char>(utf8[i])));
       ++i;
       continue;
     }
@@ -127,6 +139,18 @@ std::string utf8TextToCp437(std::string_view utf8) {
     i += len;
   }
   return out;
+}
+
+bool isUtf8Text(std::string_view text) noexcept {
+  bool beyondAscii = false;
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    const std::size_t len = utf8Sequence(text, i, cp);
+    if (len == 0) return false;
+    beyondAscii = beyondAscii || len > 1;
+    i += len;
+  }
+  return beyondAscii;
 }
 
 }  // namespace qd

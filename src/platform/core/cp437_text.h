@@ -35,6 +35,11 @@ unsigned char cp437TextByte(char32_t cp) noexcept;
 // UTF-8 after all keeps its letters).
 std::string utf8TextToCp437(std::string_view utf8);
 
+// True when the text is well-formed UTF-8 with at least one character
+// beyond ASCII: what today's editors write. A CP437 or Windows-1252 text
+// with letters above 127 is almost never valid UTF-8.
+bool isUtf8Text(std::string_view text) noexcept;
+
 // The character a byte 0x80-0xFF stands for in Windows-1252 (Latin-1 with
 // the typographic characters in 0x80-0x9F); "?" for its undefined bytes.
 char32_t windows1252ToUnicode(unsigned char byte) noexcept;
