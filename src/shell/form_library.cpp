@@ -3,6 +3,7 @@
 #include "shell/form_library.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
@@ -19,6 +20,10 @@
 namespace qd {
 
 namespace {
+
+// Thrown out of the error policy's retry loop when the library cannot be
+// created because the directory may not be written.
+struct ReadOnlyDirectory {};
 
 constexpr std::size_t kImportLimit = 4000;  // a text file gives at most this much
 
@@ -60,16 +65,78 @@ std::string importTextFile(Runtime& rt) {
   return text;
 }
 
+// A failure that says the file or the directory may not be written.
+bool readOnlyFailure(const OpenError& e) noexcept {
+  return e.osError() == EACCES || e.osError() == EPERM || e.osError() == EROFS;
+}
+
+// Opens the library in the selected area for writing, or read-only where it
+// may not be written (a read-only FORM.DBF or FORM.DBT, a read-only disk):
+// it is listed, selected and printed all the same.
+void useLibrary(Runtime& rt) {
+  try {
+    rt.areas.use(std::string(kFormFile), std::string(kFormAlias), OpenMode::ReadWrite);
+  } catch (const OpenError& e) {
+    if (e.sharing() || !readOnlyFailure(e)) throw;
+    rt.areas.use(std::string(kFormFile), std::string(kFormAlias), OpenMode::ReadOnly);
+  }
+}
+
+void noLibraryMessage(Runtime& rt) {
+  msg(rt, {"There is no form library in this directory, and none can be created:",
+           "the directory may not be written. Start QUILLDOC where it can create",
+           "FORM.DBF and FORM.DBT to write form letters."});
+}
+
+// The library ready to take a save. One open read-only is opened again for
+// writing first (FORM.DBF may have been made writable meanwhile); when it
+// still may not be written a message says so and nothing is returned: the
+// caller keeps the letter in the editor.
+Table* writableLibrary(Runtime& rt) {
+  Table* lib = formLibrary(rt);
+  if (!lib) {
+    noLibraryMessage(rt);
+    return nullptr;
+  }
+  if (!lib->readOnly()) return lib;
+  const int current = rt.areas.current();
+  const std::uint32_t recno = lib->recNo();
+  rt.areas.select(rt.areas.areaOf(kFormAlias));
+  underErrorPolicy(rt, [&] { useLibrary(rt); });
+  lib = formLibrary(rt);
+  if (lib && recno <= lib->recCount()) lib->goTo(recno);
+  rt.areas.select(current);
+  if (lib && !lib->readOnly()) return lib;
+  msg(rt, {"The form library FORM.DBF / FORM.DBT is read-only here:",
+           "the letter cannot be saved. It stays in the editor; make the",
+           "library writable and press F10 again, or leave with Esc."});
+  return nullptr;
+}
+
 }  // namespace
 
 void openFormLibrary(Runtime& rt, const FormlState& st) {
   const int area = rt.areas.firstFree();
   if (area == 0) return;
   rt.areas.select(area);
-  underErrorPolicy(rt, [&] { createFormLibraryIfMissing(rt); });
+  try {
+    underErrorPolicy(rt, [&] {
+      try {
+        createFormLibraryIfMissing(rt);
+      } catch (const OpenError& e) {
+        if (!readOnlyFailure(e)) throw;
+        throw ReadOnlyDirectory{};
+      }
+    });
+  } catch (const ReadOnlyDirectory&) {
+    // The program goes on without a library: letters can be neither kept nor printed.
+    noLibraryMessage(rt);
+    reselectData(rt, st);
+    return;
+  }
   underErrorPolicy(rt, [&] {
     rt.areas.select(area);
-    rt.areas.use(std::string(kFormFile), std::string(kFormAlias), OpenMode::ReadWrite);
+    useLibrary(rt);
   });
   // A FORM.DBF of another program: without the library's two fields the
   // first Select form or save would stop the program, and a letter typed in
@@ -120,7 +187,10 @@ int pick_forml(Runtime& rt) {
 }
 
 void selectForm(Runtime& rt, FormlState& st) {
-  if (!selectFormLibrary(rt)) return;
+  if (!selectFormLibrary(rt)) {
+    noLibraryMessage(rt);
+    return;
+  }
   if (rt.areas.table()->recCount() == 0) {
     msg(rt, {"There are no form letters yet.", "Choose \"Create new Form\" to write the first one."});
     reselectData(rt, st);
@@ -135,7 +205,10 @@ void selectForm(Runtime& rt, FormlState& st) {
 
 void createForm(Runtime& rt, FormlState& st) {
   Table* lib = formLibrary(rt);
-  if (!lib) return;
+  if (!lib) {
+    noLibraryMessage(rt);
+    return;
+  }
   const std::uint32_t previous = lib->recNo();
 
   // A description typed to the end of the field waits for Enter: the keys
@@ -163,7 +236,12 @@ void createForm(Runtime& rt, FormlState& st) {
     st.tempform = importTextFile(rt);
   }
 
-  if (editform(rt, st)) {
+  // F10 saves; where the library may not be written the letter goes back
+  // into the editor, so nothing typed is lost.
+  bool saved = false;
+  while (!saved && editform(rt, st)) {
+    lib = writableLibrary(rt);
+    if (!lib) continue;
     selectFormLibrary(rt);
     std::string description = descript.str();
     description.resize(kDescriptLen, ' ');
@@ -172,21 +250,25 @@ void createForm(Runtime& rt, FormlState& st) {
                    {fieldOf(*lib, "MEMO_ORIG"), Value::memo(st.tempform)}});
     });
     st.curr_form = formDescription(rt);
-  } else if (st.formIsCurrent()) {
+    saved = true;
+  }
+  if (!saved && st.formIsCurrent()) {
     // Cancelled: the shell pick list may have moved the library; the form
     // shown as current stays the one that is edited and printed.
-    lib->goTo(previous);
+    if (Table* t = formLibrary(rt)) t->goTo(previous);
   }
   reselectData(rt, st);
 }
 
 void editCurrentForm(Runtime& rt, FormlState& st) {
-  Table* lib = formLibrary(rt);
-  if (!lib || !selectFormLibrary(rt)) return;
+  if (!formLibrary(rt) || !selectFormLibrary(rt)) return;
   st.tempform = formText(rt);
-  if (editform(rt, st)) {
+  while (editform(rt, st)) {
+    Table* lib = writableLibrary(rt);
+    if (!lib) continue;  // the letter back in the editor
     selectFormLibrary(rt);
     underErrorPolicy(rt, [&] { lib->replace(fieldOf(*lib, "MEMO_ORIG"), Value::memo(st.tempform)); });
+    break;
   }
   reselectData(rt, st);
 }

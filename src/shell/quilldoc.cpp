@@ -16,6 +16,7 @@
 #include "shell/main_menu.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/pick_lists.h"
+#include "toolkit/table_builder.h"
 #include "video/video.h"
 
 #ifndef QUILLDOC_VERSION
@@ -137,6 +138,9 @@ std::string versionText() { return "quilldoc " QUILLDOC_VERSION "\n"; }
 int quilldoc(Runtime& rt, const std::vector<std::string>& args, std::string* said) {
   fixConsoleSettings(rt);
   paintBackground(rt);
+  // A save killed last time must not show its half-made files in the table
+  // list or stand in the way of the next save.
+  removeBuilderLeftovers();
 
   std::string dbfname;
   if (args.empty()) {

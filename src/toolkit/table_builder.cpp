@@ -3,11 +3,14 @@
 // delimited text.
 #include "toolkit/table_builder.h"
 
+#include <unistd.h>
+
 #include <cctype>
 
 #include "platform/runtime/runtime.h"
 #include "platform/files/directory_lock.h"
 #include "platform/files/files.h"
+#include "platform/files/leftovers.h"
 #include "platform/value/text.h"
 #include "video/xbase_number.h"
 
@@ -100,6 +103,12 @@ bool blddbf(Runtime& rt, std::string_view name, std::string_view spec) {
   }
   deleteFile(kStructureTable);
   return created;
+}
+
+void removeBuilderLeftovers() {
+  const DirectoryLock noBuilderAtWork;
+  removeLeftTemporaries(".");
+  if (const auto structure = findFile(kStructureTable)) ::unlink(structure->c_str());
 }
 
 std::string takeout(std::string_view text, std::string_view delimiters, double n) {

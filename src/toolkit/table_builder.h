@@ -16,6 +16,12 @@ class Runtime;
 // afterwards. The current work area is left free.
 bool blddbf(Runtime& rt, std::string_view name, std::string_view spec);
 
+// What a builder killed half way leaves in the current directory: the
+// structure table M_A_K_DB.DBF and the temporaries of the files it was
+// making. Removed under the builders' lock, before anything lists the
+// directory's tables.
+void removeBuilderLeftovers();
+
 // TAKEOUT(text, delimiters, n): the n-th token (1 upwards) between the
 // occurrences of the first character of delimiters; "" when there is none.
 // n is truncated to an integer; a NUL byte ends the text.

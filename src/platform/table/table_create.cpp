@@ -58,15 +58,28 @@ std::vector<FieldInfo> checkedFields(const std::string& file, std::vector<FieldI
   return fields;
 }
 
+// Makes the file through `make` under a temporary name beside it: a failure
+// removes what was begun and is reported under the file's own name (the
+// temporary is the program's business, not the user's).
+template <class Make>
+void underTemporary(const std::string& temp, const std::string& path, Make&& make) {
+  try {
+    make();
+  } catch (const OpenError& e) {
+    std::remove(temp.c_str());
+    throw OpenError(e.description(), path, e.osError(), e.sharing());
+  }
+}
+
 // Writes the whole file beside its final name, flushes it, then renames it
 // into place, so no half-written table is ever seen under the real name.
 void writeWhole(const std::string& path, std::string_view bytes) {
-  const std::string temp = path + ".~new";
-  {
+  const std::string temp = path + std::string(kTemporarySuffix);
+  underTemporary(temp, path, [&] {
     dbf::PosixFile f = dbf::PosixFile::create(temp);
     f.writeAt(bytes.data(), bytes.size(), 0);
     f.sync();
-  }
+  });
   if (std::rename(temp.c_str(), path.c_str()) != 0) {
     const int err = errno;
     std::remove(temp.c_str());
@@ -95,8 +108,8 @@ void Table::create(const std::string& givenPath, const std::vector<FieldInfo>& g
     const std::string_view ext = extension(path);
     const bool lower = ext.size() > 1 && ext[1] >= 'a' && ext[1] <= 'z';
     const std::string dbt = withExtension(path, lower ? ".dbt" : ".DBT");
-    const std::string temp = dbt + ".~new";
-    dbf::MemoFile::createEmpty(temp);
+    const std::string temp = dbt + std::string(kTemporarySuffix);
+    underTemporary(temp, dbt, [&] { dbf::MemoFile::createEmpty(temp); });
     if (std::rename(temp.c_str(), dbt.c_str()) != 0) {
       const int err = errno;
       std::remove(temp.c_str());

@@ -27,6 +27,11 @@ struct FieldInfo {
 
 enum class OpenMode { ReadOnly, ReadWrite };
 
+// A new table or memo file is made under its name with this added and then
+// renamed into place (see Table::create); one left behind by a killed
+// program is found by it.
+inline constexpr std::string_view kTemporarySuffix = ".~new";
+
 class Table {
  public:
   // Opens a .DBF (and its .DBT when the table has memo fields). Throws
