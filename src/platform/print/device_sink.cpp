@@ -1,8 +1,14 @@
 // A print run written raw (CP437, form feed 0x0C) to a device or a file
-// named by its path. The path is opened for appending at the run's first
-// write, so a file used as the printer collects every run, as paper would,
-// and closed by endJob().
+// named by its path. The path is opened for appending at the readiness check
+// or the run's first write, so a file used as the printer collects every
+// run, as paper would, and closed by endJob(). Every open is non-blocking: a
+// pipe without a reader, or a device that is not there, is not ready rather
+// than a program that hangs; the descriptor of the check is kept for the run,
+// so a pipe's reader does not see the check's open and close as an empty
+// job of its own. A device that takes nothing for a while fails as a
+// printer that is not ready (the user may retry or give up).
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,8 +29,9 @@ class DeviceSink final : public PrintSink {
   // where it can be created. Non-blocking, so a device or pipe that would
   // make the open wait counts as not ready instead of hanging the check.
   bool ready() override {
-    if (FileDescriptor(::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)).isOpen())
-      return true;
+    if (fd_.isOpen()) return true;
+    fd_.reset(::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd_.isOpen()) return true;
     if (errno != ENOENT) return false;
     auto slash = path_.find_last_of('/');
     std::string folder = slash == 0 ? "/" : path_.substr(0, slash);
@@ -62,16 +69,25 @@ class DeviceSink final : public PrintSink {
 
  private:
   bool openDevice() {
-    fd_.reset(::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC, 0644));
+    fd_.reset(::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644));
     return fd_.isOpen();
   }
 
-  // Writes everything waiting; on failure pending_ keeps the unwritten rest.
+  // Writes everything waiting, waiting for a device or pipe that is busy
+  // but no longer than kStallMs without progress; on failure pending_ keeps
+  // the unwritten rest.
   bool flush() {
-    const std::size_t done = writeAll(fd_.get(), pending_);
-    pending_.erase(0, done);
-    return pending_.empty();
+    for (;;) {
+      const std::size_t done = writeAll(fd_.get(), pending_);
+      pending_.erase(0, done);
+      if (pending_.empty()) return true;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+      pollfd p{fd_.get(), POLLOUT, 0};
+      if (retryInterrupted([&] { return ::poll(&p, 1, kStallMs); }) <= 0 || (p.revents & (POLLERR | POLLHUP))) return false;
+    }
   }
+
+  static constexpr int kStallMs = 10'000;
 
   // Closes the device so that a retry opens it afresh.
   [[noreturn]] void fail() {

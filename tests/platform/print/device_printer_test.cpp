@@ -1,7 +1,11 @@
 // A printer named by a path: CP437 written raw, runs appended, readiness as
 // "can it be opened for writing".
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
@@ -96,6 +100,35 @@ TEST_F(DevicePrinterTest, OpenRunIsFinishedWhenThePrinterGoes) {
     p.write("not lost");
   }
   EXPECT_EQ("not lost", slurp(path));
+}
+
+// A named pipe as the printer: with no reader it is not ready and a write
+// fails at once (no hang); with a reader, the check does not end the
+// reader's input (it would read the open and close as an empty job), and
+// the run arrives whole.
+TEST_F(DevicePrinterTest, ANamedPipeIsCheckedWithoutBlockingOrEndingItsReader) {
+  const std::string fifo = (dir_ / "pipe").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  {
+    Printer p(fifo);
+    EXPECT_FALSE(p.ready()) << "nobody reads the pipe";
+    EXPECT_THROW(p.write("x"), PrinterError);
+  }
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  Printer p(fifo);
+  ASSERT_TRUE(p.ready());
+  char buf[64];
+  errno = 0;
+  EXPECT_EQ(::read(reader, buf, sizeof buf), -1) << "the reader saw the end of its input";
+  EXPECT_EQ(errno, EAGAIN);
+  p.write("Dear reader,\f");
+  p.endJob();
+  const ssize_t n = ::read(reader, buf, sizeof buf);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(std::string(buf, static_cast<std::size_t>(n)), "Dear reader,\f");
+  EXPECT_EQ(::read(reader, buf, sizeof buf), 0) << "the run ended: the reader's input ends";
+  ::close(reader);
 }
 
 }  // namespace
