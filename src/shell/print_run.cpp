@@ -138,7 +138,7 @@ class PrintRun {
     plswait(rt_, true, "Looking...");
     if (selective()) {
       search([&] { condition_ = rt_.expr.compile(use_tag ? kTagCondition : std::string_view(query_)); }, false);
-      if (!stopped_) search([&] { rt_.areas.locate([this] { return rt_.expr.test(condition_); }); }, true);
+      if (!stopped_) search([&] { rt_.areas.locate([this] { return matches(); }); }, true);
     }
     plswait(rt_, false);
   }
@@ -153,9 +153,25 @@ class PrintRun {
   // type mismatch on some record, say) ends the run with its message; the
   // letters written so far stay.
   void search(const std::function<void()>& op, bool onRecord) {
-    underErrorPolicy(rt_, [&] {
-      if (!underQueryGuard(rt_, op, onRecord, [&] { plswait(rt_, false); })) stopped_ = true;
-    });
+    try {
+      underErrorPolicy(rt_, [&] {
+        if (!underQueryGuard(rt_, op, onRecord, [&] { plswait(rt_, false); })) stopped_ = true;
+      });
+    } catch (const SearchStopped&) {
+      stopped_ = true;
+    }
+  }
+
+  // The search's test of one record. A long search over a large table
+  // looks at the keyboard now and then: Esc while "Looking..." is shown
+  // asks "Abort ?", and YES stops the search and the run.
+  struct SearchStopped {};
+  bool matches() {
+    if ((++searched_ & 1023u) == 0 && con_.nextKey() == key::Esc) {
+      con_.clearTypeahead();
+      if (messyn(rt_, "Abort ?")) throw SearchStopped{};
+    }
+    return rt_.expr.test(condition_);
   }
 
   // Esc typed during the run: "Abort ?"; true to stop.
@@ -341,6 +357,7 @@ class PrintRun {
   CompiledRef condition_;
   std::string outputPath_;  // the file to write, "" for none
   bool gaveUp_ = false;     // the output failed and the user gave up
+  unsigned searched_ = 0;   // records tested by the search, for the keyboard look
   bool stopped_ = false;    // the query failed: no further letters
 
   Value how_many;

@@ -3,7 +3,8 @@
 // with the reason; an existing text file is replaced only after a YES, and
 // the name found in another case is that file; every other file is left
 // byte for byte as it was. Esc at a question gives the run up; Esc during a
-// selective run asks "Abort ?"; the count reaches past 9999.
+// selective run, and during a long search, asks "Abort ?"; the count
+// reaches past 9999.
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -130,23 +131,40 @@ TEST_F(OutputGuardTest, EscDuringATaggedRunAsksAbort) {
   }
 }
 
-TEST_F(OutputGuardTest, TheCountReachesEveryRecordOfALargeTable) {
-  // 10,002 records of one byte each, written straight after the header.
+// BIG.DBF: `count` records of one byte each ("X", the last one "Z"),
+// written straight after the header.
+void makeBigTable(std::uint32_t count) {
   test::createTable("BIG.DBF", {test::charField("NAME", 1)}, {});
-  {
-    std::fstream f("BIG.DBF", std::ios::in | std::ios::out | std::ios::binary);
-    unsigned char head[12];
-    f.read(reinterpret_cast<char*>(head), sizeof head);
-    const std::uint32_t count = 10'002;
-    const unsigned char le[4] = {count & 0xFF, (count >> 8) & 0xFF, 0, 0};
-    f.seekp(4);
-    f.write(reinterpret_cast<const char*>(le), 4);
-    std::string records;
-    for (std::uint32_t r = 0; r < count; ++r) records += " X";
-    f.seekp(head[8] | head[9] << 8);
-    f.write(records.data(), static_cast<std::streamsize>(records.size()));
-    f.put('\x1A');
-  }
+  std::fstream f("BIG.DBF", std::ios::in | std::ios::out | std::ios::binary);
+  unsigned char head[12];
+  f.read(reinterpret_cast<char*>(head), sizeof head);
+  const unsigned char le[4] = {static_cast<unsigned char>(count & 0xFF), static_cast<unsigned char>((count >> 8) & 0xFF),
+                               static_cast<unsigned char>((count >> 16) & 0xFF), 0};
+  f.seekp(4);
+  f.write(reinterpret_cast<const char*>(le), 4);
+  std::string records;
+  for (std::uint32_t r = 1; r < count; ++r) records += " X";
+  records += " Z";
+  f.seekp(head[8] | head[9] << 8);
+  f.write(records.data(), static_cast<std::streamsize>(records.size()));
+  f.put('\x1A');
+}
+
+TEST_F(OutputGuardTest, EscDuringALongSearchAsksAbort) {
+  makeBigTable(50'000);
+  makeForms({{"ONE", "\xAENAME\xAF"}});
+  HeadlessTerminal t;  // keys typed ahead are there at once
+  // Print, the count, the proposed file, the query: YES; Esc during "Looking...", YES.
+  test::feedAll(t, {'O', 'S', Enter, 'P', '9', Enter, Enter, Enter, Esc, 'y', 'Q', ' '});
+  Runtime rt(t, printerPath);
+  rt.vars.declarePublic("QUERY_EXP") = Value::chr("(NAME=\"Z\")");
+  ASSERT_EQ(runQuilldoc(rt, {"BIG"}), 0);
+  EXPECT_EQ(t.pending(), 0u);
+  EXPECT_EQ(readFile("QUILLDOC.PRN"), "") << "the search was stopped before the one match";
+}
+
+TEST_F(OutputGuardTest, TheCountReachesEveryRecordOfALargeTable) {
+  makeBigTable(10'002);
   makeForms({{"ONE", "\xAENAME\xAF"}});
   keys({'O', 'S', Enter, 'P'});
   typeText("10001");  // fills the five places of the field
@@ -158,6 +176,7 @@ TEST_F(OutputGuardTest, TheCountReachesEveryRecordOfALargeTable) {
   const std::string out = readFile("QUILLDOC.PRN");
   EXPECT_EQ(out.size(), 10'001 * (one.size() + kFiveBreaks.size()));
   EXPECT_EQ(out.substr(0, one.size() + kFiveBreaks.size()), one + kFiveBreaks);
+  EXPECT_EQ(out.find('Z'), std::string::npos) << "one record fewer than the table holds";
 }
 
 }  // namespace
