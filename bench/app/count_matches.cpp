@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
       const auto t0 = Clock::now();
       session.countMatches();
       countMs = std::min(countMs, msSince(t0));
-      matches = session.kount_hold;
+      matches = session.matchesCounted();
       if (const auto* s = term.screenAt("total")) shown = TimingTerminal::row(*s, 7).substr(35, 26);
     }
   };

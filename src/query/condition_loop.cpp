@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/console/keys.h"
+#include "platform/console/scoped_hot_key.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/get_read.h"
 #include "platform/ui/list_picker.h"
@@ -97,10 +98,10 @@ void QuerySession::conditionLoop() {
 std::string QuerySession::q_fld_get() {
   const int h = std::min(16, fld_count + 1);
   const int w = std::max(bigelem(field_desc), 15);
-  makewind(rt, "DBFSTRU", 5, 20, 5 + h, w + 22, normColor());
+  ScopedWindow window(rt, "DBFSTRU", 5, 20, 5 + h, w + 22, normColor());
   rt.console.say(5, 22, "[Pick Field]");
   const int pick = listPick(rt, 6, 21, 4 + h, w + 20, field_desc);
-  killwind(rt, "DBFSTRU", 5, 20, 5 + h, w + 22);
+  window.close();
   if (pick < 1 || pick > fld_count) return "";
   return fields[pick - 1].str();
 }
@@ -138,10 +139,10 @@ std::string QuerySession::q_op_d() {
 
 std::string QuerySession::q_ops_get() {
   q_op_d();
-  makewind(rt, "g_op", 5, 20, 15, 50, normColor());
+  ScopedWindow window(rt, "g_op", 5, 20, 15, 50, normColor());
   rt.console.say(5, 22, "[Pick Operation]");
   const int pick = listPick(rt, 6, 21, 14, 49, op_desc);
-  killwind(rt, "g_op", 5, 20, 15, 50);
+  window.close();
   if (pick < 1 || pick > 10) return "";
   return std::string(trimBlanks(operate[pick - 1].str()));
 }
@@ -170,7 +171,7 @@ std::string QuerySession::q_curr_get() {
                                               displayText(rt.expr.eval(fieldname), rt.console.setting(Setting::Century)).size()));
   const int right = std::max(47, std::min(41 + width, 79));
   const int bottom = static_cast<int>(std::min<long>(5L + table->recCount(), 22L));
-  makewind(rt, "G_C", 3, 39, bottom, right);
+  ScopedWindow window(rt, "G_C", 3, 39, bottom, right);
   std::string chosen;
   bool picked = false;
   BrowseOptions options;
@@ -188,7 +189,7 @@ std::string QuerySession::q_curr_get() {
     return k == key::Esc ? 0 : 1;
   };
   browseTable(rt, 4, 40, bottom - 1, right - 1, options);
-  killwind(rt, "G_C", 3, 39, bottom, right);
+  window.close();
   if (!picked) return "";
 
   // Type only what the entry can take, so that nothing is left over for the
@@ -215,20 +216,18 @@ std::string QuerySession::q_curr_get() {
 
 bool QuerySession::valueEntry() {
   Console& con = rt.console;
-  makewind(rt, "GVAL", 10, 9, 13, 70, normColor());
+  const ScopedWindow window(rt, "GVAL", 10, 9, 13, 70, normColor());
   con.say(13, 10, "[F2 to match fields]     [F3 to scroll current field values]");
-  con.registerProcedure("Q_ALT_GET", [this] {
+  const ScopedHotKey f2(con, key::F2, "Q_ALT_GET", [this] {
     if (inHotKey_) return;
     HotKeyGuard guard(inHotKey_);
     q_alt_get(true);
   });
-  con.registerProcedure("Q_CURR_GET", [this] {
+  const ScopedHotKey f3(con, key::F3, "Q_CURR_GET", [this] {
     if (inHotKey_) return;
     HotKeyGuard guard(inHotKey_);
     q_curr_get();
   });
-  con.hotKeys().set(key::F2, "Q_ALT_GET");
-  con.hotKeys().set(key::F3, "Q_CURR_GET");
   temp_val.clear();
 
   Value initial;
@@ -272,10 +271,7 @@ bool QuerySession::valueEntry() {
     if (con.lastKey() == key::Esc) {
       // Esc after a date was refused gives up the condition; otherwise it
       // keeps the value the entry started with.
-      if (gets[0].dateRefused) {
-        closeValueEntry();
-        return false;
-      }
+      if (gets[0].dateRefused) return false;
       compare_to = initial;
     }
 
@@ -309,24 +305,17 @@ bool QuerySession::valueEntry() {
     temp_val.clear();
   }
 
-  closeValueEntry();
   return true;
 }
 
-void QuerySession::closeValueEntry() {
-  killwind(rt, "GVAL", 10, 9, 13, 70);
-  rt.console.hotKeys().remove(key::F2);
-  rt.console.hotKeys().remove(key::F3);
-}
-
 std::string QuerySession::qu_andor() {
-  makewind(rt, "ANDOR", 5, 20, 11, 30, normColor());
+  ScopedWindow window(rt, "ANDOR", 5, 20, 11, 30, normColor());
   const std::vector<MenuPrompt> items = {
       {6, 22, "DONE", ""}, {7, 22, "AND", ""}, {8, 22, "OR ", ""},
       {9, 22, "AND NOT", ""}, {10, 22, "OR NOT", ""},
   };
   const int choice = menuTo(rt, items, 1);
-  killwind(rt, "ANDOR", 5, 20, 11, 30);
+  window.close();
   switch (choice) {
     case 2: return ".AND.";
     case 3: return ".OR.";

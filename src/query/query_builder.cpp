@@ -36,16 +36,6 @@ QuerySession::QuerySession(Runtime& runtime, int fldCount, const ArrayData* call
   }
 }
 
-QuerySession::~QuerySession() {
-  // The hot-key procedures point at this object: leave harmless ones behind
-  // in case an assignment naming them outlives the call.
-  try {
-    rt.console.registerProcedure("Q_ALT_GET", [] {});
-    rt.console.registerProcedure("Q_CURR_GET", [] {});
-  } catch (...) {
-  }
-}
-
 std::string QuerySession::queryExp() const { return textOf(rt.vars.find(kQueryVar)); }
 
 void QuerySession::setQueryExp(std::string text) {
@@ -54,10 +44,7 @@ void QuerySession::setQueryExp(std::string text) {
   *v = Value::chr(std::move(text));
 }
 
-std::string QuerySession::normColor() const {
-  const Value* c = rt.vars.find("C_NORMCOL");
-  return c && c->isChar() ? c->str() : rt.console.color();
-}
+std::string QuerySession::normColor() const { return colourVar(rt, "C_NORMCOL"); }
 
 int QuerySession::tableField(std::string_view name) const {
   const Table* t = rt.areas.table();
@@ -123,7 +110,7 @@ std::string QuerySession::run() {
   inittes(rt);
   att(rt, 0, 0, 24, 79, 8);
 
-  makewind(rt, "QMINUTE", 9, 30, 11, 50, normColor());
+  ScopedWindow initializing(rt, "QMINUTE", 9, 30, 11, 50, normColor());
   rt.console.say(10, 31, "Initializing...");
   if (fieldsFromTable_) {
     const auto& info = table->fields();
@@ -148,9 +135,9 @@ std::string QuerySession::run() {
   } else if (!q->isChar()) {
     *q = Value::chr("");  // only a text can be a query
   }
-  killwind(rt, "QMINUTE", 9, 30, 11, 50);
+  initializing.close();
 
-  makewind(rt, "Q_UERY", 1, 1, 11, 50, normColor());
+  ScopedWindow window(rt, "Q_UERY", 1, 1, 11, 50, normColor());
   Console& con = rt.console;
   bxx(rt, 18, 1, 23, 78);
   bxx(rt, 13, 1, 16, 78);
@@ -212,7 +199,7 @@ std::string QuerySession::run() {
     if (menuchoice == 9) break;
   }
 
-  killwind(rt, "Q_UERY", 1, 1, 11, 50);
+  window.close();
   rt.areas.select(oldarea);
   if (Table* t = rt.areas.table(); t && pre_q_rec > 0) {
     if (pre_q_rec <= static_cast<long>(t->recCount())) {

@@ -50,7 +50,7 @@ void QuerySession::countMatches() {
   if (!table) return;
   CompiledRef cond;
   if (!underQueryGuard(rt, [&] { cond = rt.expr.compile(queryExp()); }, false)) return;
-  makewind(rt, "countq", 5, 20, 9, 70, normColor());
+  const ScopedWindow window(rt, "countq", 5, 20, 9, 70, normColor());
   Console& con = rt.console;
   con.say(5, 22, "[Count matches for Query:]");
   con.say(6, 22, "Counting  ");
@@ -67,10 +67,7 @@ void QuerySession::countMatches() {
       return q_ctl_(records, records > 0 && records == table->recCount());
     });
   });
-  if (!ran) {
-    killwind(rt, "countq", 5, 20, 9, 70);
-    return;
-  }
+  if (!ran) return;
   kount_hold = counted.matches;
   if (counted.stopped) {
     // How far it got stays on the screen.
@@ -82,7 +79,6 @@ void QuerySession::countMatches() {
   dropTypedKeys(con);
   con.say(8, 22, "Press a key");
   con.waitKey();
-  killwind(rt, "countq", 5, 20, 9, 70);
 }
 
 bool QuerySession::q_ctl_(std::uint32_t records, bool last) {
@@ -149,7 +145,7 @@ std::string QuerySession::qview_r() {
     return "";
   }
 
-  makewind(rt, "show_quer", 3, 10, 20, 70, con.color());
+  ScopedWindow window(rt, "show_quer", 3, 10, 20, 70, con.color());
   con.say(20, 12, "[  ( N ) Next match    ( Q ) Quit    (\x18\x19)  More Fields  ]");
   int start_fld = 1;
   int max_in_box = 0;
@@ -182,7 +178,7 @@ std::string QuerySession::qview_r() {
   }
 
   table->goTop();
-  killwind(rt, "show_quer", 3, 10, 20, 70);
+  window.close();
   return "";
 }
 

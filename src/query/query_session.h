@@ -19,13 +19,17 @@ class Runtime;
 class QuerySession {
  public:
   QuerySession(Runtime& rt, int fldCount, const ArrayData* fields, const ArrayData* fieldDesc);
-  ~QuerySession();
   QuerySession(const QuerySession&) = delete;
   QuerySession& operator=(const QuerySession&) = delete;
 
   // The whole call: start, the main menu until Quit, Quit. Returns QUERY_EXP.
   std::string run();
+  // "Count # records which match current Query" on its own, and the count
+  // it found.
+  void countMatches();
+  long matchesCounted() const noexcept { return kount_hold; }
 
+ private:
   // --- QUERY_EXP, the one value that outlives the call ---
   std::string queryExp() const;
   void setQueryExp(std::string text);
@@ -51,7 +55,6 @@ class QuerySession {
   // The value entry: fills compare_to, temp_val and condition; false when
   // it gives no condition (Esc after a refused date).
   bool valueEntry();
-  void closeValueEntry();
   // The colour of the builder's windows (C_NORMCOL).
   std::string normColor() const;
 
@@ -75,17 +78,14 @@ class QuerySession {
   Probe probe(std::string_view text);
 
   // --- Count and view (query_count_view.cpp) ---
-  void countMatches();
   // The progress line after `records` records (the last one: always drawn);
   // false when the user stops the count.
   bool q_ctl_(std::uint32_t records, bool last);
   void viewMatches();
   std::string qview_r();
 
- private:
   void showViewPage(int startFld, int& maxInBox);
 
- public:
   Runtime& rt;
 
   // The field list, 1-based as the user sees it.
@@ -125,7 +125,6 @@ class QuerySession {
   int menuchoice = 1;
   long kount_hold = 0;
 
- private:
   bool inHotKey_ = false;         // F2/F3 never run inside themselves
   bool fieldsFromTable_ = true;   // no field list was passed
 };

@@ -146,7 +146,7 @@ void QuerySession::restoreQuery() {
 
 void QuerySession::editQuery() {
   Console& con = rt.console;
-  makewind(rt, "e_q", 13, 1, 16, 78);
+  const ScopedWindow window(rt, "e_q", 13, 1, 16, 78);
   con.say(13, 2, "[Edit Query]");
   std::string text = queryExp();
   text.resize(std::max<std::size_t>(text.size(), kQueryMaxLen), ' ');
@@ -171,7 +171,6 @@ void QuerySession::editQuery() {
                "Or an invalid expression has been used"});
     }
   }
-  killwind(rt, "e_q", 13, 1, 16, 78);
 }
 
 }  // namespace qd

@@ -4,6 +4,7 @@
 
 #include "console_fixture.h"
 #include "platform/console/keys.h"
+#include "platform/console/scoped_hot_key.h"
 
 namespace qd {
 namespace {
@@ -190,6 +191,24 @@ TEST_F(ConsoleTest, AHotKeyDoesNotReenterItsOwnProcedure) {
   EXPECT_FALSE(innerRan);
   EXPECT_EQ(maxDepth, 1);
   EXPECT_TRUE(con.runHotKey(key::F1));  // and runs again once it has returned
+}
+
+// A key bound for a scope: gone when the scope ends, however it ends, and
+// its name left naming a procedure that does nothing (a key a saved
+// environment brings back runs nothing that is gone).
+TEST_F(ConsoleTest, AScopedHotKeyIsUnboundAtTheEndOfItsScope) {
+  int runs = 0;
+  try {
+    const ScopedHotKey f2(con, key::F2, "Q_ALT_GET", [&] { ++runs; });
+    EXPECT_TRUE(con.runHotKey(key::F2));
+    throw std::runtime_error("an error in the screen");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(con.runHotKey(key::F2));
+  con.hotKeys().set(key::F2, "Q_ALT_GET");
+  EXPECT_TRUE(con.runHotKey(key::F2));
+  EXPECT_EQ(runs, 1);
 }
 
 TEST_F(ConsoleTest, DrawingIsThrottledButEveryWaitDrawsTheScreen) {
