@@ -113,6 +113,24 @@ Table* writableLibrary(Runtime& rt) {
   return nullptr;
 }
 
+// A save of the library under its own policy: a write that fails (a full
+// disk, a file size limit) says so at row 0 with "Retry? (Y/N)"; N keeps
+// the letter in the editor instead of ending the program. True when saved.
+template <class Save>
+bool savedUnderRetry(Runtime& rt, Save&& save) {
+  for (;;) {
+    try {
+      save();
+      return true;
+    } catch (const OpenError& e) {
+      if (e.sharing()) throw;
+      if (rt.console.askRetry(e.message())) continue;
+      msg(rt, {"The letter was not saved; it stays in the editor."});
+      return false;
+    }
+  }
+}
+
 }  // namespace
 
 void openFormLibrary(Runtime& rt, const FormlState& st) {
@@ -245,12 +263,12 @@ void createForm(Runtime& rt, FormlState& st) {
     selectFormLibrary(rt);
     std::string description = descript.str();
     description.resize(kDescriptLen, ' ');
-    underErrorPolicy(rt, [&] {
+    saved = savedUnderRetry(rt, [&] {
       lib->append({{fieldOf(*lib, "DESCRIPT"), Value::chr(description)},
                    {fieldOf(*lib, "MEMO_ORIG"), Value::memo(st.tempform)}});
     });
-    st.curr_form = formDescription(rt);
-    saved = true;
+    if (saved) st.curr_form = formDescription(rt);
+    else reselectData(rt, st);
   }
   if (!saved && st.formIsCurrent()) {
     // Cancelled: the shell pick list may have moved the library; the form
@@ -267,8 +285,8 @@ void editCurrentForm(Runtime& rt, FormlState& st) {
     Table* lib = writableLibrary(rt);
     if (!lib) continue;  // the letter back in the editor
     selectFormLibrary(rt);
-    underErrorPolicy(rt, [&] { lib->replace(fieldOf(*lib, "MEMO_ORIG"), Value::memo(st.tempform)); });
-    break;
+    if (savedUnderRetry(rt, [&] { lib->replace(fieldOf(*lib, "MEMO_ORIG"), Value::memo(st.tempform)); })) break;
+    reselectData(rt, st);
   }
   reselectData(rt, st);
 }

@@ -100,5 +100,45 @@ TEST(OutputFileE2E, TablesAreRefusedTextsReplacedOnlyOnYesAndEscGivesUp) {
   EXPECT_EQ(s.exitStatus(), 0);
 }
 
+// Under a file size limit (ulimit -f) a form save that passes it is not
+// killed by SIGXFSZ (the letter lost, the terminal left raw): the write
+// fails, "Retry? (Y/N)" says why, N keeps the letter in the editor.
+TEST(OutputFileE2E, AFileSizeLimitDoesNotKillAFormSave) {
+  if (!TmuxSession::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  test::TempWorkDir dir;
+  test::createTable("CUSTOMER.DBF", {test::charField("NAME", 20)}, {{Value::chr("ANNA ADAMS")}});
+  test::createTable("FORM.DBF", {test::charField("DESCRIPT", 50), test::memoField("MEMO_ORIG")}, {});
+  TmuxOptions o;
+  o.cwd = dir.path();
+  o.env = {"QUILLDOC_PRINTER=" + dir.path() + "/printer.out"};
+  // One block (512 or 1024 bytes, as the shell counts them): FORM.DBT has no room for a long letter.
+  TmuxSession s({"/bin/sh", "-c", "ulimit -f 1 && exec " + kQuilldoc + " customer"}, o);
+  ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
+  s.key("c");
+  ASSERT_TRUE(s.waitForText("Enter a description for the form letter"));
+  s.type("big");
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("Use another form letter as a shell ?"));
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("Import a text file as a shell ?"));
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("F10:SAVE"));
+  for (int i = 0; i < 30; ++i) s.type("a long letter that does not fit under the limit. ");
+  s.key("F10");
+  ASSERT_TRUE(s.waitForText("Retry? (Y/N)"));
+  EXPECT_TRUE(s.waitForText("File too large"));
+  s.key("n");
+  ASSERT_TRUE(s.waitForText("The letter was not saved; it stays in the editor."));
+  s.key("Space");
+  ASSERT_TRUE(s.waitForText("a long letter that does not fit"));
+  s.key("Escape");
+  ASSERT_TRUE(s.waitForText("CURRENT FORM ->"));
+  s.key("q");
+  ASSERT_TRUE(s.waitForText("FORM.DBF and FORM.DBT"));
+  s.key("Space");
+  ASSERT_TRUE(s.waitForExit());
+  EXPECT_EQ(s.exitStatus(), 0);
+}
+
 }  // namespace
 }  // namespace qd

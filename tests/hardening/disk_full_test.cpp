@@ -85,6 +85,38 @@ TEST_F(DiskFull, AFileSizeLimitGivesTheRunUpAndTheProgramGoesOn) {
   EXPECT_TRUE(guard.unchanged());
 }
 
+// A form save over the file size limit: "Retry? (Y/N)" with the error in
+// words; N keeps the letter in the editor and the program goes on.
+TEST_F(DiskFull, AFormSaveOverTheFileSizeLimitKeepsTheLetterInTheEditor) {
+  test::DataTableGuard guard(dir.path() + "/CUSTOMER.DBF");
+  test::createTable("FORM.DBF", {test::charField("DESCRIPT", 50), test::memoField("MEMO_ORIG")}, {});
+  keys({'C'});
+  typeText("big");
+  keys({Enter, Enter, Enter});  // no shell, no import
+  typeText("Hello there");
+  keys({F10, 'n', ' '});        // the save fails: N, the message
+  keys({key::Esc, 'Q', ' '});   // the letter is back in the editor; leave it
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = std::filesystem::file_size("FORM.DBT");  // no room for a memo
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const Outcome o = run({"CUSTOMER"});
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(o.scriptUsedUp);
+  EXPECT_EQ(o.code, 0) << o.farewell;
+  EXPECT_TRUE(term.sawText("Retry? (Y/N)"));
+  EXPECT_TRUE(term.sawText(std::strerror(EFBIG)));
+  EXPECT_TRUE(term.sawText("The letter was not saved; it stays in the editor."));
+  bool shownAgain = false;
+  for (const ScreenBuffer& s : term.screens())
+    shownAgain = shownAgain || test::RecordingTerminal::cells(s, 1, 1, 11) == "Hello there";
+  EXPECT_TRUE(shownAgain);
+  EXPECT_TRUE(guard.unchanged());
+}
+
 TEST_F(DiskFull, OutputFileOnASmallFileSystemThatFillsUp) {
   std::filesystem::create_directory("S");
   if (::geteuid() != 0 || ::mount("tmpfs", "S", "tmpfs", 0, "size=64k") != 0)
