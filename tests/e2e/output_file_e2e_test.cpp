@@ -26,6 +26,24 @@ std::string readFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// "Print form letters" for two letters, up to the file name prompt.
+void printTwo(TmuxSession& s) {
+  s.key("p");
+  ASSERT_TRUE(s.waitForText("Print how many (current datafile size is 2) ?"));
+  s.type("2");
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("Output to file:"));
+}
+
+// Quit from the main menu; the program ends well.
+void quit(TmuxSession& s) {
+  s.key("q");
+  ASSERT_TRUE(s.waitForText("FORM.DBF and FORM.DBT"));
+  s.key("Space");
+  ASSERT_TRUE(s.waitForExit());
+  EXPECT_EQ(s.exitStatus(), 0);
+}
+
 TEST(OutputFileE2E, TablesAreRefusedTextsReplacedOnlyOnYesAndEscGivesUp) {
   if (!TmuxSession::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   test::TempWorkDir dir;
@@ -51,21 +69,13 @@ TEST(OutputFileE2E, TablesAreRefusedTextsReplacedOnlyOnYesAndEscGivesUp) {
   ASSERT_TRUE(s.waitForText("Output to :FILE"));
 
   // Esc at the file name: nothing printed, QUILLDOC.PRN as it was.
-  s.key("p");
-  ASSERT_TRUE(s.waitForText("Print how many (current datafile size is 2) ?"));
-  s.type("2");
-  s.key("Enter");
-  ASSERT_TRUE(s.waitForText("Output to file:"));
+  printTwo(s);
   s.key("Escape");
   ASSERT_TRUE(s.waitForText("CURRENT FORM ->THANKS"));
   EXPECT_EQ(readFile("QUILLDOC.PRN"), "last week's letters");
 
   // A table's name in another case: refused, asked again.
-  s.key("p");
-  ASSERT_TRUE(s.waitForText("Print how many"));
-  s.type("2");
-  s.key("Enter");
-  ASSERT_TRUE(s.waitForText("Output to file:"));
+  printTwo(s);
   s.type("patrons.dbf");
   s.key("Enter");
   ASSERT_TRUE(s.waitForText("PATRONS.dbf is a dBASE table."));
@@ -93,11 +103,7 @@ TEST(OutputFileE2E, TablesAreRefusedTextsReplacedOnlyOnYesAndEscGivesUp) {
   EXPECT_FALSE(std::filesystem::exists("NOTES.TXT"));
   EXPECT_FALSE(std::filesystem::exists("PATRONS.DBF"));
 
-  s.key("q");
-  ASSERT_TRUE(s.waitForText("FORM.DBF and FORM.DBT"));
-  s.key("Space");
-  ASSERT_TRUE(s.waitForExit());
-  EXPECT_EQ(s.exitStatus(), 0);
+  quit(s);
 }
 
 // Under a file size limit (ulimit -f) a form save that passes it is not
@@ -133,11 +139,7 @@ TEST(OutputFileE2E, AFileSizeLimitDoesNotKillAFormSave) {
   ASSERT_TRUE(s.waitForText("a long letter that does not fit"));
   s.key("Escape");
   ASSERT_TRUE(s.waitForText("CURRENT FORM ->"));
-  s.key("q");
-  ASSERT_TRUE(s.waitForText("FORM.DBF and FORM.DBT"));
-  s.key("Space");
-  ASSERT_TRUE(s.waitForExit());
-  EXPECT_EQ(s.exitStatus(), 0);
+  quit(s);
 }
 
 }  // namespace
