@@ -95,7 +95,7 @@ _quilldoc() {
       fi ;;
     count)
       if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "--query --where --help" -- "$cur"))
+        COMPREPLY=($(compgen -W "--query --where --encoding --help" -- "$cur"))
       elif ((${#operands[@]} == 0)); then
         _quilldoc_tables "$cur"
       fi ;;

@@ -45,7 +45,8 @@ const std::vector<Command>& commands() {
        "  -o, --output FILE     write the letters to FILE (- is standard output)\n"
        "      --printer[=DEST]  print to the CUPS destination DEST (default:\n"
        "                        QUILLDOC_PRINTER, else your CUPS default)\n"
-       "      --encoding ENC    cp437 (default) or utf-8, for file output\n"
+       "      --encoding ENC    cp437 (default) or utf-8, for file output and\n"
+       "                        the description and expression given\n"
        "  -f, --force           replace an existing output file\n"
        "  -n, --dry-run         list the record numbers and the number of letters\n"
        "                        that would be printed; write nothing\n"
@@ -63,8 +64,10 @@ const std::vector<Command>& commands() {
        "\n"
        "  --query DESCRIPTION   the query saved for TABLE under DESCRIPTION\n"
        "  --where EXPRESSION    an xBase expression over the fields of TABLE\n"
+       "  --encoding ENC        cp437 (default) or utf-8: the encoding of the\n"
+       "                        description and the expression given\n"
        "  -h, --help            show this help\n",
-       {kQueryOption, kWhereOption},
+       {kQueryOption, kWhereOption, kEncodingOption},
        runCount},
       {"forms", "forms list | show | export | import | rename | delete ...", "manage the form library FORM.DBF",
        "Usage: quilldoc forms list\n"

@@ -5,6 +5,7 @@
 #include "batch/batch_session.h"
 #include "batch/commands.h"
 #include "forms/form_store.h"
+#include "platform/core/text_encoding.h"
 #include "query/condition_text.h"
 
 namespace qd::batch {
@@ -48,18 +49,21 @@ std::optional<std::string> selectionCondition(BatchSession& s, const ParsedArgs&
   if (query && where) throw UsageError("give --query or --where, not both");
   if (!query && !where) return std::nullopt;
   Runtime& rt = s.rt();
+  // Texts on the command line are in the encoding of --encoding.
+  const TextEncoding enc = encodingOption(args);
   if (query) {
-    const SavedQuery q = findSavedQuery(s, *query);
+    const SavedQuery q = findSavedQuery(s, decodeText(enc, *query));
     if (const QueryProbe p = probeQueryText(rt, q.text); !p.accepted)
       throw CommandFailure(std::string(kQueryStoreFile) + ": the query '" + text(q.description) +
                            "' doesn't seem to match " + s.dataAlias() + ": " + text(q.text) + reasons(p));
     return text(q.text);
   }
-  if (const QueryProbe p = probeQueryText(rt, *where); !p.accepted)
+  const std::string condition = decodeText(enc, *where);
+  if (const QueryProbe p = probeQueryText(rt, condition); !p.accepted)
     throw CommandFailure("--where '" + *where + "': not an expression over the fields of " + s.dataAlias() +
                          (p.why.empty() ? " (it names something the table does not have, or does not parse)"
                                         : reasons(p)));
-  return text(*where);
+  return text(condition);
 }
 
 }  // namespace qd::batch

@@ -27,8 +27,8 @@ std::vector<SavedQuery> liveSavedQueries(BatchSession& s);
 SavedQuery findSavedQuery(BatchSession& s, std::string_view description);
 
 // The condition text of --query or --where, probed on the data table;
-// nothing when neither is given (both is a UsageError). A text the probe
-// refuses is a CommandFailure.
+// nothing when neither is given (both is a UsageError). Both texts are read
+// in the encoding of --encoding. A text the probe refuses is a CommandFailure.
 std::optional<std::string> selectionCondition(BatchSession& s, const ParsedArgs& args);
 
 }  // namespace qd::batch

@@ -291,6 +291,35 @@ TEST_F(BatchE2E, QueriesListShowAndDelete) {
   EXPECT_EQ(quilldoc({"count", "CUSTOMER", "--query", "BOSTON"}).out, "4\n");
 }
 
+
+// A shell in a UTF-8 locale passes the letters of the upper half as UTF-8:
+// with --encoding utf-8, a form's description, a saved query's description
+// and an expression typed on the command line mean the code page 437 texts
+// the screen shows.
+TEST_F(BatchE2E, Utf8ArgumentsNameTheFormAndSelectTheRecordsTheScreenShows) {
+  test::createTable("PLACES.DBF", {test::charField("CITY", 15)},
+                    {{Value::chr("M\x9A" "NCHEN")}, {Value::chr("MUNICH")}, {Value::chr("M\x9A" "NCHEN")}});
+  makeForms({{"GR\x9ASSE", "Hallo \xAE" "CITY\xAF"}});
+  test::createTable("QUERIES.DBF", {test::charField("DBF", 12), test::charField("DES", 30), test::charField("FQUERY", 220)},
+                    {{Value::chr("PLACES"), Value::chr("IN M\x9A" "NCHEN"), Value::chr("  (CITY=\"M\x9A" "NCHEN\")")}});
+  const std::string where = "CITY=\"M\xC3\x9CNCHEN\"";
+  for (const auto& select : std::vector<std::vector<std::string>>{{"--where", where}, {"--query", "in m\xC3\x9Cnchen"}}) {
+    SCOPED_TRACE(select[1]);
+    std::vector<std::string> count = {"count", "PLACES", "--encoding", "utf-8"};
+    count.insert(count.end(), select.begin(), select.end());
+    const auto counted = quilldoc(count);
+    EXPECT_EQ(counted.code, 0) << counted.err;
+    EXPECT_EQ(counted.out, "2\n");
+    std::vector<std::string> print = {"print", "PLACES", "--form", "gr\xC3\x9Csse", "--encoding", "utf-8", "-n"};
+    print.insert(print.end(), select.begin(), select.end());
+    const auto listed = quilldoc(print);
+    EXPECT_EQ(listed.code, 0) << listed.err;
+    EXPECT_EQ(listed.out, "1\n3\n2 letters\n");
+  }
+  const auto cp437 = quilldoc({"count", "PLACES", "--where", "CITY=\"M\x9A" "NCHEN\""});
+  EXPECT_EQ(cp437.out, "2\n") << "without --encoding the arguments are code page 437";
+}
+
 TEST_F(BatchE2E, BadInputGivesAClearMessageTheRightStatusAndLeavesNoFile) {
   test::createTable("QUERIES.DBF", {test::charField("DBF", 12), test::charField("DES", 30), test::charField("FQUERY", 220)},
                     {{Value::chr("CUSTOMER"), Value::chr("GONE FIELD"), Value::chr("(NOFIELD=\"X\")")}});
