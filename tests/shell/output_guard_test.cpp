@@ -131,6 +131,19 @@ TEST_F(OutputGuardTest, EscDuringATaggedRunAsksAbort) {
   }
 }
 
+TEST_F(OutputGuardTest, APrinterThatFailsIsRetriedOrGivenUpAndTheProgramGoesOn) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  printerPath = "/dev/full";  // takes nothing
+  keys({'S', Enter, 'P', '2', Enter, 'N'});  // two letters, not viewed
+  keys({'y', 'n', ' ', 'Q', ' '});           // Retry: Y (fails again), N; the message
+  const Outcome o = run({"CUSTOMER"});
+  EXPECT_EQ(o.code, 0) << o.farewell;
+  EXPECT_FALSE(o.scriptUsedUp);
+  EXPECT_TRUE(term.sawText("printer not ready"));
+  EXPECT_TRUE(term.sawText("Retry? (Y/N)"));
+  EXPECT_TRUE(term.sawText("The print run was given up."));
+}
+
 // BIG.DBF: `count` records of one byte each ("X", the last one "Z"),
 // written straight after the header.
 void makeBigTable(std::uint32_t count) {
