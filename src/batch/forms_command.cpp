@@ -25,7 +25,7 @@ std::string trailingTrimmed(std::string_view s) { return std::string(rtrimView(s
 
 // A description for a form being stored: not blank, at most 50 characters.
 std::string newDescription(std::string_view given) {
-  if (given.find_first_not_of(' ') == std::string_view::npos) throw UsageError("a form needs a description");
+  if (isBlank(given)) throw UsageError("a form needs a description");
   const std::optional<std::string> stored = storedDescription(given);
   if (!stored) throw UsageError("a form description has at most " + std::to_string(kDescriptLen) + " characters");
   return *stored;

@@ -47,7 +47,7 @@ void checkName(Runtime& rt, const std::string& path, bool force) {
 
 TextOutput::TextOutput(std::string path, bool force, Runtime& rt) : path_(std::move(path)) {
   if (path_ == "-") {
-    fd_ = 1;
+    toStdout_ = true;
     return;
   }
   checkName(rt, path_, force);
@@ -70,13 +70,13 @@ TextOutput::TextOutput(std::string path, bool force, Runtime& rt) : path_(std::m
     mode = 0666 & ~mask;
   }
   ::fchmod(fd, mode);
-  fd_ = fd;
+  file_.reset(fd);
   temp_ = std::move(tmpl);
   buffer_.reserve(kChunk);
 }
 
 TextOutput::~TextOutput() {
-  if (fd_ > 1) ::close(fd_);
+  file_.reset();
   if (!temp_.empty() && !committed_) ::unlink(temp_.c_str());
 }
 
@@ -86,23 +86,16 @@ void TextOutput::write(std::string_view bytes) {
 }
 
 void TextOutput::flushBuffer() {
-  std::size_t done = 0;
-  while (done < buffer_.size()) {
-    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) failed(toStandardOutput() ? "standard output" : path_, "write error", errno);
-    done += static_cast<std::size_t>(n);
-  }
+  if (writeAll(toStdout_ ? STDOUT_FILENO : file_.get(), buffer_) != buffer_.size())
+    failed(toStandardOutput() ? "standard output" : path_, "write error", errno);
   buffer_.clear();
 }
 
 void TextOutput::commit() {
   flushBuffer();
   if (toStandardOutput()) return;
-  if (::fsync(fd_) != 0) failed(path_, "write error", errno);
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) failed(path_, "write error", errno);
+  if (::fsync(file_.get()) != 0) failed(path_, "write error", errno);
+  if (const int err = file_.close(); err != 0) failed(path_, "write error", err);
   if (::rename(temp_.c_str(), path_.c_str()) != 0) failed(path_, "cannot put the file in place", errno);
   committed_ = true;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/file_descriptor.h"
+
 namespace qd {
 class Runtime;
 }
@@ -25,7 +27,7 @@ class TextOutput {
   TextOutput(const TextOutput&) = delete;
   TextOutput& operator=(const TextOutput&) = delete;
 
-  bool toStandardOutput() const noexcept { return fd_ == 1; }
+  bool toStandardOutput() const noexcept { return toStdout_; }
   const std::string& path() const noexcept { return path_; }
 
   // Throws CommandFailure naming the file.
@@ -39,7 +41,8 @@ class TextOutput {
 
   std::string path_;  // as given; "-" for standard output
   std::string temp_;  // the file being written, beside path_
-  int fd_ = -1;
+  bool toStdout_ = false;
+  FileDescriptor file_;  // the temporary, open until commit
   bool committed_ = false;
   std::string buffer_;
 };

@@ -6,7 +6,6 @@
 
 namespace qd {
 
-bool isBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 std::optional<std::string> quoteLiteral(std::string_view text) {
   std::string t(text);

@@ -39,8 +39,6 @@ std::optional<std::string> quoteLiteral(std::string_view text);
 // always two decimals (25000 -> "25000.00", -3.5 -> "-3.50").
 std::string formatNumber(double n);
 
-// True when the text holds nothing but blanks (or nothing).
-bool isBlank(std::string_view s);
 
 // The most characters QUERY_EXP may hold.
 inline constexpr std::size_t kQueryMaxLen = 220;

@@ -7,6 +7,7 @@
 #include "platform/console/keys.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/menu.h"
+#include "platform/value/text.h"
 #include "query/query_builder.h"
 #include "shell/error_guard.h"
 #include "shell/form_library.h"
@@ -35,7 +36,7 @@ void fieldListsFromTable(Runtime& rt, FormlState& st) {
 
 bool queryActive(const Runtime& rt) {
   const Value* q = rt.vars.find(kQueryVar);
-  return q && q->isText() && q->str().find_first_not_of(' ') != std::string::npos;
+  return q && q->isText() && !isBlank(q->str());
 }
 
 void bindKeys(Runtime& rt) {

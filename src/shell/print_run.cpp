@@ -109,7 +109,7 @@ class PrintRun {
     }
     const Value* q = rt_.vars.find(kQueryVar);
     query_ = q && q->isText() ? q->str() : std::string();
-    if (!use_tag && query_.find_first_not_of(' ') != std::string::npos) {
+    if (!use_tag && !isBlank(query_)) {
       use_query = messyn(rt_, "Use query condition in selecting records ?");
       if (escaped()) return false;
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "forms/form_store.h"
+#include "platform/value/text.h"
 #include "platform/value/value.h"
 
 namespace qd {
@@ -26,7 +27,7 @@ struct FormlState {
   int menu_sele = 1;      // last main-menu choice
   int standard = 7;       // attribute of the status texts
 
-  bool formIsCurrent() const { return curr_form.find_first_not_of(' ') != std::string::npos; }
+  bool formIsCurrent() const { return !isBlank(curr_form); }
   bool toPrinter() const { return output == kOutputPrinter; }
   int widthValue() const { return static_cast<int>(width.num()); }
 };

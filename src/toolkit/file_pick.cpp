@@ -5,13 +5,14 @@
 #include "platform/runtime/runtime.h"
 #include "platform/ui/list_picker.h"
 #include "platform/files/files.h"
+#include "platform/value/text.h"
 #include "toolkit/pick_lists.h"
 #include "toolkit/windows.h"
 
 namespace qd {
 
 std::string popex(Runtime& rt, std::string_view skeleton) {
-  if (skeleton.find_first_not_of(' ') == std::string_view::npos) return "";
+  if (isBlank(skeleton)) return "";
   // Ordinary files only: hidden (dot) files stay out even when the pattern
   // itself starts with a dot.
   std::vector<std::string> names = directorySearch(skeleton);

@@ -1,4 +1,5 @@
-// Writes of all the bytes over a raw descriptor (see file_descriptor.h).
+// Writes of all the bytes and reads of as many as there are over a raw
+// descriptor (see file_descriptor.h).
 #include "platform/files/file_descriptor.h"
 
 namespace qd {
@@ -13,6 +14,16 @@ std::size_t writeAll(int fd, std::string_view data) noexcept {
       return done;
     }
     done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+std::size_t readUpTo(int fd, char* buf, std::size_t n) noexcept {
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t r = retryInterrupted([&] { return ::read(fd, buf + done, n - done); });
+    if (r <= 0) break;
+    done += static_cast<std::size_t>(r);
   }
   return done;
 }

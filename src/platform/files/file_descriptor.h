@@ -66,6 +66,11 @@ class FileDescriptor {
 // file took none).
 std::size_t writeAll(int fd, std::string_view data) noexcept;
 
+// Reads up to n bytes into buf from the descriptor's offset on; fewer only
+// at the end of the file or on a failed read (errno then tells why).
+// Returns how many came.
+std::size_t readUpTo(int fd, char* buf, std::size_t n) noexcept;
+
 // Reads the descriptor to its end in chunks of up to 64 KB and hands each to
 // `emit(std::string_view)`. Returns 0 at the end, or the errno of a failed
 // read (what came before it has been handed on).

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/files/file_descriptor.h"
 #include "platform/files/files.h"
 #include "platform/value/text.h"
 
@@ -21,23 +22,15 @@ constexpr std::size_t kHeaderLook = 8192;  // bytes read to find the descriptors
 
 // Up to `n` bytes from the start of an ordinary file; "" when it cannot be read.
 std::string headBytes(const std::string& path, std::size_t n, std::uint64_t& size) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return {};
+  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.isOpen()) return {};
   struct stat st {};
   std::string out;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+  if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) {
     size = static_cast<std::uint64_t>(st.st_size);
     out.resize(n);
-    std::size_t got = 0;
-    while (got < n) {
-      const ssize_t r = ::read(fd, out.data() + got, n - got);
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) break;
-      got += static_cast<std::size_t>(r);
-    }
-    out.resize(got);
+    out.resize(readUpTo(fd.get(), out.data(), n));
   }
-  ::close(fd);
   return out;
 }
 

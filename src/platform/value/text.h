@@ -37,6 +37,8 @@ bool isBlankText(std::string_view s) noexcept;
 std::string_view rtrimView(std::string_view s) noexcept;
 std::string_view ltrimView(std::string_view s) noexcept;
 inline std::string_view alltrimView(std::string_view s) noexcept { return ltrimView(rtrimView(s)); }
+// Nothing but blanks (spaces), or nothing: an entry left as it was offered.
+inline bool isBlank(std::string_view s) noexcept { return s.find_first_not_of(' ') == std::string_view::npos; }
 // Blanks (spaces only) off both ends: a name or an entry typed into a field.
 std::string_view trimBlanks(std::string_view s) noexcept;
 
