@@ -239,8 +239,7 @@ class PrintRun {
     con_.set(Setting::Printer, false);
     if (!letter_.empty()) con_.qqout(letter_);
 
-    const std::string colour = colourVar(rt_, selective() ? "C_NORMCOL" : "C_POPCOL");
-    makewind(rt_, "mm", 1, 1, 23, 79, colour);
+    ScopedWindow window(rt_, "mm", 1, 1, 23, 79, colourVar(rt_, selective() ? "C_NORMCOL" : "C_POPCOL"));
     con_.say(1, 4, "[ F10 to save changes - ESC to restore original ]");
     capsloff(rt_);
     // Every line of the letter comes after a line end; the editor starts on
@@ -251,7 +250,7 @@ class PrintRun {
     options.lineLength = st_.widthValue();
     this_letr = memoEdit(rt_, shown, 2, 2, 22, 78, options);
     capslock(rt_);
-    killwind(rt_, "mm", 1, 1, 23, 79);
+    window.close();
 
     con_.set(Setting::Printer, true);
     if (messyn(rt_, "Print this form ?")) {
