@@ -83,7 +83,8 @@ const std::vector<Command>& commands() {
        "it is missing. delete marks the form deleted; nothing is packed.\n"
        "\n"
        "  --encoding ENC   cp437 (default) or utf-8: the texts written and read,\n"
-       "                   the listing and the descriptions given\n"
+       "                   the listing and the descriptions given; without it,\n"
+       "                   import reads a file in UTF-8 as UTF-8, as the screen does\n"
        "  -f, --force      export: replace FILE; import: replace the text of an\n"
        "                   existing form of that description\n"
        "  -h, --help       show this help\n",

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <tuple>
 
 #include "forms/form_store.h"
 #include "platform/value/text.h"
@@ -220,6 +221,26 @@ TEST_F(BatchE2E, CountIsTheQueryBuildersCount) {
   const auto r = quilldoc({"count", "CUSTOMER", "--where", "(CITY=\"DAYTON\").OR.(AMOUNT>500)"});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "11\n");
+}
+
+// Without --encoding, an imported file is read as the screen's import reads
+// it: UTF-8 (today's editors) when it is well-formed UTF-8 with letters above
+// 127, else code page 437; --encoding cp437 keeps its bytes as they are.
+TEST_F(BatchE2E, FormsImportReadsAUtf8FileAsTheScreensImportDoes) {
+  std::ofstream("utf8.txt", std::ios::binary) << "Gr\xC3\xBC\xC3\x9F" "e \xC2\xAB" "CITY\xC2\xBB";
+  std::ofstream("dos.txt", std::ios::binary) << "Gr\x81\xE1" "e";
+  for (const auto& [file, encoding, stored] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"utf8.txt", "", "Gr\x81\xE1" "e \xAE" "CITY\xAF"},
+           {"dos.txt", "", "Gr\x81\xE1" "e"},
+           {"utf8.txt", "cp437", "Gr\xC3\xBC\xC3\x9F" "e \xC2\xAB" "CITY\xC2\xBB"},
+           {"utf8.txt", "utf-8", "Gr\x81\xE1" "e \xAE" "CITY\xAF"}}) {
+    SCOPED_TRACE(file + " " + encoding);
+    std::vector<std::string> import = {"forms", "import", "IMPORTED", file, "--force"};
+    if (!encoding.empty()) import.insert(import.end(), {"--encoding", encoding});
+    const auto r = quilldoc(import);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(quilldoc({"forms", "show", "IMPORTED"}).out, stored);
+  }
 }
 
 TEST_F(BatchE2E, FormsExportImportRoundTripInBothEncodings) {
