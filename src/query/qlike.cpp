@@ -25,7 +25,9 @@ ProgramFunction qlikeFunction() {
 }
 
 void registerQueryFunctions(Runtime& rt) {
-  rt.expr.registerFunction("QLIKE", qlikeFunction());
+  // Its meaning is known to the engine, so a count tests it on the records'
+  // bytes.
+  rt.expr.registerFunction("QLIKE", qlikeFunction(), ProgramMeaning::SameSoundex);
   rt.expr.epoch = kQueryEpoch;
 }
 

@@ -3,11 +3,14 @@
 // evaluated, as a value and as a condition, on each record of a small table
 // (area 1, alias CUSTOMER, every field type; the last evaluation on the
 // blank record at end of table), with a few variables and the program's
-// own functions QLIKE and IS_IT_TAG registered, as query texts and
-// placeholders are evaluated. The platform's run-time errors are the
-// expected outcome; anything else escapes.
+// own functions QLIKE and IS_IT_TAG registered (QLIKE with its meaning, a
+// Soundex test the engine may work out on the record bytes), as query texts
+// and placeholders are evaluated. The platform's run-time errors are the
+// expected outcome; anything else escapes. A condition's fast test must
+// agree with the plain evaluation of its tree (eval), record by record.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -39,6 +42,8 @@ inline std::string writeExprFixtureTable(const std::string& dir) {
   t->append({{0, Value::chr("John Smith")}, {1, Value::chr("Boston")}, {2, Value::num(25000.5, 10, 2)},
              {3, Value::date(2447892)}, {4, Value::logic(true)}, {5, Value::memo("A note.")}});
   t->append({{0, Value::chr("Mary Jones")}, {2, Value::num(-12.25, 10, 2)}});
+  t->append({{0, Value::chr("  smith,\tjohn")}, {1, Value::chr("boston")}, {2, Value::num(0.5, 10, 2)},
+             {3, Value::date(2447951)}, {4, Value::logic(false)}});
   return p;
 }
 
@@ -84,7 +89,7 @@ inline void replayExprInput(std::string_view text, const std::string& tablePath)
   ExprEngine engine(areas, vars);
   // The program's own functions, as the builder and the tag browser register
   // them (IS_IT_TAG over the TAG array).
-  engine.registerFunction("QLIKE", qlikeFunction());
+  engine.registerFunction("QLIKE", qlikeFunction(), ProgramMeaning::SameSoundex);
   const std::shared_ptr<ArrayData> tags = tag.arr();
   engine.registerFunction("IS_IT_TAG", isItTagFunction(*tags));
   (void)engine.type(text);
@@ -94,17 +99,21 @@ inline void replayExprInput(std::string_view text, const std::string& tablePath)
   } catch (const RuntimeError&) {
     return;
   }
-  // Records 1, 2 and the blank one after them; evaluated as a value, and
-  // as a condition (a count's and a locate's own, faster path).
-  for (int i = 0; i < 3; ++i) {
+  // Records 1 to 3 and the blank one after them; evaluated as a value, and
+  // as a condition (a count's and a locate's own, faster path): when both
+  // give a logical they must agree.
+  for (int i = 0; i < 4; ++i) {
+    std::optional<bool> plain, fast;
     try {
-      (void)engine.eval(c);
+      const Value v = engine.eval(c);
+      if (v.isLogic()) plain = v.logic();
     } catch (const RuntimeError&) {
     }
     try {
-      (void)engine.test(c);
+      fast = engine.test(c);
     } catch (const RuntimeError&) {
     }
+    if (plain && fast && *plain != *fast) throw std::logic_error("the fast test disagrees with the evaluation");
     areas.table()->skip(1);
   }
   // A condition on record bytes alone is also tested over the records where

@@ -8,6 +8,7 @@
 #include "platform/core/scope_guard.h"
 #include "platform/expr/builtins.h"
 #include "platform/expr/expr_errors.h"
+#include "platform/expr/fast_bytes.h"
 #include "platform/expr/operators.h"
 #include "platform/memvar/memvars.h"
 #include "platform/table/field_codec.h"
@@ -54,7 +55,7 @@ int Evaluator::fieldIn(const Node& n, const Table* t) noexcept {
   c.generation = generation_;
   c.table = t;
   c.index = t ? t->fieldIndex(n.name) : -1;
-  c.type = c.index >= 0 ? t->fields()[static_cast<std::size_t>(c.index)].type : 0;
+  c.type = c.index >= 0 ? inPlaceType(t->fields()[static_cast<std::size_t>(c.index)]) : 0;
   return c.index;
 }
 

@@ -3,7 +3,9 @@
 // registry of the program's own functions.
 #include "platform/expr/expr_engine.h"
 
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/errors.h"
 #include "platform/expr/evaluator.h"
@@ -82,7 +84,24 @@ struct ExprEngine::Impl {
     return true;
   }
 
+  // Refreshes e's fast form when the table, the areas or the meanings of
+  // the program's functions changed since it was built.
+  expr::FastCondition& fastFor(const CompiledExpr& e) {
+    const Table* t = ctx.areas.table(0);
+    expr::FastCondition& fast = e.fast;
+    const std::uint64_t generation = ctx.areas.generation() + (meaningGeneration << 40);
+    if (fast.generation != generation || fast.table != t) {
+      sameSoundexViews.assign(sameSoundex.begin(), sameSoundex.end());
+      expr::buildFastCondition(fast, *e.root, t, generation, expr::KnownPrograms{&sameSoundexViews});
+    }
+    return fast;
+  }
+
   std::unordered_map<std::string, ProgramFunction> programs;
+  // The program's functions that compare Soundex codes (ProgramMeaning).
+  std::vector<std::string> sameSoundex;
+  std::vector<std::string_view> sameSoundexViews;
+  std::uint64_t meaningGeneration = 0;
   expr::EngineContext ctx;
   std::unordered_map<std::string, CompiledRef> cache;
   int cacheEpoch = 1900;
@@ -104,22 +123,14 @@ Value ExprEngine::eval(const CompiledExpr& e) {
 Value ExprEngine::eval(std::string_view text) { return eval(*impl_->cached(text)); }
 
 bool ExprEngine::test(const CompiledExpr& e) {
-  WorkAreas& areas = impl_->ctx.areas;
-  const Table* t = areas.table(0);
-  expr::FastCondition& fast = e.fast;
-  if (fast.generation != areas.generation() || fast.table != t)
-    expr::buildFastCondition(fast, *e.root, t, areas.generation());
-  if (fast.usable) return expr::runFastCondition(fast, t, impl_->ctx, exact);
+  const expr::FastCondition& fast = impl_->fastFor(e);
+  if (fast.usable) return expr::runFastCondition(fast, fast.table, impl_->ctx, exact);
   expr::Evaluator ev(impl_->ctx, false);
   return ev.cond(*e.root);
 }
 
 bool ExprEngine::testsRecordBytes(const CompiledExpr& e) {
-  WorkAreas& areas = impl_->ctx.areas;
-  const Table* t = areas.table(0);
-  expr::FastCondition& fast = e.fast;
-  if (fast.generation != areas.generation() || fast.table != t)
-    expr::buildFastCondition(fast, *e.root, t, areas.generation());
+  const expr::FastCondition& fast = impl_->fastFor(e);
   return fast.usable && fast.bytesOnly;
 }
 
@@ -156,8 +167,14 @@ std::string ExprEngine::type(std::string_view text) {
   }
 }
 
-void ExprEngine::registerFunction(std::string name, ProgramFunction fn) {
-  impl_->programs[MemVars::normalize(name)] = std::move(fn);
+void ExprEngine::registerFunction(std::string name, ProgramFunction fn, ProgramMeaning meaning) {
+  std::string key = MemVars::normalize(name);
+  impl_->programs[key] = std::move(fn);
+  auto& same = impl_->sameSoundex;
+  std::erase(same, key);
+  if (meaning == ProgramMeaning::SameSoundex) same.push_back(std::move(key));
+  // Fast forms built with the old meaning are stale.
+  ++impl_->meaningGeneration;
 }
 
 }  // namespace qd

@@ -35,6 +35,14 @@ struct CountResult {
 // A function of the program's own (QLIKE, IS_IT_TAG). TYPE() never calls it
 // and reports "UI" for texts that would need it.
 using ProgramFunction = std::function<Value(std::vector<Value>& args)>;
+// What a function of the program's own computes, when it is a test the
+// engine knows how to work out itself: a condition calling it may then be
+// tested on records' bytes without calling it (eval() still calls it, and
+// TYPE() still reports "UI").
+enum class ProgramMeaning : std::uint8_t {
+  Opaque,       // only the function knows (it may select an area, open a table)
+  SameSoundex,  // two texts whose SOUNDEX() codes are equal (any other arguments: false)
+};
 
 class ExprEngine {
  public:
@@ -81,7 +89,7 @@ class ExprEngine {
   // error, "UI" when a registered program function would have to run.
   std::string type(std::string_view text);
 
-  void registerFunction(std::string name, ProgramFunction fn);
+  void registerFunction(std::string name, ProgramFunction fn, ProgramMeaning meaning = ProgramMeaning::Opaque);
 
   // SET EXACT (the program never turns it on); SET DECIMALS.
   bool exact = false;

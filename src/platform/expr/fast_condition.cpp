@@ -7,6 +7,7 @@
 
 #include "platform/expr/builtins.h"
 #include "platform/expr/evaluator.h"
+#include "platform/expr/fast_bytes.h"
 #include "platform/expr/operators.h"
 #include "platform/expr/syntax_tree.h"
 #include "platform/table/field_codec.h"
@@ -20,10 +21,12 @@ namespace {
 
 using Code = FastStep::Code;
 
-bool callsProgram(const Node& n) noexcept {
-  if (n.op == Op::ProgramCall) return true;
+// Whether the tree calls a function of the program's own that only the
+// program knows (it might select another area or open a table).
+bool callsProgram(const Node& n, const KnownPrograms& programs) noexcept {
+  if (n.op == Op::ProgramCall && !programs.isSameSoundex(n.name)) return true;
   for (const auto& k : n.kids)
-    if (callsProgram(*k)) return true;
+    if (callsProgram(*k, programs)) return true;
   return false;
 }
 
@@ -45,72 +48,9 @@ inline bool textStep(Op op, std::string_view a, std::string_view b, bool exact) 
   return textRelation(op, a, b, exact);
 }
 
-// EMPTY() of a date field: eight blanks are the common empty date; eight
-// digits with a year other than 0000, a month 01-12 and a day within the
-// month (February up to 28) are a real date (tested on the eight bytes as
-// one word); anything else (February 29, odd bytes) is left to isDtosDate.
-inline bool emptyDate(std::string_view raw) noexcept {
-  if (raw.size() == 8) {
-    // The last day of each month that needs no leap-year rule, by month
-    // number (0 and 13-15 are no month: no day passes).
-    static constexpr unsigned char kPlainDays[16] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31, 0, 0, 0};
-    std::uint64_t word;
-    std::memcpy(&word, raw.data(), 8);
-    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kDigits = 0x3030303030303030ull;
-    // Worked out without branches (blank and dated fields alternate at
-    // random in a table): every byte 0x30-0x3F, and still so with 6 added,
-    // is every byte a digit; the year's digits are not all 0.
-    const bool blank = word == 0x2020202020202020ull;
-    const bool digits = ((word & kHigh) == kDigits) & (((word + 0x0606060606060606ull) & kHigh) == kDigits);
-    // The digits' values, the year in the low four bytes; month and day as
-    // two-digit numbers from the high four at once (10 x the first digit of
-    // each pair plus the second: byte 0 the month, byte 2 the day).
-    const std::uint64_t values = word - kDigits;
-    const auto md = static_cast<std::uint32_t>(values >> 32);
-    const std::uint32_t pairs = (md * 10 + (md >> 8)) & 0x00FF00FFu;
-    const unsigned m = pairs & 0xFF, d = pairs >> 16;
-    const bool plainDate = digits & (static_cast<std::uint32_t>(values) != 0) & (m < 16) &
-                           (d - 1 < kPlainDays[m & 15]);
-    // One branch, taken for next to no record: the two outcomes are joined
-    // into one value before it is tested (the empty asm keeps the compiler
-    // from testing them one by one, a branch that would go either way).
-    unsigned known = static_cast<unsigned>(blank) | static_cast<unsigned>(plainDate);
-    asm("" : "+r"(known));
-    if (__builtin_expect(known != 0, 1)) return blank;
-  }
-  return !isDtosDate(raw);
-}
-
-// A numeric field's value, the usual layout read in one pass: blanks, an
-// optional minus, digits, an optional point and digits, up to the field's
-// end, at most 15 digits. Any other bytes go to dbf::decodeNumber; the value
-// is computed as it computes it (one exact division), so both agree.
-inline double fieldNumber(std::string_view raw) noexcept {
-  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const char* p = raw.data();
-  const char* const end = p + raw.size();
-  while (p < end && *p == ' ') ++p;
-  const bool neg = p < end && *p == '-';
-  p += neg;
-  const char* const digits = p;
-  std::uint64_t mant = 0;
-  while (p < end && static_cast<unsigned>(*p - '0') < 10) mant = mant * 10 + static_cast<unsigned>(*p++ - '0');
-  std::ptrdiff_t count = p - digits, frac = 0;
-  if (p < end && *p == '.') {
-    const char* const point = ++p;
-    while (p < end && static_cast<unsigned>(*p - '0') < 10) mant = mant * 10 + static_cast<unsigned>(*p++ - '0');
-    frac = p - point;
-    count += frac;
-  }
-  if (p != end || count > 15) return dbf::decodeNumber(raw);
-  const double v = static_cast<double>(mant) / kPow10[frac];
-  return neg ? -v : v;
-}
-
 class Builder {
  public:
-  Builder(FastCondition& fc, const Table* t) : fc_(fc), t_(t) {}
+  Builder(FastCondition& fc, const Table* t, const KnownPrograms& programs) : fc_(fc), t_(t), programs_(programs) {}
 
   // Compiles n so that it continues at onTrue / onFalse; returns the index
   // of its first step. The right operand is built first, as the left one's
@@ -133,8 +73,11 @@ class Builder {
     FastStep s;
     if (!leaf(n, s)) {
       s = FastStep{};
-      s.code = Code::Tree;
-      s.node = &n;
+      if (!buildValueLeaf(n, *t_, programs_, fc_.values, fc_.scratchBytes, s)) {
+        s = FastStep{};
+        s.code = Code::Tree;
+        s.node = &n;
+      }
     } else {
       const auto& fields = t_->fields();
       if (s.field >= 0) {
@@ -160,8 +103,9 @@ class Builder {
     bool current = n.op == Op::Name || (n.op == Op::Field && n.alias.empty() && !n.areaByExpr);
     if (!current || !t_) return -1;
     int i = t_->fieldIndex(n.name);
-    if (i >= 0) type = t_->fields()[static_cast<std::size_t>(i)].type;
-    return i;
+    if (i < 0) return -1;
+    type = inPlaceType(t_->fields()[static_cast<std::size_t>(i)]);
+    return type ? i : -1;
   }
 
   bool leaf(const Node& n, FastStep& s) const {
@@ -253,19 +197,24 @@ class Builder {
 
   FastCondition& fc_;
   const Table* t_;
+  const KnownPrograms& programs_;
 };
 
 }  // namespace
 
-void buildFastCondition(FastCondition& fc, const Node& root, const Table* t, std::uint64_t generation) {
+void buildFastCondition(FastCondition& fc, const Node& root, const Table* t, std::uint64_t generation,
+                        const KnownPrograms& programs) {
   fc.generation = generation;
   fc.table = t;
   fc.steps.clear();
-  fc.usable = t != nullptr && !t->fields().empty() && !callsProgram(root);
+  fc.values.clear();
+  fc.scratchBytes = 0;
+  fc.usable = t != nullptr && !t->fields().empty() && !callsProgram(root, programs);
   if (!fc.usable) return;
   fc.anchorField = 0;
   fc.anchorOffset = static_cast<std::uint32_t>(t->fields()[0].offset);
-  fc.entry = Builder(fc, t).emit(root, FastStep::kTrue, FastStep::kFalse);
+  fc.entry = Builder(fc, t, programs).emit(root, FastStep::kTrue, FastStep::kFalse);
+  fc.scratch.text.assign(fc.scratchBytes, '\0');
   fc.bytesOnly = true;
   for (const FastStep& s : fc.steps)
     if (s.code == Code::Tree) fc.bytesOnly = false;
@@ -275,7 +224,10 @@ namespace {
 
 // One leaf on the record at `rec`; ctx (for the tree walker's leaves) is
 // never used when the condition is bytesOnly.
-[[gnu::always_inline]] inline bool evalLeaf(const FastStep& s, const char* rec, EngineContext* ctx, bool exact) {
+// `values` and `text` are the condition's steps of values and a scratch for
+// them.
+[[gnu::always_inline]] inline bool evalLeaf(const FastStep& s, const char* rec, EngineContext* ctx, bool exact,
+                                            const ValueStep* values, char* text) {
   auto bytes = [rec](std::uint32_t off, std::uint32_t len) { return std::string_view(rec + off, len); };
   bool r;
   switch (s.code) {
@@ -298,12 +250,12 @@ namespace {
       r = textStep(s.op, bytes(s.offset, s.len), bytes(s.offset2, s.len2), exact);
       break;
     case Code::NumField: {
-      double f = fieldNumber(bytes(s.offset, s.len));
+      double f = readFieldNumber(bytes(s.offset, s.len));
       r = s.swapped ? orderedRelation(s.op, s.number, f) : orderedRelation(s.op, f, s.number);
       break;
     }
     case Code::NumFields:
-      r = orderedRelation(s.op, fieldNumber(bytes(s.offset, s.len)), fieldNumber(bytes(s.offset2, s.len2)));
+      r = orderedRelation(s.op, readFieldNumber(bytes(s.offset, s.len)), readFieldNumber(bytes(s.offset2, s.len2)));
       break;
     case Code::DateField: {
       std::int32_t f = dbf::decodeDate(bytes(s.offset, s.len));
@@ -315,9 +267,12 @@ namespace {
       break;
     case Code::LogicField: r = dbf::decodeLogical(bytes(s.offset, s.len)); break;
     case Code::EmptyText: r = isBlankText(bytes(s.offset, s.len)); break;
-    case Code::EmptyNum: r = fieldNumber(bytes(s.offset, s.len)) == 0.0; break;
+    case Code::EmptyNum: r = readFieldNumber(bytes(s.offset, s.len)) == 0.0; break;
     case Code::EmptyDate: r = emptyDate(bytes(s.offset, s.len)); break;
     case Code::EmptyLogic: r = !dbf::decodeLogical(bytes(s.offset, s.len)); break;
+    case Code::Values: case Code::ValuesEmpty: case Code::SoundexIs: case Code::SoundexSame:
+      r = runValueLeaf(s, values, rec, text, exact);
+      break;
     default: r = Evaluator(*ctx, false).cond(*s.node); break;
   }
   return r;
@@ -326,10 +281,12 @@ namespace {
 // The program over the record at `rec`, leaf after leaf.
 [[gnu::always_inline]] inline bool runSteps(const FastCondition& fc, const char* rec, EngineContext* ctx, bool exact) {
   const FastStep* steps = fc.steps.data();
+  const ValueStep* values = fc.values.data();
+  char* text = fc.scratch.text.data();
   std::int32_t pc = fc.entry;
   while (pc >= 0) {
     const FastStep& s = steps[pc];
-    pc = evalLeaf(s, rec, ctx, exact) ? s.onTrue : s.onFalse;
+    pc = evalLeaf(s, rec, ctx, exact, values, text) ? s.onTrue : s.onFalse;
   }
   return pc == FastStep::kTrue;
 }
@@ -348,6 +305,12 @@ bool runFastConditionOnBytes(const FastCondition& fc, const char* record, bool e
 
 std::uint32_t runFastConditionOnRecords(const FastCondition& fc, const char* first, std::uint32_t count,
                                         std::uint32_t recordLen, bool exact, unsigned char* matches) {
+  return runFastConditionOnRecords(fc, fc.scratch, first, count, recordLen, exact, matches);
+}
+
+std::uint32_t runFastConditionOnRecords(const FastCondition& fc, FastScratch& scratch, const char* first,
+                                        std::uint32_t count, std::uint32_t recordLen, bool exact,
+                                        unsigned char* matches) {
   // Leaf by leaf over the records rather than record by record: each step
   // takes the list of the records that reach it and splits it, without a
   // branch, into the lists of its two next steps, so the loop tests one
@@ -364,8 +327,11 @@ std::uint32_t runFastConditionOnRecords(const FastCondition& fc, const char* fir
   }
   const std::size_t steps = fc.steps.size();
   const std::size_t trueList = steps, falseList = steps + 1, stride = count + 1;  // +1: the spare store
-  std::vector<std::uint32_t>& lists = fc.lists;
-  std::vector<std::uint32_t>& sizes = fc.listSizes;
+  std::vector<std::uint32_t>& lists = scratch.lists;
+  std::vector<std::uint32_t>& sizes = scratch.listSizes;
+  if (scratch.text.size() < fc.scratchBytes) scratch.text.assign(fc.scratchBytes, '\0');
+  const ValueStep* const values = fc.values.data();
+  char* const text = scratch.text.data();
   lists.resize((steps + 2) * stride);
   sizes.assign(steps + 2, 0);
   auto slot = [&](std::int32_t next) {
@@ -435,14 +401,16 @@ std::uint32_t runFastConditionOnRecords(const FastCondition& fc, const char* fir
         const double number = s.number;
         const bool swapped = s.swapped;
         split([base, len, op, number, swapped](std::size_t at) {
-          const double f = fieldNumber(std::string_view(base + at, len));
+          const double f = readFieldNumber(std::string_view(base + at, len));
           return swapped ? orderedRelation(op, number, f) : orderedRelation(op, f, number);
         });
       } else if (s.code == Code::EmptyDate) {
         const std::uint32_t len = s.len;
         split([base, len](std::size_t at) { return emptyDate(std::string_view(base + at, len)); });
       } else {
-        split([&s, first, exact](std::size_t at) { return evalLeaf(s, first + at, nullptr, exact); });
+        split([&s, first, exact, values, text](std::size_t at) {
+          return evalLeaf(s, first + at, nullptr, exact, values, text);
+        });
       }
       taken = static_cast<std::uint32_t>(tOut - tFirst);
     }

@@ -4,7 +4,8 @@
 // the short-circuits cost nothing at run time), and the usual leaves bound
 // to fields:
 //   field op literal, literal op field, field op field (C, N and D fields),
-//   a logical field, EMPTY(field).
+//   a logical field, EMPTY(field),
+// and leaves of values the usual functions make of fields (fast_values.h).
 // Every other leaf is evaluated by the tree walker. Built once per table (it
 // is rebuilt when a table is opened or closed, or another area is current)
 // and run for every record: a leaf reads its field's bytes in the record
@@ -16,6 +17,8 @@
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+#include "platform/expr/fast_values.h"
 
 namespace qd {
 class Table;
@@ -38,6 +41,11 @@ struct FastStep {
     DateFields,   // both D
     LogicField,   // a logical field as the condition
     EmptyText, EmptyNum, EmptyDate, EmptyLogic,  // EMPTY(field)
+    // Leaves of values worked out from the record's bytes (fast_values.h):
+    Values,       // value `va` op value `vb`, both of type `vtype`
+    ValuesEmpty,  // EMPTY(value va)
+    SoundexIs,    // text va has the Soundex code `soundex`
+    SoundexSame,  // texts va and vb have the same Soundex code
     Tree,         // any other leaf: the tree walker's cond()
   };
   // Next step after this leaf: an index, or kTrue / kFalse (the result).
@@ -55,7 +63,21 @@ struct FastStep {
   // TextPrefix: the literal's bytes as they lie in memory, zero-filled to 8,
   // and the mask of the bytes it covers (the word is read at `offset`).
   std::uint64_t word = 0, mask = 0;
+  // The leaves of values: their operands' steps and type; Values keeps in
+  // `len` how many bytes of a text a comparison can look at.
+  std::int32_t va = -1, vb = -1;
+  char vtype = 0;
+  char soundex[4] = {};
   const Node* node = nullptr;
+};
+
+// What one runner of a condition writes as it goes: a list of record
+// indexes per step (and for the true and false ends) with their sizes, and
+// the bytes of the texts its leaves of values build. Threads counting one
+// condition each have their own.
+struct FastScratch {
+  std::vector<std::uint32_t> lists, listSizes;
+  std::vector<char> text;
 };
 
 struct FastCondition {
@@ -72,13 +94,18 @@ struct FastCondition {
   bool bytesOnly = false;
   std::int32_t entry = FastStep::kFalse;
   std::vector<FastStep> steps;
-  // Scratch of runFastConditionOnRecords: a list of record indexes per step
-  // (and for the true and false ends), and their sizes.
-  mutable std::vector<std::uint32_t> lists, listSizes;
+  // The steps of the leaves of values, and the bytes of scratch they need.
+  std::vector<ValueStep> values;
+  std::uint32_t scratchBytes = 0;
+  // The scratch of the runs on this thread.
+  mutable FastScratch scratch;
 };
 
 // (Re)builds fc for the condition `root` over table t (may be nullptr).
-void buildFastCondition(FastCondition& fc, const Node& root, const Table* t, std::uint64_t generation);
+// `programs` names the functions of the program's own that stand for a
+// test the engine knows; a call of any other makes the condition unusable.
+void buildFastCondition(FastCondition& fc, const Node& root, const Table* t, std::uint64_t generation,
+                        const KnownPrograms& programs);
 struct EngineContext;
 // Runs a built condition on t's current record (ctx evaluates the leaves
 // left to the tree walker).
@@ -91,5 +118,9 @@ bool runFastConditionOnBytes(const FastCondition& fc, const char* record, bool e
 // (matches may be nullptr). Returns how many match.
 std::uint32_t runFastConditionOnRecords(const FastCondition& fc, const char* first, std::uint32_t count,
                                         std::uint32_t recordLen, bool exact, unsigned char* matches);
+// The same with a scratch of the caller's (one per thread).
+std::uint32_t runFastConditionOnRecords(const FastCondition& fc, FastScratch& scratch, const char* first,
+                                        std::uint32_t count, std::uint32_t recordLen, bool exact,
+                                        unsigned char* matches);
 
 }  // namespace qd::expr

@@ -20,6 +20,16 @@ const std::string& Table::openNotice() const noexcept {
   return none;
 }
 
+FieldBytes fieldBytes(const FieldInfo& f) noexcept {
+  switch (f.type) {
+    case 'C': return FieldBytes::Text;
+    case 'N': case 'F': return FieldBytes::Digits;
+    case 'D': return f.len == 8 ? FieldBytes::Dtos : FieldBytes::Other;
+    case 'L': return FieldBytes::Letter;
+    default: return FieldBytes::Other;
+  }
+}
+
 Table::RecordRun Table::heldRecords() const noexcept {
   const auto& f = fields();
   if (eof() || f.empty()) return {};

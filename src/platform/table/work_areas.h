@@ -25,6 +25,15 @@ struct FieldInfo {
   int offset = 0;    // byte offset in the record (the delete flag is byte 0)
 };
 
+// What a field's bytes in the record are, for code that reads them in place
+// instead of through Table::value(): the text of a character value, the
+// digits of a number (blank, sign, point), the YYYYMMDD of a date, the
+// letter of a logical. Other is every field whose bytes must be decoded by
+// the table (memo pointers, binary numbers, translated texts): fast paths
+// leave those to Table::value().
+enum class FieldBytes : std::uint8_t { Other, Text, Digits, Dtos, Letter };
+FieldBytes fieldBytes(const FieldInfo& f) noexcept;
+
 enum class OpenMode { ReadOnly, ReadWrite };
 
 // A new table or memo file is made under its name with this added and then

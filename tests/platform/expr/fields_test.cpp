@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "platform/table/table_test_util.h"
 #include "platform/value/text.h"
 
 namespace qd {
@@ -276,6 +277,83 @@ TEST_F(FieldsTest, FastLeavesOnUnusualFieldBytes) {
   // 20000229, 19891231 (deleted), 19890428, 19890430 and 19890131 are dates.
   EXPECT_EQ(countWhere("EMPTY(DUE)"), 13);
   EXPECT_FALSE(engine.testsRecordBytes(*engine.compile("AMOUNT > LIMIT")));
+}
+
+// The usual functions around fields, the builder's Soundex test and
+// comparisons of logicals and of arithmetic chains are worked out on the
+// record's bytes; each must give what the tree walker gives, on field bytes
+// with blanks in front, TABs, lower case, odd dates and numbers, with EXACT
+// off and on. Shapes outside what the bytes can give (a long STR(), a
+// variable) still agree, through the tree.
+TEST_F(FieldsTest, FunctionsOfFieldsOnTheRecordBytes) {
+  const std::string path = dir_ + "/MIXED.DBF";
+  Table::create(path, {{"NAME", 'C', 12, 0, 0}, {"CITY", 'C', 10, 0, 0}, {"ST", 'C', 2, 0, 0},
+                       {"PRICE", 'N', 7, 2, 0}, {"QTY", 'N', 3, 0, 0}, {"DUE", 'D', 8, 0, 0},
+                       {"SHIP", 'D', 8, 0, 0}, {"PAID", 'L', 1, 0, 0}, {"SENT", 'L', 1, 0, 0}});
+  // Each field's bytes, padded with blanks to the field's width.
+  auto record = [](std::vector<std::string> f) {
+    static constexpr std::size_t kWidths[] = {12, 10, 2, 7, 3, 8, 8, 1, 1};
+    std::string r;
+    for (std::size_t i = 0; i < f.size(); ++i) r += f[i].substr(0, kWidths[i]) + std::string(kWidths[i] - std::min(kWidths[i], f[i].size()), ' ');
+    return r;
+  };
+  test::addRawRecords(path, {
+      record({"Smith", "Boston", "MA", "  12.50", "  3", "19891231", "19891231", "T", "T"}),
+      record({"  smith", "boston", "ma", "   0.00", "  0", "19900101", "19891231", "F", "T"}),
+      record({"SMYTHE", "Bostn", "NY", " -12.50", " 10", "19890229", "", "?", "F"}),
+      record({"", "\tBoston", "MA", "", " -1", "", "19900101", "", "Y"}),
+      record({"O'Neil, Ann", "Provo", "UT", "999.999", "992", "00002292", "000022", "t", "t"}),
+      record({"smith jr.", "PROVIDENCE", "RI", "     .5", "  0", "1989 231", "abcdefgh", "y", "n"}),
+  });
+  areas.select(3);
+  areas.use(path);
+  vars.assign("LIMIT", Value::integer(10));
+  engine.registerFunction("QLIKE", [](std::vector<Value>& a) {
+    return Value::logic(a.size() == 2 && a[0].isText() && a[1].isText() && soundex(a[0].str()) == soundex(a[1].str()));
+  }, ProgramMeaning::SameSoundex);
+  struct Case { const char* cond; bool bytes; } cases[] = {
+      {"(QLIKE(NAME,\"SMYTH\"))", true},          {"(QLIKE(NAME,CITY))", true},
+      {"QLIKE(\"Bostn\",CITY) .OR. ST=\"UT\"", true}, {"QLIKE(NAME,m->LIMIT)", false},
+      {"(PAID=SENT)", true},                     {"(PAID#SENT)", true},
+      {"(PRICE*QTY>30.00)", true},               {"(PRICE+QTY-1<=PRICE)", true},
+      {"(PRICE/QTY>=4)", true},                  {"-PRICE < 0 .AND. PRICE % 2 = 0.5", true},
+      {"(UPPER(CITY)=\"BOST\")", true},           {"LOWER(NAME) = \"smith\"", true},
+      {"UPPER(LOWER(NAME)) == \"SMITH       \"", true},
+      {"(ALLTRIM(UPPER(NAME))=\"SMITH\")", true}, {"ALLTRIM(NAME) == \"smith\"", true},
+      {"LTRIM(CITY) = \"Boston\"", true},         {"TRIM(NAME) $ \"Smith and sons\"", true},
+      {"(TRIM(CITY)+\", \"+ST=\"Boston, MA\")", true}, {"TRIM(CITY)+ST > \"Bost\"", true},
+      {"SUBSTR(NAME,2,3) = \"mit\"", true},       {"SUBSTR(NAME,-3) = \"   \"", true},
+      {"SUBSTR(UPPER(NAME),3) = \"ITH\"", true},  {"SUBSTR(NAME,0,2) = \"Sm\"", true},
+      {"SUBSTR(NAME,20) == \"\"", true},          {"SUBSTR(NAME,2,0) == \"\"", true},
+      {"LEFT(CITY,3) = \"Bos\"", true},           {"RIGHT(TRIM(CITY),2) = \"on\"", true},
+      {"LEFT(NAME,-1) == \"\"", true},            {"EMPTY(TRIM(CITY))", true},
+      {"EMPTY(LEFT(NAME,2))", true},             {"EMPTY(PRICE*QTY)", true},
+      {"DTOS(DUE) >= \"1990\"", true},            {"DTOS(SHIP) = DTOS(DUE)", true},
+      {"DTOC(DUE) = \"12/31\"", true},            {"YEAR(DUE) = 1989", true},
+      {"MONTH(SHIP) > 6 .OR. DAY(DUE) = 29", true},
+      {"VAL(CITY) = 0 .AND. VAL(\"12\"+ST) > 5", true},
+      {"STR(QTY) = \"  3\"", true},               {"STR(PRICE,6,1) = \"  12.5\"", true},
+      {"STR(PRICE*QTY,10) > \"    \"", true},     {"STR(PRICE,20,2) = \" \"", false},
+      {"LEN(TRIM(NAME)) > 5", true},             {"AT(\"th\", NAME) = 4", true},
+      {"SOUNDEX(CITY) = \"B235\"", true},         {"UPPER(NAME) = m->NAME", false},
+      {"UPPER(NAME) = NAME .AND. !(TRIM(ST)+TRIM(CITY) $ \"MABoston\")", true},
+  };
+  vars.assign("NAME", Value::chr("SMITH"));
+  for (bool exact : {false, true}) {
+    engine.exact = exact;
+    for (const auto& c : cases) {
+      EXPECT_EQ(engine.testsRecordBytes(*engine.compile(c.cond)), c.bytes) << c.cond;
+      countWhere(c.cond);
+    }
+  }
+  engine.exact = false;
+  EXPECT_EQ(countWhere("(QLIKE(NAME,\"SMYTH\"))"), 3);  // not "smith jr." (S532)
+  EXPECT_EQ(countWhere("(ALLTRIM(UPPER(NAME))=\"SMITH\")"), 3);
+  EXPECT_EQ(countWhere("(TRIM(CITY)+\", \"+ST=\"Boston, MA\")"), 1);
+  // Type errors stay the tree walker's: they are raised as before.
+  areas.table()->goTop();
+  for (const char* bad : {"UPPER(PRICE) = \"1\"", "SUBSTR(NAME, \"1\") = \"S\"", "YEAR(NAME) = 1", "PAID $ SENT"})
+    EXPECT_THROW(engine.test(engine.compile(bad)), ExpressionError) << bad;
 }
 
 TEST_F(FieldsTest, TypeProbeOnFields) {

@@ -1,0 +1,93 @@
+// The bytes of date and numeric fields read in place the quick way, as the
+// fast paths of conditions read them: each gives what the table layer's
+// decoders (field_codec.h) give for the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "platform/table/field_codec.h"
+#include "platform/table/work_areas.h"
+#include "platform/value/dates.h"
+#include "platform/value/numbers.h"
+
+namespace qd::expr {
+
+// The type letter a field is read in place as (C N D L), from what the table
+// says its bytes are; 0 for a field only Table::value() can read.
+inline char inPlaceType(const FieldInfo& f) noexcept {
+  switch (fieldBytes(f)) {
+    case FieldBytes::Text: return 'C';
+    case FieldBytes::Digits: return 'N';
+    case FieldBytes::Dtos: return 'D';
+    case FieldBytes::Letter: return 'L';
+    default: return 0;
+  }
+}
+
+// EMPTY() of a date field: eight blanks are the common empty date; eight
+// digits with a year other than 0000, a month 01-12 and a day within the
+// month (February up to 28) are a real date (tested on the eight bytes as
+// one word); anything else (February 29, odd bytes) is left to isDtosDate.
+inline bool emptyDate(std::string_view raw) noexcept {
+  if (raw.size() == 8) {
+    // The last day of each month that needs no leap-year rule, by month
+    // number (0 and 13-15 are no month: no day passes).
+    static constexpr unsigned char kPlainDays[16] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31, 0, 0, 0};
+    std::uint64_t word;
+    std::memcpy(&word, raw.data(), 8);
+    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kDigits = 0x3030303030303030ull;
+    // Worked out without branches (blank and dated fields alternate at
+    // random in a table): every byte 0x30-0x3F, and still so with 6 added,
+    // is every byte a digit; the year's digits are not all 0.
+    const bool blank = word == 0x2020202020202020ull;
+    const bool digits = ((word & kHigh) == kDigits) & (((word + 0x0606060606060606ull) & kHigh) == kDigits);
+    // The digits' values, the year in the low four bytes; month and day as
+    // two-digit numbers from the high four at once (10 x the first digit of
+    // each pair plus the second: byte 0 the month, byte 2 the day).
+    const std::uint64_t values = word - kDigits;
+    const auto md = static_cast<std::uint32_t>(values >> 32);
+    const std::uint32_t pairs = (md * 10 + (md >> 8)) & 0x00FF00FFu;
+    const unsigned m = pairs & 0xFF, d = pairs >> 16;
+    const bool plainDate = digits & (static_cast<std::uint32_t>(values) != 0) & (m < 16) &
+                           (d - 1 < kPlainDays[m & 15]);
+    // One branch, taken for next to no record: the two outcomes are joined
+    // into one value before it is tested (the empty asm keeps the compiler
+    // from testing them one by one, a branch that would go either way).
+    unsigned known = static_cast<unsigned>(blank) | static_cast<unsigned>(plainDate);
+    asm("" : "+r"(known));
+    if (__builtin_expect(known != 0, 1)) return blank;
+  }
+  return !isDtosDate(raw);
+}
+
+// A numeric field's value, the usual layout read in one pass: blanks, an
+// optional minus, digits, an optional point and digits, up to the field's
+// end, at most 15 digits. Any other bytes go to dbf::decodeNumber; the value
+// is computed as it computes it (one exact division), so both agree.
+inline double readFieldNumber(std::string_view raw) noexcept {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* p = raw.data();
+  const char* const end = p + raw.size();
+  while (p < end && *p == ' ') ++p;
+  const bool neg = p < end && *p == '-';
+  p += neg;
+  const char* const digits = p;
+  std::uint64_t mant = 0;
+  while (p < end && static_cast<unsigned>(*p - '0') < 10) mant = mant * 10 + static_cast<unsigned>(*p++ - '0');
+  std::ptrdiff_t count = p - digits, frac = 0;
+  if (p < end && *p == '.') {
+    const char* const point = ++p;
+    while (p < end && static_cast<unsigned>(*p - '0') < 10) mant = mant * 10 + static_cast<unsigned>(*p++ - '0');
+    frac = p - point;
+    count += frac;
+  }
+  if (p != end || count > 15) return dbf::decodeNumber(raw);
+  const double v = static_cast<double>(mant) / kPow10[frac];
+  return neg ? -v : v;
+}
+
+
+}  // namespace qd::expr

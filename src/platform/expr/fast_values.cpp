@@ -1,0 +1,532 @@
+// Values worked out from a record's bytes (see fast_values.h): building the
+// steps of a leaf from the tree, and running them on a record.
+#include "platform/expr/fast_values.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "platform/expr/builtins.h"
+#include "platform/expr/fast_bytes.h"
+#include "platform/expr/fast_condition.h"
+#include "platform/expr/operators.h"
+#include "platform/expr/syntax_tree.h"
+#include "platform/table/work_areas.h"
+#include "platform/value/dates.h"
+#include "platform/value/numbers.h"
+#include "platform/value/text.h"
+
+// Steps are written as designated initializers, the members not named
+// keeping their defaults; g++ 12 warns of those as missing (later versions
+// no longer do for designated initializers).
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace qd::expr {
+
+bool KnownPrograms::isSameSoundex(std::string_view name) const noexcept {
+  if (!sameSoundex) return false;
+  return std::find(sameSoundex->begin(), sameSoundex->end(), name) != sameSoundex->end();
+}
+
+namespace {
+
+using VCode = ValueStep::Code;
+using SCode = FastStep::Code;
+
+constexpr std::size_t kWhole = ~std::size_t{0};  // a limit that looks at every byte
+// The scratch a condition may lay out; a condition needing more (texts of
+// many long fields joined) is left to the tree walker.
+constexpr std::uint32_t kMaxScratch = 64 * 1024;
+// STR's text is built by strOf: at most this long it stays in the string's
+// own buffer, with no allocation.
+constexpr int kMaxStrText = 15;
+
+// ---- building ----------------------------------------------------------
+
+class ValueBuilder {
+ public:
+  ValueBuilder(const Table& t, const KnownPrograms& programs, std::vector<ValueStep>& values,
+               std::uint32_t& scratch)
+      : t_(t), programs_(programs), values_(values), scratch_(scratch) {}
+
+  // The step of n's value, or -1 when n is not a value these steps compute.
+  std::int32_t value(const Node& n) {
+    switch (n.op) {
+      case Op::Literal: return literal(n.lit);
+      case Op::Name:
+      case Op::Field: return field(n);
+      case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod: case Op::Pow: return arithmetic(n);
+      case Op::Neg: {
+        const std::int32_t a = value(*n.kids[0]);
+        if (a < 0 || type(a) != 'N') return -1;
+        return add({.code = VCode::Neg, .type = 'N', .a = a});
+      }
+      case Op::Pos: {
+        const std::int32_t a = value(*n.kids[0]);
+        return a >= 0 && type(a) == 'N' ? a : -1;
+      }
+      case Op::Call: return call(n);
+      default: return -1;
+    }
+  }
+
+  char type(std::int32_t i) const noexcept { return values_[static_cast<std::size_t>(i)].type; }
+  const ValueStep& step(std::int32_t i) const noexcept { return values_[static_cast<std::size_t>(i)]; }
+
+  // The scratch the steps asked for stays within bounds.
+  bool fits() const noexcept { return scratch_ <= kMaxScratch; }
+
+ private:
+  std::int32_t add(ValueStep s) {
+    if (s.type == 'C' && writes(s.code)) {
+      s.out = scratch_;
+      scratch_ += s.maxLen;
+    }
+    values_.push_back(s);
+    return static_cast<std::int32_t>(values_.size() - 1);
+  }
+  static bool writes(VCode c) noexcept {
+    switch (c) {
+      case VCode::Upper: case VCode::Lower: case VCode::Concat: case VCode::Dtoc: case VCode::Str:
+      case VCode::StrField: case VCode::Soundex:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  std::int32_t literal(const Value& v) {
+    switch (v.kind()) {
+      case Kind::Char:
+        return add({.code = VCode::TextLit, .type = 'C', .maxLen = static_cast<std::uint32_t>(v.str().size()),
+                    .text = v.str()});
+      case Kind::Num: return add({.code = VCode::NumLit, .type = 'N', .number = v.num()});
+      case Kind::Date: return add({.code = VCode::DateLit, .type = 'D', .day = v.day()});
+      case Kind::Logic: return add({.code = VCode::LogicLit, .type = 'L', .logic = v.logic()});
+      default: return -1;  // memo texts, arrays, NIL
+    }
+  }
+
+  std::int32_t field(const Node& n) {
+    const bool current = n.op == Op::Name || (n.alias.empty() && !n.areaByExpr);
+    if (!current) return -1;
+    const int i = t_.fieldIndex(n.name);
+    if (i < 0) return -1;  // a variable
+    const FieldInfo& f = t_.fields()[static_cast<std::size_t>(i)];
+    ValueStep s;
+    s.offset = static_cast<std::uint32_t>(f.offset);
+    s.len = static_cast<std::uint32_t>(f.len);
+    s.type = inPlaceType(f);
+    switch (s.type) {
+      case 'C': s.code = VCode::TextField; s.maxLen = s.len; break;
+      case 'N': s.code = VCode::NumField; s.width = f.len; s.dec = f.dec; break;
+      case 'D': s.code = VCode::DateField; break;
+      case 'L': s.code = VCode::LogicField; break;
+      default: return -1;
+    }
+    return add(s);
+  }
+
+  std::int32_t arithmetic(const Node& n) {
+    const std::int32_t a = value(*n.kids[0]);
+    if (a < 0) return -1;
+    const std::int32_t b = value(*n.kids[1]);
+    if (b < 0) return -1;
+    if (type(a) == 'C' && type(b) == 'C' && n.op == Op::Add) {
+      const std::uint64_t len = std::uint64_t{step(a).maxLen} + step(b).maxLen;
+      if (len > kMaxConcat || len > kMaxScratch) return -1;
+      return add({.code = VCode::Concat, .type = 'C', .a = a, .b = b, .maxLen = static_cast<std::uint32_t>(len)});
+    }
+    if (type(a) != 'N' || type(b) != 'N') return -1;  // dates and "-" of texts: the tree's
+    static constexpr VCode kCodes[] = {VCode::Add, VCode::Sub, VCode::Mul, VCode::Div, VCode::Mod, VCode::Pow};
+    const auto k = static_cast<std::size_t>(n.op) - static_cast<std::size_t>(Op::Add);
+    return add({.code = kCodes[k], .type = 'N', .a = a, .b = b});
+  }
+
+  // A constant whole number argument, as the functions truncate it.
+  static bool constantWhole(const Node& n, long& out) {
+    if (n.op != Op::Literal || !n.lit.isNum()) return false;
+    const double d = n.lit.num();
+    if (!std::isfinite(d)) return false;
+    const double t = std::trunc(d);
+    out = t > 1e12 ? 1L << 40 : t < -1e12 ? -(1L << 40) : static_cast<long>(t);
+    return true;
+  }
+
+  // UPPER and LOWER change letters only, never a blank into something else
+  // or back: trimming and slicing their result is the same as changing the
+  // case of the trimmed or sliced text, which is the order the steps take
+  // (so the case is changed for as few bytes as the caller looks at).
+  std::int32_t reshape(ValueStep s) {
+    const ValueStep inner = step(s.a);
+    if (inner.code == VCode::Upper || inner.code == VCode::Lower) {
+      s.a = inner.a;
+      s.maxLen = std::min(s.maxLen, step(inner.a).maxLen);
+      const std::int32_t shaped = add(s);
+      return add({.code = inner.code, .type = 'C', .a = shaped, .maxLen = step(shaped).maxLen});
+    }
+    return add(s);
+  }
+
+  std::int32_t call(const Node& n) {
+    if (n.fn == nullptr) return -1;
+    const std::string_view name = n.fn->name;
+    const std::size_t argc = n.kids.size();
+    std::int32_t a = argc >= 1 ? value(*n.kids[0]) : -1;
+    if (a < 0) return -1;
+    const char ta = type(a);
+    const std::uint32_t aLen = step(a).maxLen;
+    auto text1 = [&](VCode c) -> std::int32_t {
+      if (ta != 'C' || argc != 1) return -1;
+      if (c == VCode::Upper || c == VCode::Lower) {
+        // A second change of case undoes the first.
+        const ValueStep& inner = step(a);
+        if (inner.code == VCode::Upper || inner.code == VCode::Lower) a = inner.a;
+        return add({.code = c, .type = 'C', .a = a, .maxLen = aLen});
+      }
+      return reshape({.code = c, .type = 'C', .a = a, .maxLen = aLen});
+    };
+    auto number1 = [&](VCode c, char want) -> std::int32_t {
+      if (ta != want || argc != 1) return -1;
+      return add({.code = c, .type = 'N', .a = a});
+    };
+    if (name == "UPPER") return text1(VCode::Upper);
+    if (name == "LOWER") return text1(VCode::Lower);
+    if (name == "TRIM" || name == "RTRIM") return text1(VCode::Rtrim);
+    if (name == "LTRIM") return text1(VCode::Ltrim);
+    if (name == "ALLTRIM") return text1(VCode::Alltrim);
+    if (name == "SUBSTR" || name == "LEFT" || name == "RIGHT") {
+      long start = 1, count = -1;
+      if (ta != 'C') return -1;
+      if (name == "SUBSTR") {
+        if (argc < 2 || !constantWhole(*n.kids[1], start)) return -1;
+        if (argc == 3 && !constantWhole(*n.kids[2], count)) return -1;
+        if (argc == 3 && count <= 0) return literal(Value::chr(std::string()));
+      } else {
+        if (argc != 2 || !constantWhole(*n.kids[1], count)) return -1;
+        if (count <= 0) return literal(Value::chr(std::string()));
+      }
+      const VCode c = name == "RIGHT" ? VCode::Right : VCode::Substr;
+      std::uint32_t len = aLen;
+      if (count >= 0) len = static_cast<std::uint32_t>(std::min<long>(len, count));
+      return reshape({.code = c, .type = 'C', .a = a, .maxLen = len, .start = start, .count = count});
+    }
+    if (name == "SOUNDEX") {
+      if (ta != 'C' || argc != 1) return -1;
+      return add({.code = VCode::Soundex, .type = 'C', .a = a, .maxLen = 4});
+    }
+    if (name == "DTOS") {
+      if (ta != 'D' || argc != 1 || step(a).code != VCode::DateField) return -1;
+      return add({.code = VCode::Dtos, .type = 'C', .a = a, .maxLen = 8});
+    }
+    if (name == "DTOC") {
+      if (ta != 'D' || argc != 1) return -1;
+      return add({.code = VCode::Dtoc, .type = 'C', .a = a, .maxLen = 8});
+    }
+    if (name == "STR") {
+      if (ta != 'N') return -1;
+      if (argc == 1) {
+        const ValueStep& f = step(a);
+        if (f.code != VCode::NumField || f.width > kMaxStrText) return -1;
+        return add({.code = VCode::StrField, .type = 'C', .a = a, .maxLen = static_cast<std::uint32_t>(f.width),
+                    .width = f.width, .dec = f.dec});
+      }
+      long len = 0, dec = -1;
+      if (!constantWhole(*n.kids[1], len)) return -1;
+      if (argc == 3 && !constantWhole(*n.kids[2], dec)) return -1;
+      if (len <= 0) len = 10;
+      if (len > kMaxStrText) return -1;
+      dec = std::clamp(dec, -1L, static_cast<long>(kMaxBuiltString));
+      return add({.code = VCode::Str, .type = 'C', .a = a, .maxLen = static_cast<std::uint32_t>(len),
+                  .width = static_cast<int>(len), .dec = static_cast<int>(dec)});
+    }
+    if (name == "VAL") return ta == 'C' && argc == 1 ? add({.code = VCode::Val, .type = 'N', .a = a}) : -1;
+    if (name == "LEN") return ta == 'C' && argc == 1 ? add({.code = VCode::Len, .type = 'N', .a = a}) : -1;
+    if (name == "YEAR") return number1(VCode::Year, 'D');
+    if (name == "MONTH") return number1(VCode::Month, 'D');
+    if (name == "DAY") return number1(VCode::Day, 'D');
+    if (name == "AT") {
+      if (ta != 'C' || argc != 2) return -1;
+      const std::int32_t b = value(*n.kids[1]);
+      if (b < 0 || type(b) != 'C') return -1;
+      return add({.code = VCode::At, .type = 'N', .a = a, .b = b});
+    }
+    return -1;
+  }
+
+  const Table& t_;
+  const KnownPrograms& programs_;
+  std::vector<ValueStep>& values_;
+  std::uint32_t& scratch_;
+};
+
+// The Soundex digit of each letter (soundex() in the value layer).
+//                                        ABCDEFGHIJKLMNOPQRSTUVWXYZ
+constexpr char kSoundexDigits[] = "01230120022455012623010202";
+
+// The Soundex code of a text, as soundex() gives it, into out[4].
+void soundexCode(std::string_view s, char* out) noexcept {
+  int n = 0;
+  char prev = 0;
+  for (char ch : s) {
+    const char c = upperChar(ch);
+    if (c < 'A' || c > 'Z') continue;
+    const char code = kSoundexDigits[c - 'A'];
+    if (n == 0) {
+      out[n++] = c;
+    } else if (code != '0' && code != prev) {
+      out[n++] = code;
+      if (n == 4) return;
+    }
+    prev = code;
+  }
+  if (n == 0) out[n++] = '0';
+  while (n < 4) out[n++] = '0';
+}
+
+// Whether s's Soundex code is `code`, stopping at the first letter that
+// tells otherwise (for most texts, their first letter).
+bool soundexIs(std::string_view s, const char* code) noexcept {
+  int n = 0;
+  char prev = 0;
+  for (char ch : s) {
+    const char c = upperChar(ch);
+    if (c < 'A' || c > 'Z') continue;
+    const char k = kSoundexDigits[c - 'A'];
+    if (n == 0) {
+      if (c != code[0]) return false;
+      n = 1;
+    } else if (k != '0' && k != prev) {
+      if (k != code[n]) return false;
+      if (++n == 4) return true;
+    }
+    prev = k;
+  }
+  if (n == 0) return std::memcmp(code, "0000", 4) == 0;
+  for (; n < 4; ++n)
+    if (code[n] != '0') return false;
+  return true;
+}
+
+// ---- running -------------------------------------------------------------
+
+struct Run {
+  const ValueStep* v;
+  const char* rec;
+  char* scratch;
+
+  const ValueStep& at(std::int32_t i) const noexcept { return v[i]; }
+
+  std::string_view fieldBytes(const ValueStep& s) const noexcept { return {rec + s.offset, s.len}; }
+
+  std::string_view text(std::int32_t i, std::size_t limit) const noexcept {
+    const ValueStep& s = at(i);
+    switch (s.code) {
+      case VCode::TextField: return fieldBytes(s);
+      case VCode::TextLit: return s.text;
+      case VCode::Upper:
+      case VCode::Lower: {
+        const std::string_view x = text(s.a, limit);
+        char* o = scratch + s.out;
+        const std::size_t n = std::min(x.size(), limit);
+        if (s.code == VCode::Upper) {
+          for (std::size_t k = 0; k < n; ++k) o[k] = upperChar(x[k]);
+        } else {
+          for (std::size_t k = 0; k < n; ++k) o[k] = x[k] >= 'A' && x[k] <= 'Z' ? static_cast<char>(x[k] + 32) : x[k];
+        }
+        return {o, x.size()};
+      }
+      case VCode::Rtrim: return rtrimView(text(s.a, kWhole));
+      case VCode::Ltrim: return ltrimView(text(s.a, kWhole));
+      case VCode::Alltrim: return alltrimView(text(s.a, kWhole));
+      case VCode::Substr: {
+        // SUBSTR's rules on the start and count (see builtins.cpp).
+        const std::size_t want =
+            s.start < 0 ? kWhole : static_cast<std::size_t>(std::max(s.start, 1L)) - 1 + std::min(limit, kWhole / 2);
+        const std::string_view x = text(s.a, want);
+        const long len = static_cast<long>(x.size());
+        long start = s.start;
+        if (start < 0) start = std::max(1L, len + start + 1);
+        if (start == 0) start = 1;
+        if (start > len) return {};
+        const long count = s.count < 0 ? len : std::min(s.count, len);
+        return x.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count));
+      }
+      case VCode::Right: {
+        const std::string_view x = text(s.a, kWhole);
+        const std::size_t take = std::min(static_cast<std::size_t>(s.count), x.size());
+        return x.substr(x.size() - take);
+      }
+      case VCode::Concat: {
+        const std::string_view x = text(s.a, limit);
+        const std::size_t fromX = std::min(x.size(), limit);
+        const std::string_view y = text(s.b, limit - fromX);
+        char* o = scratch + s.out;
+        std::memcpy(o, x.data(), fromX);
+        std::memcpy(o + fromX, y.data(), std::min(y.size(), limit - fromX));
+        return {o, x.size() + y.size()};
+      }
+      case VCode::Dtos: {
+        // A real date's DTOS() is its field's bytes; anything else is blank.
+        const std::string_view raw = fieldBytes(at(s.a));
+        return dbf::decodeDate(raw) != 0 ? raw.substr(0, 8) : std::string_view("        ");
+      }
+      case VCode::Dtoc: return put(s, dtoc(date(s.a)));
+      case VCode::Str: return put(s, strOf(number(s.a), s.width, s.dec));
+      case VCode::StrField: {
+        const std::string_view raw = fieldBytes(at(s.a));
+        return put(s, strOf(fieldNumber(readFieldNumber(raw), s.width, s.dec)));
+      }
+      case VCode::Soundex: {
+        char* o = scratch + s.out;
+        soundexCode(text(s.a, kWhole), o);
+        return {o, 4};
+      }
+      default: return {};
+    }
+  }
+
+  // A short text built by the value layer (in the string's own buffer),
+  // copied into the step's scratch.
+  std::string_view put(const ValueStep& s, const std::string& built) const noexcept {
+    char* o = scratch + s.out;
+    const std::size_t n = std::min<std::size_t>(built.size(), s.maxLen);
+    std::memcpy(o, built.data(), n);
+    return {o, n};
+  }
+
+  double number(std::int32_t i) const noexcept {
+    const ValueStep& s = at(i);
+    switch (s.code) {
+      case VCode::NumField: return readFieldNumber(fieldBytes(s));
+      case VCode::NumLit: return s.number;
+      case VCode::Add: return number(s.a) + number(s.b);
+      case VCode::Sub: return number(s.a) - number(s.b);
+      case VCode::Mul: return number(s.a) * number(s.b);
+      case VCode::Div: {
+        const double x = number(s.a), y = number(s.b);
+        return y == 0.0 ? 0.0 : x / y;
+      }
+      case VCode::Mod: {
+        const double x = number(s.a), y = number(s.b);
+        return y == 0.0 ? 0.0 : std::fmod(x, y);
+      }
+      case VCode::Pow: {
+        const double x = number(s.a);
+        return std::pow(x, number(s.b));
+      }
+      case VCode::Neg: return -number(s.a);
+      case VCode::Val: return valOf(text(s.a, kWhole)).num();
+      case VCode::Year: return civilDate(date(s.a)).year;
+      case VCode::Month: return civilDate(date(s.a)).month;
+      case VCode::Day: return civilDate(date(s.a)).day;
+      case VCode::Len: return static_cast<double>(text(s.a, 0).size());
+      case VCode::At: {
+        const std::string_view x = text(s.a, kWhole);
+        return static_cast<double>(atPosition(x, text(s.b, kWhole)));
+      }
+      default: return 0.0;
+    }
+  }
+
+  std::int32_t date(std::int32_t i) const noexcept {
+    const ValueStep& s = at(i);
+    return s.code == VCode::DateField ? dbf::decodeDate(fieldBytes(s)) : s.day;
+  }
+
+  bool logic(std::int32_t i) const noexcept {
+    const ValueStep& s = at(i);
+    return s.code == VCode::LogicField ? dbf::decodeLogical(fieldBytes(s)) : s.logic;
+  }
+};
+
+}  // namespace
+
+bool buildValueLeaf(const Node& n, const Table& t, const KnownPrograms& programs, std::vector<ValueStep>& values,
+                    std::uint32_t& scratchBytes, FastStep& s) {
+  const std::size_t keptValues = values.size();
+  const std::uint32_t keptScratch = scratchBytes;
+  ValueBuilder b(t, programs, values, scratchBytes);
+  auto give_up = [&] {
+    values.resize(keptValues);
+    scratchBytes = keptScratch;
+    return false;
+  };
+  if (isRelation(n.op)) {
+    const std::int32_t x = b.value(*n.kids[0]);
+    if (x < 0) return give_up();
+    const std::int32_t y = b.value(*n.kids[1]);
+    if (y < 0 || b.type(x) != b.type(y)) return give_up();
+    if (n.op == Op::Contains && b.type(x) != 'C') return give_up();
+    s.code = SCode::Values;
+    s.op = n.op;
+    s.va = x;
+    s.vb = y;
+    s.vtype = b.type(x);
+    // Without EXACT, = < > and the others look at the shorter text's length
+    // of bytes at most: no text needs more bytes than the other side can have.
+    s.len = std::min(b.step(x).maxLen, b.step(y).maxLen);
+  } else if (n.op == Op::Call && n.fn && n.fn->id == BuiltinId::Empty && n.kids.size() == 1) {
+    const std::int32_t x = b.value(*n.kids[0]);
+    if (x < 0) return give_up();
+    s.code = SCode::ValuesEmpty;
+    s.va = x;
+    s.vtype = b.type(x);
+  } else if (n.op == Op::ProgramCall && programs.isSameSoundex(n.name) && n.kids.size() == 2) {
+    const std::int32_t x = b.value(*n.kids[0]);
+    if (x < 0 || b.type(x) != 'C') return give_up();
+    const std::int32_t y = b.value(*n.kids[1]);
+    if (y < 0 || b.type(y) != 'C') return give_up();
+    // Against a constant text, its code is worked out once.
+    const ValueStep& lit = b.step(y).code == VCode::TextLit ? b.step(y) : b.step(x);
+    if (lit.code == VCode::TextLit) {
+      s.code = SCode::SoundexIs;
+      soundexCode(lit.text, s.soundex);
+      s.va = &lit == &b.step(y) ? x : y;
+    } else {
+      s.code = SCode::SoundexSame;
+      s.va = x;
+      s.vb = y;
+    }
+  } else {
+    return false;
+  }
+  if (!b.fits()) return give_up();
+  return true;
+}
+
+bool runValueLeaf(const FastStep& s, const ValueStep* values, const char* rec, char* scratch, bool exact) noexcept {
+  const Run r{values, rec, scratch};
+  switch (s.code) {
+    case SCode::Values:
+      switch (s.vtype) {
+        case 'C': {
+          const bool whole = s.op == Op::Contains || (exact && s.op != Op::ExactEq);
+          const std::size_t limit = whole ? kWhole : s.len;
+          const std::string_view x = r.text(s.va, limit);
+          return textRelation(s.op, x, r.text(s.vb, limit), exact);
+        }
+        case 'N': return orderedRelation(s.op, r.number(s.va), r.number(s.vb));
+        case 'D': return orderedRelation(s.op, r.date(s.va), r.date(s.vb));
+        default: return orderedRelation(s.op, r.logic(s.va) ? 1 : 0, r.logic(s.vb) ? 1 : 0);
+      }
+    case SCode::ValuesEmpty:
+      switch (s.vtype) {
+        case 'C': return isBlankText(r.text(s.va, kWhole));
+        case 'N': return r.number(s.va) == 0.0;
+        case 'D': return r.date(s.va) == 0;
+        default: return !r.logic(s.va);
+      }
+    case SCode::SoundexIs: return soundexIs(r.text(s.va, kWhole), s.soundex);
+    case SCode::SoundexSame: {
+      char x[4], y[4];
+      soundexCode(r.text(s.va, kWhole), x);
+      soundexCode(r.text(s.vb, kWhole), y);
+      return std::memcmp(x, y, 4) == 0;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace qd::expr
