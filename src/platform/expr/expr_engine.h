@@ -17,6 +17,7 @@ namespace qd {
 
 class WorkAreas;
 class MemVars;
+class Table;
 class CompiledExpr;  // opaque compiled tree
 using CompiledRef = std::shared_ptr<const CompiledExpr>;
 
@@ -79,7 +80,9 @@ class ExprEngine {
   // condition e holds, from the first record in record-number order
   // (deleted ones included), leaving the table at eof. It walks the table
   // itself: a condition that reads nothing but record bytes is run over the
-  // records where the table holds them, a window at a time; any other is
+  // records where the table holds them, a window at a time (on a table of
+  // threadedCountBytes or more, over chunks of records read apart by
+  // countThreads threads, the totals summed: the same count); any other is
   // tested on each record in turn. No table open: an empty count. A
   // run-time error of e is thrown as test() throws it.
   CountResult count(const CompiledExpr& e, const CountProgress& progress = {});
@@ -99,9 +102,14 @@ class ExprEngine {
   // worked out when its text is compiled: texts compiled before a change
   // keep their dates (those eval(text) and type(text) keep are dropped).
   int epoch = 1900;
+  // The threads of a count over a large table (0: one per core) and the
+  // table size from which it is split (see count).
+  int countThreads = 0;
+  std::uint64_t threadedCountBytes = std::uint64_t{64} << 20;
 
  private:
   WorkAreas& workAreas() const noexcept;
+  int threadsFor(const Table& t, std::uint32_t recordLen) const;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -154,6 +154,16 @@ void DbfTable::refreshCount() {
   windowCount_ = 0;
 }
 
+bool DbfTable::readRecords(std::uint32_t first, std::uint32_t count, char* out) const {
+  const std::size_t want = static_cast<std::size_t>(count) * header_.recordLen;
+  const std::size_t got = file_.readAt(out, want, recordOffset(first));
+  if (got < want) {
+    const auto whole = static_cast<std::uint32_t>(got / header_.recordLen);
+    damaged(path_, "record " + std::to_string(first + whole) + " is cut short");
+  }
+  return true;
+}
+
 void DbfTable::goTop() {
   refreshCount();
   bof_ = recCount_ == 0;

@@ -55,6 +55,8 @@ class DbfTable final : public Table {
     return {cur_, recNo_, windowFirst_ + windowCount_ - recNo_, shownLen_};
   }
 
+  bool readRecords(std::uint32_t first, std::uint32_t count, char* out) const override;
+
   void append(const std::vector<std::pair<int, Value>>& values) override;
   void replace(int field, const Value& v) override;
   void setDeleted(bool deleted) override;

@@ -39,6 +39,8 @@ Table::RecordRun Table::heldRecords() const noexcept {
 
 void Table::setDeleted(bool) { throw DatabaseError("Delete refused: " + path() + " keeps no delete flags"); }
 
+bool Table::readRecords(std::uint32_t, std::uint32_t, char*) const { return false; }
+
 struct WorkAreas::Area {
   std::unique_ptr<Table> table;
   std::string alias;

@@ -110,6 +110,13 @@ class Table {
     std::uint32_t recNo = 0, count = 0, recordLen = 0;
   };
   virtual RecordRun heldRecords() const noexcept;
+  // Reads records first .. first+count-1 (all within 1..recCount) into out,
+  // count x the record length, straight from the file: the record pointer
+  // and the records held are left alone and nothing is shared, so several
+  // threads may read apart ranges at once. Returns false, reading nothing,
+  // when the table cannot (the default); a file cut short since it was
+  // opened is a DatabaseError, as moving to such a record is.
+  virtual bool readRecords(std::uint32_t first, std::uint32_t count, char* out) const;
 
   // Appends one record holding the given field values: memo blocks first,
   // then the record, then the header count, then fsync; done under an

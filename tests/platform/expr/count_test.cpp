@@ -1,7 +1,7 @@
 // The platform's count (ExprEngine::count) over a table of several windows:
-// the condition tested in place or record by record gives the same count as
-// testing each record, the progress reports add up, and a report that says
-// stop ends the count early at eof.
+// the condition tested in place, record by record or split over threads
+// gives the same count as testing each record, the progress reports add up,
+// and a report that says stop ends the count early at eof.
 #include <string>
 #include <vector>
 
@@ -14,9 +14,9 @@ namespace {
 
 using namespace qd::test;
 
-// Records in a 64 KB window: a 3,000-record table of 42-byte records spans
-// two windows and part of a third.
-constexpr int kRecords = 3000;
+// Records in a 64 KB window: a 20,000-record table of 42-byte records spans
+// thirteen windows, and four chunks of a count split over threads.
+constexpr int kRecords = 20000;
 
 class CountTest : public EngineTest {
  protected:
@@ -48,9 +48,21 @@ class CountTest : public EngineTest {
   ScratchDir dir_;
 };
 
+// The ways a count can go: one thread; split over four threads (the table
+// counts as large), which only a condition on record bytes alone takes.
+constexpr int kThreadings[] = {1, 4};
+
+void splitOver(ExprEngine& engine, int threads) {
+  engine.countThreads = threads;
+  engine.threadedCountBytes = 0;
+}
+
 TEST_F(CountTest, CountsAsTestingEachRecordAndReportsOnTheWay) {
   // In place (record bytes only) and record by record (a variable).
-  for (const char* cond : {"STATE=\"MA\".AND.AMOUNT>=300.OR.!EMPTY(DUE)", "STATE=m->WANT.AND.PAID"}) {
+  for (const char* cond : {"STATE=\"MA\".AND.AMOUNT>=300.OR.!EMPTY(DUE)", "UPPER(NAME)=\"NAME1\".OR.PAID",
+                           "STATE=m->WANT.AND.PAID"})
+  for (int threads : kThreadings) {
+    splitOver(engine, threads);
     auto c = engine.compile(cond);
     const std::uint32_t want = oneByOne(c);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> reports;
@@ -62,7 +74,9 @@ TEST_F(CountTest, CountsAsTestingEachRecordAndReportsOnTheWay) {
     EXPECT_EQ(r.counted, static_cast<std::uint32_t>(kRecords)) << cond;
     EXPECT_FALSE(r.stopped);
     EXPECT_TRUE(areas.table()->eof());
-    ASSERT_GE(reports.size(), 3u) << cond;
+    // Threads report as they go too, how often depending on how they share
+    // the chunks; one thread reports before each window, then at the end.
+    ASSERT_GE(reports.size(), threads > 1 ? 1u : 3u) << cond;
     for (std::size_t i = 1; i < reports.size(); ++i) {
       EXPECT_GE(reports[i].first, reports[i - 1].first) << cond;
       EXPECT_GE(reports[i].second, reports[i - 1].second) << cond;
@@ -73,16 +87,21 @@ TEST_F(CountTest, CountsAsTestingEachRecordAndReportsOnTheWay) {
 }
 
 TEST_F(CountTest, AReportThatSaysStopEndsTheCount) {
-  for (const char* cond : {"STATE=\"MA\"", "STATE=m->WANT"}) {
-    int calls = 0;
+  for (const char* cond : {"STATE=\"MA\"", "STATE=m->WANT"})
+  for (int threads : kThreadings) {
+    splitOver(engine, threads);
+    bool saidStop = false;
     const CountResult r = engine.count(engine.compile(cond), [&](std::uint32_t counted, std::uint32_t) {
-      ++calls;
-      return counted == 0;  // stop at the second report
+      EXPECT_FALSE(saidStop) << cond << ": no report after the stop";
+      saidStop = counted > 0;  // stop once something is counted
+      return !saidStop;
     });
     EXPECT_TRUE(r.stopped) << cond;
-    EXPECT_EQ(calls, 2) << cond << ": no report after the stop";
     EXPECT_GT(r.counted, 0u) << cond;
-    EXPECT_LT(r.counted, static_cast<std::uint32_t>(kRecords)) << cond;
+    // Other threads may have counted the rest meanwhile.
+    if (threads == 1) {
+      EXPECT_LT(r.counted, static_cast<std::uint32_t>(kRecords)) << cond;
+    }
     EXPECT_TRUE(areas.table()->eof()) << cond;
   }
 }
