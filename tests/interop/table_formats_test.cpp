@@ -4,6 +4,7 @@
 // the original characters for UTF-8 output.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -147,6 +148,28 @@ TEST_F(TableFormats, FieldsShowAsDbaseTypesWithTheWidthsExpected) {
   Table& pl = table("DB3_1250.DBF");
   pl.goTop();
   EXPECT_EQ(rstrip(pl.value(1).str()), "L\xA2" "dz");  // Ł and ź without a glyph: L and z
+}
+
+// A count split over threads reads records apart from the table's window
+// (Table::readRecords): they must come out as the window shows them, in
+// every layout and code page.
+TEST_F(TableFormats, RecordsReadApartAreTheRecordsHeld) {
+  int tables = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = e.path().filename().string();
+    if (e.path().extension() != ".DBF") continue;
+    SCOPED_TRACE(name);
+    Table& t = table(name);
+    for (t.goTop(); !t.eof();) {
+      const Table::RecordRun run = t.heldRecords();
+      std::string apart(std::size_t{run.count} * run.recordLen, '?');
+      ASSERT_TRUE(t.readRecords(run.recNo, run.count, apart.data()));
+      EXPECT_EQ(apart, std::string(run.first, apart.size())) << "from record " << run.recNo;
+      t.goTo(run.recNo + run.count);
+    }
+    ++tables;
+  }
+  EXPECT_GE(tables, 4);
 }
 
 }  // namespace

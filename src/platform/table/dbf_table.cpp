@@ -155,12 +155,19 @@ void DbfTable::refreshCount() {
 }
 
 bool DbfTable::readRecords(std::uint32_t first, std::uint32_t count, char* out) const {
+  // Records stored in another layout are read aside, then shown into out.
+  std::vector<char> stored(shows_ ? static_cast<std::size_t>(count) * header_.recordLen : 0);
+  char* const into = shows_ ? stored.data() : out;
   const std::size_t want = static_cast<std::size_t>(count) * header_.recordLen;
-  const std::size_t got = file_.readAt(out, want, recordOffset(first));
+  const std::size_t got = file_.readAt(into, want, recordOffset(first));
   if (got < want) {
     const auto whole = static_cast<std::uint32_t>(got / header_.recordLen);
     damaged(path_, "record " + std::to_string(first + whole) + " is cut short");
   }
+  if (shows_)
+    for (std::uint32_t i = 0; i < count; ++i)
+      showRecord(header_, codePage_ ? &*codePage_ : nullptr, stored.data() + std::size_t{i} * header_.recordLen,
+                 out + std::size_t{i} * shownLen_);
   return true;
 }
 

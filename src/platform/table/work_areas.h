@@ -111,7 +111,8 @@ class Table {
   };
   virtual RecordRun heldRecords() const noexcept;
   // Reads records first .. first+count-1 (all within 1..recCount) into out,
-  // count x the record length, straight from the file: the record pointer
+  // laid out as heldRecords() lays them out (count x its recordLen bytes),
+  // straight from the file: the record pointer
   // and the records held are left alone and nothing is shared, so several
   // threads may read apart ranges at once. Returns false, reading nothing,
   // when the table cannot (the default); a file cut short since it was
