@@ -136,13 +136,14 @@ class TypingDuringTheCount : public RecordingTerminal {
   }
 };
 
-// 2000 records, every fourth an EDWARD; the QLIKE query is tested record by
-// record, so the count reports its progress many times on the way.
+// 2000 records, every fourth an EDWARD; the QLIKE query against a variable
+// is tested record by record, so the count reports its progress many times
+// on the way (every 256 records).
 struct LongCount {
   TempWorkDir dir;
   TypingDuringTheCount term;
   Runtime rt{term};
-  const std::string query = "  (QLIKE(NAME,\"EDWARD\"))";
+  const std::string query = "  (QLIKE(NAME,m->WHO))";
 
   LongCount() {
     // The records are written in one go: appending 2000 of them one by one
@@ -157,6 +158,7 @@ struct LongCount {
     rt.areas.select(1);
     rt.areas.use("BIG.DBF");
     rt.vars.declarePublic("QUERY_EXP") = Value::chr(query);
+    rt.vars.declarePublic("WHO") = Value::chr("EDWARD");
   }
   std::string run(const Keys& keys) {
     feedAll(term, keys.k);
