@@ -164,10 +164,7 @@ bool DbfTable::readRecords(std::uint32_t first, std::uint32_t count, char* out) 
     const auto whole = static_cast<std::uint32_t>(got / header_.recordLen);
     damaged(path_, "record " + std::to_string(first + whole) + " is cut short");
   }
-  if (shows_)
-    for (std::uint32_t i = 0; i < count; ++i)
-      showRecord(header_, codePage_ ? &*codePage_ : nullptr, stored.data() + std::size_t{i} * header_.recordLen,
-                 out + std::size_t{i} * shownLen_);
+  if (shows_) showRecords(header_, codePage_ ? &*codePage_ : nullptr, stored.data(), count, out);
   return true;
 }
 
