@@ -128,10 +128,7 @@ void DbfTable::position(std::uint32_t recno, bool backward) {
     }
     windowFirst_ = first;
     windowCount_ = whole;
-    if (shows_)
-      showRecords(header_, codePage_ ? &*codePage_ : nullptr, window_.data(), whole, shown_.data());
-    else if (converts_)
-      convertTexts(header_, *codePage_, window_.data(), whole);
+    present(window_.data(), whole, shown_.data());
   }
   cur_ = (shows_ ? shown_.data() : window_.data()) + static_cast<std::size_t>(recno - windowFirst_) * shownLen_;
   recNo_ = recno;
@@ -154,6 +151,13 @@ void DbfTable::refreshCount() {
   windowCount_ = 0;
 }
 
+void DbfTable::present(char* stored, std::uint32_t count, char* shown) const noexcept {
+  if (shows_)
+    showRecords(header_, codePage_ ? &*codePage_ : nullptr, stored, count, shown);
+  else if (converts_)
+    convertTexts(header_, *codePage_, stored, count);
+}
+
 bool DbfTable::readRecords(std::uint32_t first, std::uint32_t count, char* out) const {
   // Records stored in another layout are read aside, then shown into out.
   std::vector<char> stored(shows_ ? static_cast<std::size_t>(count) * header_.recordLen : 0);
@@ -164,7 +168,7 @@ bool DbfTable::readRecords(std::uint32_t first, std::uint32_t count, char* out) 
     const auto whole = static_cast<std::uint32_t>(got / header_.recordLen);
     damaged(path_, "record " + std::to_string(first + whole) + " is cut short");
   }
-  if (shows_) showRecords(header_, codePage_ ? &*codePage_ : nullptr, stored.data(), count, out);
+  present(into, count, out);
   return true;
 }
 

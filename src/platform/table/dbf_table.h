@@ -80,7 +80,11 @@ class DbfTable final : public Table {
   std::string storedRecord() const;
   // The memo text of a field as stored (not converted).
   std::string storedMemo(const FieldInfo& f) const;
-  void toPhantom();  // the blank record after the last one (eof)
+  void toPhantom();
+  // Records as read from the file, made what raw() shows: shown from
+  // another layout into `shown`, or their texts converted in place (when
+  // neither, left as they are). Reads only the header and the code page.
+  void present(char* stored, std::uint32_t count, char* shown) const noexcept;  // the blank record after the last one (eof)
   // A table open read-write may have grown by another process's appends:
   // goTop and goBottom take up its current count (read-only tables, the
   // user's data, keep the count they were opened with).
