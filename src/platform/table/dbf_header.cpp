@@ -47,6 +47,11 @@ std::string typeShown(int t) {
   return "#" + std::to_string(t);
 }
 
+[[noreturn]] void notReadField(const std::string& file, const std::string& named, char type, TableKind kind) {
+  unsupported(file, named + " of type " + typeShown(static_cast<unsigned char>(type)) + " in a " + kindName(kind) +
+                        " table");
+}
+
 // The stored field of a descriptor; the C length is read as the low byte
 // alone or with the decimals byte as its high byte (`longC`).
 StoredField storedField(const unsigned char* d, TableKind kind, bool longC) {
@@ -71,23 +76,33 @@ FieldInfo shownField(const StoredField& s, TableKind kind, const std::string& na
   f.dec = s.dec;
   const std::string named = "field " + name;
   const bool vfp = kind == TableKind::VisualFoxPro;
-  auto notRead = [&]() {
-    unsupported(file, named + " of type " + typeShown(static_cast<unsigned char>(s.type)) + " in a " +
-                          kindName(kind) + " table");
-  };
+  auto notRead = [&]() { notReadField(file, named, s.type, kind); };
   auto fixedWidth = [&](std::uint32_t width, const char* what) {
     if (s.len != width)
       damaged(file, named + " is " + what + " of width " + std::to_string(s.len));
   };
+  auto as = [&](char type, int len, int dec) {
+    f.type = type;
+    f.len = len;
+    f.dec = dec;
+  };
+  // Visual FoxPro's binary fields of a fixed width: type, width, what it is,
+  // and how it is shown.
+  struct Binary {
+    char stored;
+    std::uint32_t width;
+    const char* what;
+    char type;
+    int len, dec;
+  };
+  static constexpr Binary kBinary[] = {
+      {'I', 4, "an integer", 'N', 11, 0}, {'Y', 8, "a currency", 'N', 20, 4}, {'T', 8, "a date-time", 'D', 8, 0}};
   switch (s.type) {
-    case 'C':
-      f.type = 'C';
-      f.dec = 0;
-      break;
     case 'V': case 'Q':
       if (!vfp) notRead();
-      f.type = 'C';
-      f.dec = 0;
+      [[fallthrough]];
+    case 'C':
+      as('C', f.len, 0);
       break;
     case 'F':
     case 'N':
@@ -100,53 +115,29 @@ FieldInfo shownField(const StoredField& s, TableKind kind, const std::string& na
       f.type = 'D';
       break;
     case 'L':
-      f.type = 'L';
-      f.dec = 0;
+      as('L', f.len, 0);
       break;
     case 'B':
       if (!vfp) {  // dBASE's binary memo
-        f.type = 'M';
-        f.len = 10;
-        f.dec = 0;
         fixedWidth(10, "a memo");
+        as('M', 10, 0);
         break;
       }
       fixedWidth(8, "a double");
-      f.type = 'N';
-      f.len = 20;
-      f.dec = s.dec > 0 && s.dec <= 18 ? s.dec : 2;
+      as('N', 20, s.dec > 0 && s.dec <= 18 ? s.dec : 2);
       break;
     case 'M': case 'G': case 'P':
       // Visual FoxPro points at a memo with a 4-byte block number, the others
       // with 10 digits.
       fixedWidth(vfp ? 4 : 10, "a memo");
-      f.type = 'M';
-      f.len = 10;
-      f.dec = 0;
+      as('M', 10, 0);
       break;
-    case 'I':
-      if (!vfp) notRead();
-      fixedWidth(4, "an integer");
-      f.type = 'N';
-      f.len = 11;
-      f.dec = 0;
-      break;
-    case 'Y':
-      if (!vfp) notRead();
-      fixedWidth(8, "a currency");
-      f.type = 'N';
-      f.len = 20;
-      f.dec = 4;
-      break;
-    case 'T':
-      if (!vfp) notRead();
-      fixedWidth(8, "a date-time");
-      f.type = 'D';
-      f.len = 8;
-      f.dec = 0;
-      break;
-    default:
-      notRead();
+    default: {
+      const Binary* b = std::find_if(std::begin(kBinary), std::end(kBinary), [&](const Binary& x) { return x.stored == s.type; });
+      if (!vfp || b == std::end(kBinary)) notReadField(file, named, s.type, kind);
+      fixedWidth(b->width, b->what);
+      as(b->type, b->len, b->dec);
+    }
   }
   if (f.len == 0) damaged(file, named + " has width 0");
   return f;

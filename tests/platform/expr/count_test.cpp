@@ -38,13 +38,6 @@ class CountTest : public EngineTest {
     areas.use(path);
     vars.declarePublic("WANT") = Value::chr("MA");
   }
-  // The count of records cond holds for, each record tested in turn.
-  std::uint32_t oneByOne(const CompiledRef& c) {
-    std::uint32_t n = 0;
-    Table* t = areas.table();
-    for (t->goTop(); !t->eof(); t->skip()) n += engine.test(c);
-    return n;
-  }
   ScratchDir dir_;
 };
 

@@ -43,6 +43,15 @@ class EngineTest : public ::testing::Test {
     return "";
   }
 
+  // The count of the current table's records cond holds for, each record
+  // tested in turn.
+  std::uint32_t oneByOne(const CompiledRef& c) {
+    std::uint32_t n = 0;
+    Table* t = areas.table();
+    for (t->goTop(); !t->eof(); t->skip()) n += engine.test(c);
+    return n;
+  }
+
   WorkAreas areas;
   MemVars vars;
   ExprEngine engine;

@@ -36,12 +36,6 @@ class FormatConditions : public EngineTest {
     areas.use(path);
     vars.declarePublic("ONE") = Value::num(1, 1, 0);
   }
-  std::uint32_t oneByOne(const CompiledRef& c) {
-    std::uint32_t n = 0;
-    Table* t = areas.table();
-    for (t->goTop(); !t->eof(); t->skip()) n += engine.test(c);
-    return n;
-  }
   ScratchDir dir_;
 };
 
