@@ -110,6 +110,7 @@ void LetterFormatter::appendValue(std::string& out, const Placeholder& ph, bool 
       return;
     }
     case Shape::FieldNumber: {
+      if (table_->isNull(ph.field)) return;  // no value at all: not even 0
       if (const std::string_view stored = storedNumberText(table_->raw(ph.field), ph.dec); !stored.empty()) {
         put(stored, false);
         return;
@@ -118,6 +119,7 @@ void LetterFormatter::appendValue(std::string& out, const Placeholder& ph, bool 
       return;
     }
     case Shape::FieldDate: {
+      if (table_->isNull(ph.field)) return;
       char text[8];
       dtocFromDtos(table_->raw(ph.field), text);
       put(std::string_view(text, sizeof text), false);

@@ -15,6 +15,7 @@
 #include "platform/table/work_areas.h"
 #include "platform/term/headless_terminal.h"
 #include "platform/value/numbers.h"
+#include "support/format_tables.h"
 #include "support/odd_field_names.h"
 
 namespace qd {
@@ -141,6 +142,24 @@ TEST_F(LetterFormatterTest, NumbersAndDates) {
   const std::string today = eval("DTOC(DATE())");
   // "On «DTOC(date())»" is 17 long, 63 blanks follow it.
   EXPECT_EQ(line("On " + today, 63), merged("On \xAE" "DTOC(date())\xAF"));
+}
+
+// A Visual FoxPro table: a null number or date merges as nothing (a blank
+// number of a table without nulls is 0), a number of asterisks as stored.
+TEST_F(LetterFormatterTest, NullsMergeAsNothingAndAsterisksAsStored) {
+  using namespace test::formats;
+  const std::string path = (dir_ / "VFP.DBF").string();
+  const std::vector<Stored> fields = {{"AMT", 'N', 8, 2, 2}, {"DUE", 'D', 8, 0, 2}, {"ZERO", 'N', 5, 2},
+                                      {"_NullFlags", '0', 1, 0, 5}};
+  std::ofstream(path, std::ios::binary) << dbfBytes(0x30, 0x03, fields,
+                                                    {"********19900315     " + std::string(1, '\0'),
+                                                     "   12.50        " + std::string(5, ' ') + "\x03"});
+  rt_->areas.use(path);
+  rt_->areas.table()->goTop();
+  const std::string letter = "\xAE" "AMT\xAF|\xAE" "DUE\xAF|\xAE" "ZERO\xAF";  // 18 long
+  EXPECT_EQ(line("********|" + eval("DTOC(DUE)") + "|0.00", 58), merged(letter));
+  rt_->areas.table()->skip();
+  EXPECT_EQ(line("||0.00", 62), merged(letter));
 }
 
 TEST_F(LetterFormatterTest, PlaceholderSplitByTheWrapDropsItsFirstLine) {

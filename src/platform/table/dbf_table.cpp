@@ -271,6 +271,13 @@ std::string DbfTable::storedRecord() const {
   return bytes;
 }
 
+bool DbfTable::isNull(int field) const noexcept {
+  // Only a shown table has null flags (a Visual FoxPro one).
+  if (!shows_ || eof_ || header_.nullFlagsLen == 0) return false;
+  return fieldIsNull(header_, field,
+                     window_.data() + static_cast<std::size_t>(recNo_ - windowFirst_) * header_.recordLen);
+}
+
 std::string DbfTable::textUtf8(int field) const {
   const FieldInfo& f = fieldAt(field);
   const CodePage* cp = codePage_ ? &*codePage_ : nullptr;

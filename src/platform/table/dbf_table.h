@@ -61,6 +61,7 @@ class DbfTable final : public Table {
   void replace(int field, const Value& v) override;
   void setDeleted(bool deleted) override;
 
+  bool isNull(int field) const noexcept override;
   std::string textUtf8(int field) const override;
   const std::string& openNotice() const noexcept override { return notice_; }
 

@@ -144,6 +144,11 @@ void showRecords(const DbfHeader& h, const CodePage* cp, const char* stored, std
   }
 }
 
+bool fieldIsNull(const DbfHeader& h, int field, const char* stored) noexcept {
+  if (field < 0 || static_cast<std::size_t>(field) >= h.stored.size()) return false;
+  return bitSet(stored, h, h.stored[static_cast<std::size_t>(field)].nullBit);
+}
+
 std::string_view storedText(const DbfHeader& h, int field, const char* stored) noexcept {
   if (field < 0 || static_cast<std::size_t>(field) >= h.stored.size()) return {};
   const StoredField& s = h.stored[static_cast<std::size_t>(field)];

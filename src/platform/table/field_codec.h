@@ -54,6 +54,9 @@ void showRecords(const DbfHeader& h, const CodePage* cp, const char* stored, std
 // records' texts converted in place into code page 437.
 void convertTexts(const DbfHeader& h, const CodePage& cp, char* records, std::uint32_t count) noexcept;
 
+// True when field `field` of a stored record is null (its bit of _NullFlags).
+bool fieldIsNull(const DbfHeader& h, int field, const char* stored) noexcept;
+
 // The stored text of field `field` of a stored record (C, V and Q fields,
 // a varying one cut to its length; blanks for null), for output that wants
 // the characters of the table's own code page.

@@ -15,6 +15,8 @@ std::string Table::textUtf8(int field) const {
   return cp437ToUtf8(v.isText() ? std::string_view(v.str()) : raw(field));
 }
 
+bool Table::isNull(int) const noexcept { return false; }
+
 const std::string& Table::openNotice() const noexcept {
   static const std::string none;
   return none;

@@ -91,6 +91,10 @@ class Table {
   // as dBASE III text. A numeric field may hold asterisks: a value that
   // overflowed its width when written, no number (parseFieldNumber: NaN).
   virtual std::string_view raw(int field) const noexcept = 0;
+  // True when the field of the current record holds null (Visual FoxPro's
+  // nullable fields): raw() shows it blank, value() as the type's empty
+  // value; a letter merges nothing for it, where a blank number would give 0.
+  virtual bool isNull(int field) const noexcept;
   // The field's text (C or M) in UTF-8, from the characters the table
   // stores in its own code page (the value() text is their CP437 form, with
   // substitutes where CP437 has no glyph); other fields: their raw() text.

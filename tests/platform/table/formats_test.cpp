@@ -84,8 +84,13 @@ TEST(Formats, VisualFoxProFieldsShowAsDbaseText) {
   EXPECT_EQ(t->value(6).str(), "Caf\x82 memo");
   EXPECT_EQ(t->textUtf8(6), "Caf\xC3\xA9 memo");
   EXPECT_EQ(t->value(7).str(), "");  // a picture: no text
+  EXPECT_FALSE(t->isNull(0));
+  EXPECT_FALSE(t->isNull(1));
   // Nulls are blank: they merge as nothing and test as EMPTY.
   t->skip();
+  EXPECT_TRUE(t->isNull(0));
+  EXPECT_TRUE(t->isNull(1));
+  EXPECT_FALSE(t->isNull(2));
   EXPECT_EQ(t->raw(0), std::string(10, ' '));
   EXPECT_EQ(t->raw(1), std::string(8, ' '));
   EXPECT_EQ(t->raw(2), "          7");
