@@ -4,6 +4,7 @@
 #include "platform/table/field_codec.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "platform/value/dates.h"
@@ -65,15 +66,22 @@ void showField(const DbfHeader& h, const StoredField& s, const FieldInfo& f, con
       if (cp && s.type != 'Q' && !(s.flags & kFlagBinary)) cp->toCp437(out, len);
       return;
     }
-    case 'I':
-      rightAligned(std::to_string(static_cast<std::int32_t>(readLE32(in))), out, len);
+    case 'I': {
+      char buf[16];
+      const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<std::int32_t>(readLE32(in)));
+      rightAligned(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)), out, len);
       return;
+    }
     case 'Y': {  // a 64-bit count of ten-thousandths
       const std::int64_t v = readLE64(in);
       const std::uint64_t mag = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-      std::string frac = std::to_string(mag % 10000);
-      frac.insert(0, 4 - frac.size(), '0');
-      rightAligned((v < 0 ? "-" : "") + std::to_string(mag / 10000) + "." + frac, out, len);
+      char buf[32];
+      char* p = buf;
+      if (v < 0) *p++ = '-';
+      p = std::to_chars(p, buf + sizeof buf, mag / 10000).ptr;
+      *p++ = '.';
+      for (std::uint64_t unit = 1000, frac = mag % 10000; unit > 0; unit /= 10) *p++ = static_cast<char>('0' + frac / unit % 10);
+      rightAligned(std::string_view(buf, static_cast<std::size_t>(p - buf)), out, len);
       return;
     }
     case 'B': {
