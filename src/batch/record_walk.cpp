@@ -111,7 +111,7 @@ std::uint64_t RecordWalk::total() {
     }
   } else {
     n = 0;
-    for (std::uint32_t r = start_; r <= count; ++r) n += selected(r) ? 1 : 0;
+    for (std::uint32_t r = start_; r <= count; ++r) n += selected(r) ? 1u : 0u;
   }
   table_.goTo(here);
   return n;

@@ -34,10 +34,9 @@ class HotKeyGuard {
 bool isArithmetic(const std::string& op) { return op == "+" || op == "-" || op == "*"; }
 
 // The width of the character entry: the field's width, at most 40.
-int charEntryWidth(Runtime& rt, const std::string& fieldname) {
-  Value v = rt.expr.eval(fieldname);
-  int w = v.isText() ? static_cast<int>(v.str().size()) : 40;
-  return std::clamp(w, 1, 40);
+std::size_t charEntryWidth(Runtime& rt, const std::string& fieldname) {
+  const Value v = rt.expr.eval(fieldname);
+  return std::clamp<std::size_t>(v.isText() ? v.str().size() : 40, 1, 40);
 }
 
 }  // namespace
@@ -103,7 +102,7 @@ std::string QuerySession::q_fld_get() {
   const int pick = listPick(rt, 6, 21, 4 + h, w + 20, field_desc);
   window.close();
   if (pick < 1 || pick > fld_count) return "";
-  return fields[pick - 1].str();
+  return fields[static_cast<std::size_t>(pick - 1)].str();
 }
 
 std::string QuerySession::q_op_d() {
@@ -117,7 +116,7 @@ std::string QuerySession::q_op_d() {
       {" <=  (LESS THAN OR EQUAL TO)", "<="},
       {" >=  (GREATER OR EQUAL TO)", ">="},
   };
-  for (int i = 0; i < 6; ++i) {
+  for (std::size_t i = 0; i < 6; ++i) {
     op_desc[i] = Value::chr(kCommon[i][0]);
     operate[i] = Value::chr(kCommon[i][1]);
   }
@@ -144,7 +143,7 @@ std::string QuerySession::q_ops_get() {
   const int pick = listPick(rt, 6, 21, 14, 49, op_desc);
   window.close();
   if (pick < 1 || pick > 10) return "";
-  return std::string(trimBlanks(operate[pick - 1].str()));
+  return std::string(trimBlanks(operate[static_cast<std::size_t>(pick - 1)].str()));
 }
 
 std::string QuerySession::q_alt_get(bool fromEntry) {
@@ -155,8 +154,11 @@ std::string QuerySession::q_alt_get(bool fromEntry) {
   else if (fieldtype == "L") { names = &log_flds; descs = &log_desc; }
   const int pick = mchoice(rt, *descs, 5, 30, 15, 60, std::string_view("[Pick Field]"));
   temp_val.clear();
-  if (pick >= 1 && pick <= static_cast<int>(names->size()) && (*names)[pick - 1].isText())
-    temp_val = trimBlanks((*names)[pick - 1].str());
+  if (const Value* name = pick >= 1 && static_cast<std::size_t>(pick) <= names->size()
+                              ? &(*names)[static_cast<std::size_t>(pick - 1)]
+                              : nullptr;
+      name && name->isText())
+    temp_val = trimBlanks(name->str());
   // As the F2 key it ends the value entry as Enter would.
   if (fromEntry) rt.console.keyboard("\r");
   return temp_val;

@@ -27,11 +27,12 @@ QuerySession::QuerySession(Runtime& runtime, int fldCount, const ArrayData* call
   if (callerFields && callerDesc) {
     fieldsFromTable_ = false;
     fld_count = std::max(0, fldCount);
-    fields.resize(fld_count);
-    field_desc.resize(fld_count);
-    for (int i = 0; i < fld_count; ++i) {
-      fields[i] = Value::chr(i < static_cast<int>(callerFields->size()) ? textOf(&(*callerFields)[i]) : "");
-      field_desc[i] = Value::chr(i < static_cast<int>(callerDesc->size()) ? textOf(&(*callerDesc)[i]) : "");
+    const auto n = static_cast<std::size_t>(fld_count);
+    fields.resize(n);
+    field_desc.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      fields[i] = Value::chr(i < callerFields->size() ? textOf(&(*callerFields)[i]) : "");
+      field_desc[i] = Value::chr(i < callerDesc->size() ? textOf(&(*callerDesc)[i]) : "");
     }
   }
 }
@@ -61,23 +62,18 @@ bool QuerySession::nameable(std::string_view name) const {
 }
 
 void QuerySession::q_alt_bld() {
-  char_flds.assign(fld_count, Value());
-  char_desc.assign(fld_count, Value());
-  num_flds.assign(fld_count, Value());
-  num_desc.assign(fld_count, Value());
-  date_flds.assign(fld_count, Value());
-  date_desc.assign(fld_count, Value());
-  log_flds.assign(fld_count, Value());
-  log_desc.assign(fld_count, Value());
+  const auto n = static_cast<std::size_t>(fld_count);
+  for (ArrayData* list : {&char_flds, &char_desc, &num_flds, &num_desc, &date_flds, &date_desc, &log_flds, &log_desc})
+    list->assign(n, Value());
   char_knt = num_knt = date_knt = logic_knt = 0;
-  for (int i = 0; i < fld_count; ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     const std::string name = fields[i].str();
     // A field no query can name is not offered as the other side either.
     if (trimBlanks(name).empty() || !nameable(name)) continue;
     const std::string type = rt.expr.type(name);
     auto add = [&](ArrayData& names, ArrayData& descs, int& knt) {
-      names[knt] = fields[i];
-      descs[knt] = field_desc[i];
+      names[static_cast<std::size_t>(knt)] = fields[i];
+      descs[static_cast<std::size_t>(knt)] = field_desc[i];
       ++knt;
     };
     if (type == "C") add(char_flds, char_desc, char_knt);

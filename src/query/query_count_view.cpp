@@ -105,9 +105,10 @@ void QuerySession::showViewPage(int startFld, int& maxInBox) {
   maxInBox = std::min(startFld + 14, fld_count);
   int row = 4;
   for (int k = startFld; k <= maxInBox; ++k, ++row) {
-    std::string line = field_desc[k - 1].isText() ? field_desc[k - 1].str() : std::string();
+    const Value& desc = field_desc[static_cast<std::size_t>(k - 1)];
+    std::string line = desc.isText() ? desc.str() : std::string();
     if (line.size() < 20) line.resize(20, ' ');
-    const std::string& name = fields[k - 1].str();
+    const std::string& name = fields[static_cast<std::size_t>(k - 1)].str();
     // A field of the table is read from the record, whatever its name; a
     // text of a caller's list is evaluated.
     const int field = tableField(name);

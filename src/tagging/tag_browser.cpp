@@ -94,9 +94,9 @@ bool tagit(Runtime& rt, Value& tag, const Value* fields, const Value* headings) 
     }
   } else {
     const ArrayData& cols = *fields->arr();
-    const int n = alength(cols);
+    const auto n = static_cast<std::size_t>(alength(cols));
     const ArrayData* given = headings && headings->isArray() && headings->arr() ? headings->arr().get() : nullptr;
-    for (int i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
       const std::string text = textAt(cols, i);
       if (text.empty()) break;  // the browse's columns end at an empty text
       columns.push_back(text);

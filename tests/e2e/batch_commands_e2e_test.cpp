@@ -195,7 +195,7 @@ TEST_F(BatchE2E, AnInterruptedRunRemovesItsFileAndEndsByTheSignal) {
   std::string dbf(32, '\0');
   dbf[0] = 0x03;
   dbf[1] = 125, dbf[2] = 1, dbf[3] = 1;
-  for (int i = 0; i < 4; ++i) dbf[4 + i] = static_cast<char>((kRecords >> (8 * i)) & 0xFF);
+  for (std::size_t i = 0; i < 4; ++i) dbf[4 + i] = static_cast<char>((kRecords >> (8 * i)) & 0xFF);
   dbf[8] = 65, dbf[10] = 21;  // header 32 + 32 + 1 bytes; records 1 + 20
   std::string field(32, '\0');
   field.replace(0, 4, "NAME");

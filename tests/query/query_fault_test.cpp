@@ -93,7 +93,7 @@ TEST_P(BadQueryRoads, RestoreRefusesWhatTheProbeKnowsAndCountStopsOnTheRest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BadQueryRoads, ::testing::ValuesIn(badQueries()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& p) { return p.param.name; });
 
 TEST_F(QueryTest, EditRefusesEveryTextThatTheProbeKnowsIsNoCondition) {
   setQueryExp("  (PAID)");

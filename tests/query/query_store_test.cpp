@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Store, QueryRestore,
                                            RestoreCase{"Typed", "(AMOUNT>0.00)", true},
                                            RestoreCase{"MissingField", "  (NOSUCH=1)", false},
                                            RestoreCase{"Unreadable", "  (CITY=\"Boston\"", false}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& p) { return p.param.name; });
 
 TEST_F(QueryTest, ATableWithALongNameFindsTheQueriesSavedForIt) {
   // The alias (14 characters) is longer than the DBF field holds.

@@ -179,7 +179,7 @@ TEST_F(TagTest, FieldsWhoseNamesNoExpressionCanWriteAreShown) {
   // (as the main menu passes its field list).
   Value names = Value::array(4);
   const char* fieldNames[] = {"NAME", "KLMNOPQRSTU", "E-MAIL", "N\x90M"};
-  for (int i = 0; i < 4; ++i) *names.at(i + 1) = Value::chr(fieldNames[i]);
+  for (std::size_t i = 0; i < 4; ++i) *names.at(i + 1) = Value::chr(fieldNames[i]);
   for (const Value* columns : {static_cast<const Value*>(nullptr), static_cast<const Value*>(&names)}) {
     tag = Value::array(100);
     run.term.feed({Space, Esc});

@@ -9,6 +9,7 @@
 
 #include "platform/core/cp437.h"
 #include "platform/core/cp437_text.h"
+#include "platform/value/text.h"
 
 namespace qd {
 namespace {
@@ -107,14 +108,14 @@ std::optional<CodePage> CodePage::load(int number) {
 std::string CodePage::toCp437Text(std::string_view text) const {
   std::string out;
   out.reserve(text.size());
-  for (unsigned char b : text) appendCp437Text(out, b < 0x80 ? static_cast<char32_t>(b) : unicode_[b]);
+  for (const unsigned char b : textBytes(text)) appendCp437Text(out, b < 0x80 ? static_cast<char32_t>(b) : unicode_[b]);
   return out;
 }
 
 std::string CodePage::toUtf8(std::string_view text) const {
   std::string out;
   out.reserve(text.size());
-  for (unsigned char b : text) appendUtf8(out, b < 0x80 ? static_cast<char32_t>(b) : unicode_[b]);
+  for (const unsigned char b : textBytes(text)) appendUtf8(out, b < 0x80 ? static_cast<char32_t>(b) : unicode_[b]);
   return out;
 }
 

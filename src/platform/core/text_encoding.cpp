@@ -3,6 +3,7 @@
 
 #include "platform/core/cp437.h"
 #include "platform/core/cp437_text.h"
+#include "platform/value/text.h"
 
 namespace qd {
 
@@ -25,7 +26,7 @@ void appendEncoded(std::string& out, std::string_view cp437, TextEncoding enc) {
     out.append(cp437);
     return;
   }
-  for (unsigned char byte : cp437) {
+  for (const unsigned char byte : textBytes(cp437)) {
     if (byte < 0x80)
       out.push_back(static_cast<char>(byte));  // most of a letter: no table look-up
     else
