@@ -168,7 +168,10 @@ bool editform(Runtime& rt, FormlState& st) {
   options.allowEdit = true;
   options.handler = [&rt, &st](int mode, int line, int col) { return f_l_u(rt, st, mode, line, col); };
   if (st.widthValue() > 0) options.lineLength = st.widthValue();
-  st.tempform = memoEdit(rt, st.tempform, 1, 1, 23, 78, options);
+  // On a 24-row terminal the text stops a row short, so that the row the
+  // terminal leaves out is that blank one, never the legend or Line/Col.
+  const int bottom = con.terminalRows() < kRows ? 22 : 23;
+  st.tempform = memoEdit(rt, st.tempform, 1, 1, bottom, 78, options);
   capslock(rt);
   con.screen().restore(0, 0, 24, 79, screen);
   return con.lastKey() != key::Esc;

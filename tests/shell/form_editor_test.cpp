@@ -111,6 +111,19 @@ TEST_F(FormEditorTest, TheQuestionTakesTheLegendsPlaceAndGivesItBack) {
   EXPECT_EQ(seen(3, 0, 6, 62), " F1:HELP     F2:Field picklist     F10:SAVE       ESC:CANCEL  ");
 }
 
+TEST_F(FormEditorTest, OnA24RowTerminalTheTextStopsARowShortSoTheLegendAndLineColStay) {
+  term.setRows(24);
+  std::string text;
+  for (int i = 1; i <= 30; ++i) text += "line " + std::to_string(i) + "\r\n";
+  term.feed({key::CtrlPgDn, 'x', F10});
+  EXPECT_TRUE(edit(text));
+  const ScreenBuffer& last = term.screens().back();
+  EXPECT_EQ(RecordingTerminal::cells(last, 22, 1, 2), "x ") << "the cursor's line at the window's new bottom";
+  EXPECT_EQ(RecordingTerminal::cells(last, 23, 0, 80), "\xB3" + std::string(78, ' ') + "\xB3")
+      << "a row without text, the one the terminal leaves out";
+  EXPECT_EQ(RecordingTerminal::cells(last, 24, 6, 6), "Line: ");
+}
+
 TEST_F(FormEditorTest, TextWrapsAtTheFormWidth) {
   st.width = Value::integer(60);
   std::string words;

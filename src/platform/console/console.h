@@ -67,6 +67,8 @@ class Console {
     return screen_;
   }
   Terminal& terminal() noexcept { return term_; }
+  // The screen rows the terminal shows: 25, or 24 with one left out.
+  int terminalRows() const { return term_.rows(); }
   Printer& printer() noexcept { return printer_; }
 
   // Colour setting; setColor returns the previous text.

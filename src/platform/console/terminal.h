@@ -18,6 +18,9 @@ class Terminal {
   // come as typed; the console applies Caps Lock.
   virtual std::optional<int> readKey(int timeoutMs) = 0;
   virtual bool hasColors() const = 0;
+  // The rows the terminal shows of the 25-row screen: 25, or 24 when one
+  // row is left out (the screen adapts where it can, as the form editor does).
+  virtual int rows() const { return kRows; }
   // Renders attributes as grey/white/bold/reverse instead of colours.
   virtual void setMonochrome(bool) noexcept {}
   virtual void beep() {}

@@ -24,6 +24,8 @@ class HeadlessTerminal : public Terminal {
   }
   std::size_t pending() const noexcept { return keys_.size(); }
   void setColors(bool on) noexcept { colors_ = on; }
+  void setRows(int rows) noexcept { rows_ = rows; }
+  int rows() const override { return rows_; }
 
   void present(const ScreenBuffer& screen, int cursorRow, int cursorCol, bool cursorVisible) override {
     shown_ = screen; curRow_ = cursorRow; curCol_ = cursorCol; curOn_ = cursorVisible; ++presents_;
@@ -51,6 +53,7 @@ class HeadlessTerminal : public Terminal {
   int curRow_ = 0, curCol_ = 0;
   bool curOn_ = true;
   bool colors_ = true;
+  int rows_ = kRows;
   long presents_ = 0;
 };
 

@@ -22,6 +22,7 @@
 #include "platform/term/key_decoder.h"
 #include "platform/term/terminal_restore.h"
 #include "platform/term/utf8_locale.h"
+#include "platform/term/viewport.h"
 
 #undef lines  // term.h defines these as macros
 #undef columns
@@ -35,7 +36,10 @@ using term::ColorMode;
 constexpr int kEscDelayMs = 25;
 // A wait for a key looks at the terminal's size at least this often.
 constexpr int kMaxWaitSliceMs = 500;
-constexpr const char* kTooSmall = "Please enlarge the terminal to at least 80 x 25.";
+constexpr const char* kTooSmall = "Please enlarge the terminal to at least 80 x 24.";
+// Below this the screen cannot be shown; with one row less than the
+// screen's 25 one row is left out (viewport.h).
+constexpr int kMinRows = kRows - 1;
 
 // A terminfo string capability, or "" when the terminal has none.
 std::string capability(const char* name) {
@@ -61,7 +65,9 @@ struct NcursesTerminal::Impl {
   bool monochrome = false;                   // forced by the program
   bool noColor = false;                      // NO_COLOR in the environment
   // What is on the terminal, to send only the cells that changed.
-  ScreenBuffer shown;
+  ScreenBuffer shown;      // the last screen presented
+  ScreenBuffer onTerminal;  // what each terminal row shows
+  int hidden = -1;          // the screen row a 24-row terminal leaves out
   bool fullRedraw = true;
   int curRow = 0, curCol = 0;
   bool curVisible = true;
@@ -121,7 +127,7 @@ struct NcursesTerminal::Impl {
     return s;
   }
 
-  bool tooSmall() const { return LINES < kRows || COLS < kCols; }
+  bool tooSmall() const { return LINES < kMinRows || COLS < kCols; }
 
   // Notices a size change while no key is being read (ncurses learns of it
   // only in getch): the terminal's size is asked for directly.
@@ -161,15 +167,22 @@ struct NcursesTerminal::Impl {
       clearok(curscr, TRUE);
     }
     const ColorMode mode = renderMode();
-    for (int r = 0; r < kRows; ++r)
+    const int rows = std::min(LINES, kRows);
+    hidden = term::hiddenRow(screen, rows, curRow, hidden);
+    for (int t = 0; t < rows; ++t) {
+      const int r = term::screenRowAt(t, hidden);
       for (int c = 0; c < kCols; ++c) {
         std::uint8_t ch = screen.ch(r, c), attr = screen.attr(r, c);
-        if (fullRedraw || ch != shown.ch(r, c) || attr != shown.attr(r, c)) drawCell(r, c, ch, attr, mode);
+        if (fullRedraw || ch != onTerminal.ch(t, c) || attr != onTerminal.attr(t, c)) {
+          drawCell(t, c, ch, attr, mode);
+          onTerminal.set(t, c, ch, attr);
+        }
       }
+    }
     shown = screen;
     fullRedraw = false;
     if (curVisible) {
-      wmove(stdscr, curRow, curCol);
+      wmove(stdscr, term::terminalRowOf(curRow, hidden), curCol);
       setCursor(1);
     } else {
       setCursor(0);
@@ -353,6 +366,8 @@ std::optional<int> NcursesTerminal::readKey(int timeoutMs) {
   if (!m.open) return std::nullopt;
   return m.nextKey(timeoutMs);
 }
+
+int NcursesTerminal::rows() const { return impl_->open ? std::clamp(LINES, kMinRows, kRows) : kRows; }
 
 bool NcursesTerminal::hasColors() const { return impl_->colors != ColorMode::Monochrome; }
 

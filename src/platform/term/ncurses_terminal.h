@@ -27,14 +27,16 @@ class NcursesTerminal final : public Terminal {
   NcursesTerminal(const NcursesTerminal&) = delete;
   NcursesTerminal& operator=(const NcursesTerminal&) = delete;
 
-  // Draws the buffer at the top-left corner. A terminal smaller than 80 x 25
-  // shows a one-line request to enlarge it and waits until it is resized.
+  // Draws the buffer at the top-left corner; on a terminal of 24 rows one
+  // row is left out (viewport.h). A terminal smaller than 80 x 24 shows a
+  // one-line request to enlarge it and waits until it is resized.
   void present(const ScreenBuffer& screen, int cursorRow, int cursorCol, bool cursorVisible) override;
   // Waits up to timeoutMs (-1: forever). Resizing redraws the screen.
   std::optional<int> readKey(int timeoutMs) override;
   // The terminal can show colours (NO_COLOR and forced monochrome are the
   // console's business; they only change how cells are rendered here).
   bool hasColors() const override;
+  int rows() const override;
   void setMonochrome(bool on) noexcept override;
   void beep() override;
 

@@ -11,6 +11,7 @@
 #include "platform/print/printer.h"
 #include "platform/term/color_pairs.h"
 #include "platform/term/headless_terminal.h"
+#include "platform/term/viewport.h"
 #include "support/tmux_driver.h"
 #include "terminal_key_sequences.h"
 
@@ -231,10 +232,24 @@ TEST(TmuxTerminal, ASmallTerminalAsksToBeEnlargedAndTheScreenFollowsResizes) {
   REQUIRE_TMUX();
   TmuxSession s(demo("screen"), TmuxOptions{.cols = 70, .rows = 20});
   const ScreenBuffer expected = headlessDemoScreen();
-  ASSERT_TRUE(s.waitForRow(0, "Please enlarge the terminal to at least 80 x 25."));
+  ASSERT_TRUE(s.waitForRow(0, "Please enlarge the terminal to at least 80 x 24."));
   s.resize(80, 25);
   ASSERT_TRUE(s.waitForRow(23, expected.rowText(23)));
   EXPECT_EQ(s.row(0), expected.rowText(0));
+  // 24 rows: the screen less one row that carries no text.
+  s.resize(80, 24);
+  auto withoutOneRow = [&](const TmuxSession::Screen& sc) {
+    if (sc.size() != 24) return false;
+    for (int h = 0; h < kRows; ++h) {
+      bool same = term::rowWithoutText(expected, h);
+      for (int t = 0; same && t < 24; ++t) same = sc[static_cast<std::size_t>(t)] == expected.rowText(term::screenRowAt(t, h));
+      if (same) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(s.waitFor(withoutOneRow, std::chrono::seconds(10), "the screen less a row without text"));
+  s.resize(80, 25);
+  ASSERT_TRUE(s.waitForRow(24, expected.rowText(24)));
   // Larger: the screen stays at the top-left corner, the rest is blank.
   s.resize(100, 30);
   ASSERT_TRUE(s.waitFor([](const TmuxSession::Screen& sc) { return sc.size() == 30; }, std::chrono::seconds(10),
@@ -248,7 +263,7 @@ TEST(TmuxTerminal, ASmallTerminalAsksToBeEnlargedAndTheScreenFollowsResizes) {
   for (int r = 0; r < kRows; ++r) EXPECT_EQ(rtrim(shown[static_cast<std::size_t>(r)]), rtrim(expected.rowText(r)));
   for (int r = kRows; r < 30; ++r) EXPECT_EQ(rtrim(shown[static_cast<std::size_t>(r)]), "");
   // Smaller again while waiting for a key, then back.
-  s.resize(80, 24);
+  s.resize(80, 23);
   ASSERT_TRUE(s.waitForRow(0, "Please enlarge"));
   s.resize(80, 25);
   ASSERT_TRUE(s.waitForRow(23, expected.rowText(23)));

@@ -1,9 +1,9 @@
-// The real binary in tmux under the terminal types users have, with the keys
-// they press by habit or by accident: keypad keys in application mode,
-// Alt-letters, modified function keys, sequences nobody defined. In the
-// letter editor they type what the key shows or nothing, the editor stays
-// open and the saved letter holds exactly what was typed; at the main menu
-// they choose nothing.
+// The real binary in tmux under the terminal types users have. The keys they
+// press by habit or by accident (keypad keys in application mode,
+// Alt-letters, modified function keys, sequences nobody defined) type in the
+// letter editor what the key shows or nothing, the editor stays open and the
+// saved letter holds exactly what was typed; at the main menu they choose
+// nothing. At 80 x 24 every screen shows what it needs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,7 +20,7 @@ using test::TmuxSession;
 
 const std::string kBinary = QD_BINARY_DIR "/quilldoc";
 
-class StrayKeys : public ::testing::TestWithParam<const char*> {
+class UserTerminal : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     if (!TmuxSession::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
@@ -60,8 +60,8 @@ constexpr const char* kStrayBytes =
     "\x1b[1;3A\x1b[99;9x\x1bO5z"  // Alt-Up, two made-up sequences
     "\x1bOM";                     // keypad Enter: a new line
 
-TEST_P(StrayKeys, InTheEditorTheyTypeWhatTheyShowAndTheLetterIsSavedWhole) {
-  TmuxSession s({kBinary, "CUSTOMER"}, options());
+TEST_P(UserTerminal, InTheEditorTheyTypeWhatTheyShowAndTheLetterIsSavedWhole) {
+  TmuxSession s({kBinary, "CUSTOMER"}, options(24));
   ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
   // At the main menu they choose nothing.
   s.bytes("\x1bOp\x1b" "b" "\x1bq\x1b[1;5P");
@@ -95,7 +95,38 @@ TEST_P(StrayKeys, InTheEditorTheyTypeWhatTheyShowAndTheLetterIsSavedWhole) {
   EXPECT_EQ(savedLetter(), "Dear Anna1.+\r\nend");
 }
 
-INSTANTIATE_TEST_SUITE_P(Terms, StrayKeys, ::testing::Values("xterm-256color", "screen"),
+TEST_P(UserTerminal, At80x24EveryScreenShowsWhatItNeeds) {
+  TmuxSession s({kBinary, "CUSTOMER"}, options(24));
+  ASSERT_TRUE(s.waitForRow(1, "░░░░┌[Form Letters Utility]"));
+  ASSERT_TRUE(s.waitForText("DATAFILE     ->CUSTOMER"));
+  EXPECT_EQ(s.screen().size(), 24u);
+  s.key("c");
+  ASSERT_TRUE(s.waitForText("Enter a description for the form letter"));
+  s.type("short");
+  s.keys({"Enter", "Enter", "Enter"});
+  ASSERT_TRUE(s.waitForRow(0, "┌───── F1:HELP"));
+  // The letter fills the text area: the legend and the Line/Col display stay.
+  for (int i = 1; i <= 30; ++i) {
+    s.type("line " + std::to_string(i));
+    s.key("Enter");
+  }
+  ASSERT_TRUE(s.waitForText("line 30"));
+  ASSERT_TRUE(s.waitForRow(23, "└─────Line: 31  Col: 0"));
+  EXPECT_TRUE(s.row(0).find("F1:HELP") != std::string::npos) << s.dump();
+  s.key("F1");
+  ASSERT_TRUE(s.waitForText("........press a key"));
+  ASSERT_TRUE(s.waitForText("Help with Creating a Form Letter"));
+  s.key("Space");
+  s.key("F10");
+  ASSERT_TRUE(s.waitForText("CURRENT FORM ->SHORT"));
+  s.key("q");
+  ASSERT_TRUE(s.waitForText("FORM.DBF and FORM.DBT"));
+  s.key("Space");
+  ASSERT_TRUE(s.waitForExit());
+  EXPECT_EQ(s.exitStatus(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, UserTerminal, ::testing::Values("xterm-256color", "screen"),
                          [](const auto& info) {
                            std::string n = info.param;
                            for (auto& ch : n) if (ch == '-') ch = '_';
