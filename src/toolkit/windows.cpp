@@ -2,6 +2,7 @@
 // them, grow from the centre when opened and shrink away when closed.
 #include "toolkit/windows.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "platform/runtime/runtime.h"
@@ -167,10 +168,23 @@ std::vector<WindowRect> shrinkSteps(double top, double left, double bottom, doub
   return steps;
 }
 
+namespace {
+// Every frame of an explosion reaches the terminal and stays a moment, so
+// that it is seen; the whole explosion takes at most this long.
+constexpr int kExplosionMs = 60;
+constexpr int kMaxFrameMs = 4;
+int frameHoldMs(std::size_t frames) {
+  return frames == 0 ? 0 : std::clamp(kExplosionMs / static_cast<int>(frames), 1, kMaxFrameMs);
+}
+}  // namespace
+
 void growWindow(Runtime& rt, double top, double left, double bottom, double right, int attr,
                 const std::function<void()>& onFrame) {
-  for (const WindowRect& f : growFrames(top, left, bottom, right)) {
+  const std::vector<WindowRect> frames = growFrames(top, left, bottom, right);
+  const int hold = frameHoldMs(frames.size());
+  for (const WindowRect& f : frames) {
     bxx(rt, f.top, f.left, f.bottom, f.right, attr);
+    rt.console.animationFrame(hold);
     if (onFrame) onFrame();
   }
 }
@@ -178,13 +192,16 @@ void growWindow(Runtime& rt, double top, double left, double bottom, double righ
 void shrinkWindow(Runtime& rt, std::string_view saved, double top, double left, double bottom,
                   double right, const std::function<void()>& onFrame) {
   const WindowRect whole{top, left - 1, bottom + 1, right};
-  for (const WindowRect& keep : shrinkSteps(top, left, bottom, right)) {
+  const std::vector<WindowRect> steps = shrinkSteps(top, left, bottom, right);
+  const int hold = frameHoldMs(steps.size());
+  for (const WindowRect& keep : steps) {
     // Keep the part of the window that stays, put the screen beneath back,
     // then the kept part over it. A step whose left passed its right is a
     // single column after the clamping of the screen operations.
     const std::string kept = saveRect(rt, keep);
     restoreRect(rt, whole, saved);
     restoreRect(rt, keep, kept);
+    rt.console.animationFrame(hold);
     if (onFrame) onFrame();
   }
 }

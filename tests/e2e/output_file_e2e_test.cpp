@@ -94,6 +94,9 @@ TEST(OutputFileE2E, TablesAreRefusedTextsReplacedOnlyOnYesAndEscGivesUp) {
   ASSERT_TRUE(s.waitForText("Replace it ?"));
   s.key("y");
   ASSERT_TRUE(s.waitForText("CURRENT FORM ->THANKS"));
+  // The main screen shows behind the run's windows: wait for the run itself.
+  ASSERT_TRUE(s.waitFor([&](const TmuxSession::Screen&) { return readFile("notes.txt").find("Dear BOB BAKER") != std::string::npos; },
+                        std::chrono::seconds(10), "both letters in notes.txt"));
 
   const std::string printed = readFile("notes.txt");
   EXPECT_NE(printed.find("Dear ANNA ADAMS"), std::string::npos) << printed;

@@ -24,9 +24,9 @@ class DialogsTest : public testing::ToolkitFixture {
     paintPattern();
     before_ = snapshot();
   }
-  // The frame of a box as the terminal last showed it.
+  // The frame of a box as the terminal showed it when the last key was read.
   void expectBox(int t, int l, int b, int r) {
-    const ScreenBuffer& s = term.shown();
+    const ScreenBuffer& s = term.shownAtKey();
     EXPECT_EQ(s.ch(t, l), kTL) << t << "," << l;
     EXPECT_EQ(s.ch(t, r), kTR) << t << "," << r;
     EXPECT_EQ(s.ch(b, l), kBL) << b << "," << l;
@@ -36,7 +36,7 @@ class DialogsTest : public testing::ToolkitFixture {
     EXPECT_EQ(s.attr(b + 1, r - 1), 7);
     EXPECT_NE(s.ch(t, r + 1), kTR);
   }
-  std::string shownAt(int row, int col, int len) { return cells(term.shown(), row, col, len); }
+  std::string shownAt(int row, int col, int len) { return cells(term.shownAtKey(), row, col, len); }
   void expectScreenBack() {
     EXPECT_EQ(snapshot(), before_);
     EXPECT_EQ(rt().console.color().substr(0, 9), "W/B,GR+/R");
@@ -68,7 +68,7 @@ TEST_F(DialogsTest, MessageBoxIsCentredOnTheLongestLine) {
       EXPECT_EQ(shownAt(8 + k, c.left + 2, static_cast<int>(line.size())), line);
     }
     EXPECT_EQ(shownAt(9 + n, c.left + 2, 14), "Press a key...");
-    EXPECT_EQ(term.shown().attr(9, c.left + 2), 0x30);  // the pop-up colour N/BG
+    EXPECT_EQ(term.shownAtKey().attr(9, c.left + 2), 0x30);  // the pop-up colour N/BG
     EXPECT_EQ(rt().console.lastKey(), 'x');
     expectScreenBack();
   }
@@ -81,7 +81,7 @@ TEST_F(DialogsTest, YesNoQuestionAloneAnswersWithTheFirstChoice) {
   EXPECT_EQ(shownAt(13, 32, 7), "Abort ?");
   EXPECT_EQ(shownAt(14, 33, 3), "YES");
   EXPECT_EQ(shownAt(14, 38, 2), "NO");
-  EXPECT_EQ(term.shown().attr(14, 33), 0x70);  // highlighted at the start (N/W)
+  EXPECT_EQ(term.shownAtKey().attr(14, 33), 0x70);  // highlighted at the start (N/W)
   expectScreenBack();
 
   term.feed(key::Esc);
@@ -127,7 +127,7 @@ TEST_F(DialogsTest, YesNoArgumentForms) {
     const Value answer = messyn(rt(), std::span<const Value>(c.args));
     ASSERT_TRUE(answer.isLogic());
     EXPECT_TRUE(answer.logic());
-    EXPECT_EQ(term.shown().ch(c.top, c.left), kTL) << c.args.size();
+    EXPECT_EQ(term.shownAtKey().ch(c.top, c.left), kTL) << c.args.size();
     EXPECT_EQ(shownAt(c.top + 1, c.left + 1, 4), "Go ?");
     EXPECT_EQ(shownAt(c.top + 2, c.col1, static_cast<int>(c.c1.size())), c.c1) << c.args.size();
     EXPECT_EQ(shownAt(c.top + 2, c.col2, static_cast<int>(c.c2.size())), c.c2) << c.args.size();
@@ -212,7 +212,7 @@ TEST_F(DialogsTest, OneReadWithTwoFieldsAndTheCursorState) {
   EXPECT_EQ(shownAt(8, 11, 5), "one  ");
   EXPECT_EQ(shownAt(9, 11, 6), "Second");
   EXPECT_EQ(shownAt(10, 11, 5), "two  ");
-  EXPECT_TRUE(term.cursorVisible());  // shown during the edit
+  EXPECT_TRUE(term.cursorVisibleAtKey());  // shown during the edit
   EXPECT_FALSE(rt().console.cursorVisible());
   expectScreenBack();
 
@@ -236,9 +236,9 @@ TEST_F(DialogsTest, PrinterNotReadyAsksUntilReadyOrEsc) {
   term.feed({'x', key::Esc});
   EXPECT_FALSE(p_ready(offline));
   EXPECT_EQ(term.pending(), 0u);
-  EXPECT_EQ(cells(term.shown(), 9, 23, 28), "Printer apparently not ready");
-  EXPECT_EQ(cells(term.shown(), 12, 23, 14), "Press a key...");
-  EXPECT_EQ(term.shown().ch(13, 57), kBR);
+  EXPECT_EQ(cells(term.shownAtKey(), 9, 23, 28), "Printer apparently not ready");
+  EXPECT_EQ(cells(term.shownAtKey(), 12, 23, 14), "Press a key...");
+  EXPECT_EQ(term.shownAtKey().ch(13, 57), kBR);
 
   term.feed({'x', 'y', 'z'});
   term.onKey(4, [&] {  // the printer comes ready while the second message waits

@@ -40,7 +40,7 @@ class PickListsTest : public testing::ToolkitFixture {
 
 TEST_F(PickListsTest, ChoiceBoxShrinksToAShortListAndShowsTheTitle) {
   EXPECT_EQ(pickGreek({key::Enter}), 1);
-  const ScreenBuffer& s = term.shown();
+  const ScreenBuffer& s = term.shownAtKey();
   EXPECT_EQ(s.ch(6, 25), kTL);
   EXPECT_EQ(cells(s, 6, 26, 10), "Select DBF");
   EXPECT_EQ(s.ch(10, 25), kBL);  // rows 6 to 10 for three items
@@ -52,7 +52,7 @@ TEST_F(PickListsTest, ChoiceBoxShrinksToAShortListAndShowsTheTitle) {
   // Five arguments: no title, the top frame stays whole.
   term.feed(key::Esc);
   EXPECT_EQ(mchoice(rt(), greek_, 6, 10, 16, 65), 0);
-  for (int col = 11; col <= 64; ++col) EXPECT_EQ(term.shown().ch(6, col), kH) << col;
+  for (int col = 11; col <= 64; ++col) EXPECT_EQ(term.shownAtKey().ch(6, col), kH) << col;
   EXPECT_EQ(snapshot(), before_);
 }
 
@@ -101,7 +101,7 @@ TEST_F(PickListsTest, OnlyLeadingAssignedItemsCountAndAnEmptyListEndsAtOnce) {
   const ArrayData partly = texts({"One", "Two"}, 10);
   term.feed({key::Up, key::Enter});
   EXPECT_EQ(mchoice(rt(), partly, 5, 30, 15, 60), 2);  // wraps to the last filled item
-  EXPECT_EQ(term.shown().ch(8, 30), kBL);
+  EXPECT_EQ(term.shownAtKey().ch(8, 30), kBL);
 
   const ArrayData none(4);
   EXPECT_EQ(mchoice(rt(), none, 5, 30, 15, 60, "[Pick Field]"), 0);
@@ -143,7 +143,7 @@ TEST_F(FilePickTest, ThreeMatchingFilesInABoxFromRowTenToFifteen) {
 
   term.feed({key::Down, key::Enter});
   EXPECT_EQ(popex(rt(), "*.TXT"), "Beta.Txt");
-  const ScreenBuffer& s = term.shown();
+  const ScreenBuffer& s = term.shownAtKey();
   EXPECT_EQ(s.ch(10, 30), kTL);
   EXPECT_EQ(s.ch(15, 50), kBR);
   EXPECT_EQ(cells(s, 11, 31, 9), "alpha.txt");
@@ -174,8 +174,8 @@ TEST_F(FilePickTest, BoxHeightFollowsTheNumberOfFiles) {
     }
     term.feed(key::Esc);
     popex(rt(), "*.dat");
-    EXPECT_EQ(term.shown().ch(c.top, 30), kTL) << c.files;
-    EXPECT_EQ(term.shown().ch(c.bottom, 30), kBL) << c.files;
+    EXPECT_EQ(term.shownAtKey().ch(c.top, 30), kTL) << c.files;
+    EXPECT_EQ(term.shownAtKey().ch(c.bottom, 30), kBL) << c.files;
   }
 }
 

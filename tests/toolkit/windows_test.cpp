@@ -146,6 +146,30 @@ TEST_F(WindowsTest, ShrinkKeepsOnlyTheInnerRectangleAtEachStep) {
   EXPECT_EQ(snapshot(), before);
 }
 
+TEST_F(WindowsTest, EveryExplosionFrameReachesTheTerminalPacedAndTypeAheadIsKept) {
+  rt().vars.declarePublic("XPLODE") = Value::logic(true);
+  term.feed({'a', 'b'});
+  long presents = term.presents(), held = term.heldMs();
+  makewind(rt(), "mm", 1, 1, 23, 79, "W/B");
+  EXPECT_GE(term.presents() - presents, 20) << "each of the 20 growing boxes is drawn";
+  EXPECT_GE(term.heldMs() - held, 20) << "and seen";
+  EXPECT_LT(term.heldMs() - held, 100) << "the whole explosion well under 100 ms";
+  presents = term.presents();
+  held = term.heldMs();
+  killwind(rt(), "mm", 1, 1, 23, 79);
+  EXPECT_GE(term.presents() - presents, 10);
+  EXPECT_GT(term.heldMs() - held, 0);
+  EXPECT_LT(term.heldMs() - held, 100);
+  EXPECT_EQ(term.pending(), 2u) << "keys typed ahead are still there";
+  // Keys in the program's own type-ahead buffer: no frame waits.
+  rt().console.keyboard("x");
+  held = term.heldMs();
+  makewind(rt(), "fMINUTE", 9, 30, 11, 50, "W/B");
+  killwind(rt(), "fMINUTE", 9, 30, 11, 50);
+  EXPECT_EQ(term.heldMs(), held);
+  EXPECT_EQ(rt().console.inkey(), 'x');
+}
+
 TEST_F(WindowsTest, WithoutAColourTheWindowUsesThePopUpColour) {
   rt().vars.declarePublic("XPLODE") = Value::logic(true);
   rt().vars.declarePublic("C_NORMCOL") = Value::chr("W/B,GR+/R,,,W/N");

@@ -155,6 +155,11 @@ void Console::pushKey(int code) {
 
 bool Console::frameDueNow() noexcept { return impl_->throttle.dueNow(); }
 
+void Console::animationFrame(int holdMs) {
+  refresh(true);
+  if (impl_->typeahead.empty()) term_.hold(holdMs);
+}
+
 void Console::refresh(bool force) {
   if (!force && !impl_->throttle.due()) return;
   impl_->throttle.drawn();

@@ -184,6 +184,10 @@ class Console {
   // and box call it themselves. Code that shows something before long work
   // without a key wait (a please-wait box) forces it.
   void refresh(bool force = false);
+  // One frame of an animation (the exploding windows): drawn now and kept
+  // on view for `hold`, unless keys are waiting: type-ahead is never read
+  // here and never waits for the animation.
+  void animationFrame(int holdMs);
   // The throttle's answer to refresh(false): true when a frame is due now
   // (and counted as drawn). A loop that shows progress for every item
   // formats and writes its cells only when a frame is due, then forces the

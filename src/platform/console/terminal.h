@@ -24,6 +24,9 @@ class Terminal {
   // Renders attributes as grey/white/bold/reverse instead of colours.
   virtual void setMonochrome(bool) noexcept {}
   virtual void beep() {}
+  // Keeps what was presented on view for up to ms milliseconds (a frame of
+  // an animation), at once over when a key arrives; keys are not read.
+  virtual void hold(int ms) { (void)ms; }
 };
 
 }  // namespace qd

@@ -4,13 +4,17 @@
 namespace qd::term {
 namespace {
 
-constexpr int kDefaultIndex = 0 * 8 + 7;  // background 0, foreground 7 in CGA order
+// 8 colours: index bg*8+fg (CGA, 0-63). A terminal such as screen or the
+// Linux console has 63 pairs besides pair 0, the terminal's own default
+// colours, which is not used: whatever the user's theme, light grey on
+// black is sent as such. One combination goes without a pair: magenta on
+// magenta, shown as a blank (or bright text as bold white) on magenta.
+constexpr int kUnpairedIndex = 5 * 8 + 5;
+constexpr int kStandInIndex = 5 * 8 + 7;  // white on magenta
 
-// 8 colours: index bg*8+fg (CGA, 0-63); the default combination is pair 0,
-// the others fill pairs 1-63.
 int packedPair(int index) noexcept {
-  if (index == kDefaultIndex) return 0;
-  return index < kDefaultIndex ? index + 1 : index;
+  if (index == kUnpairedIndex) index = kStandInIndex;
+  return index < kUnpairedIndex ? index + 1 : index;
 }
 
 }  // namespace
@@ -26,12 +30,16 @@ CellLook lookOf(std::uint8_t attr, ColorMode mode) noexcept {
     case ColorMode::Eight:
       look.pair = packedPair(bg * 8 + (fg & 7));
       look.bold = (fg & 8) != 0;
+      look.blank = bg == 5 && fg == 5;  // bright text there is white, the stand-in's colour
       break;
     case ColorMode::Monochrome:
-      // Grey, white (bold) and reverse video, as a monochrome adapter shows them.
-      look.bold = (fg & 8) != 0;
+      // Grey, white (bold) and reverse video, as a monochrome adapter shows
+      // them; dark grey (the dimmed screen, the background pattern) dim,
+      // never brighter than the window in front of it.
+      look.bold = (fg & 8) != 0 && fg != 8;
+      look.dim = fg == 8;
       look.reverse = bg != 0;
-      look.invisible = fg == bg;
+      look.invisible = look.blank = fg == bg;
       break;
   }
   return look;
@@ -40,7 +48,7 @@ CellLook lookOf(std::uint8_t attr, ColorMode mode) noexcept {
 int pairCount(ColorMode mode) noexcept {
   switch (mode) {
     case ColorMode::Sixteen: return 128;
-    case ColorMode::Eight: return 63;
+    case ColorMode::Eight: return 63;  // 64 combinations, one without a pair
     case ColorMode::Monochrome: return 0;
   }
   return 0;
@@ -52,8 +60,7 @@ PairColors pairColors(int pair, ColorMode mode) noexcept {
     return {cgaToAnsi(i % 16), cgaToAnsi(i / 16)};
   }
   if (mode == ColorMode::Eight) {
-    int index = pair <= kDefaultIndex ? pair - 1 : pair;
-    if (pair == 0) index = kDefaultIndex;
+    const int index = pair <= kUnpairedIndex ? pair - 1 : pair;
     return {cgaToAnsi(index % 8), cgaToAnsi(index / 8)};
   }
   return {7, 0};

@@ -1,7 +1,8 @@
 // How a screen attribute byte (CGA: bits 0-2 foreground, 3 bright, 4-6
 // background, 7 blink) is shown on the terminal: colour pair and video
-// attributes, for terminals with 16 colours, with 8 (bright as bold, the 64
-// pairs packed around the fixed pair 0) and without colours.
+// attributes, for terminals with 16 colours, with 8 (bright as bold, every
+// combination sent as explicit colours, never the terminal's default pair)
+// and without colours (bright as bold, dark grey as dim).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,8 @@ struct CellLook {
   bool blink = false;
   bool reverse = false;
   bool invisible = false;
+  bool dim = false;    // the backend uses the terminal's dim attribute where it has one
+  bool blank = false;  // draw a blank instead of the character
 };
 
 // CGA colour number (0-15) to the terminal's (ANSI) number: red and blue
@@ -31,8 +34,5 @@ struct PairColors {
   int fg, bg;
 };
 PairColors pairColors(int pair, ColorMode mode) noexcept;
-// On an 8-colour terminal pair 0, the terminal's default colours, stands for
-// this combination (light grey on black, the most common one).
-constexpr PairColors kEightColorDefault{7, 0};
 
 }  // namespace qd::term

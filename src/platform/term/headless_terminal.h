@@ -37,11 +37,19 @@ class HeadlessTerminal : public Terminal {
     }
     int k = keys_.front();
     keys_.pop_front();
+    atKey_ = shown_;
+    curOnAtKey_ = curOn_;
     return k;
   }
   bool hasColors() const override { return colors_; }
+  void hold(int ms) override { heldMs_ += ms; }
+  long heldMs() const noexcept { return heldMs_; }
 
   const ScreenBuffer& shown() const noexcept { return shown_; }
+  // What was shown when the last key was read: a dialog as the user saw it,
+  // whatever its closing animation presented afterwards.
+  const ScreenBuffer& shownAtKey() const noexcept { return atKey_; }
+  bool cursorVisibleAtKey() const noexcept { return curOnAtKey_; }
   int cursorRow() const noexcept { return curRow_; }
   int cursorCol() const noexcept { return curCol_; }
   bool cursorVisible() const noexcept { return curOn_; }
@@ -50,11 +58,14 @@ class HeadlessTerminal : public Terminal {
  private:
   std::deque<int> keys_;
   ScreenBuffer shown_;
+  ScreenBuffer atKey_;
   int curRow_ = 0, curCol_ = 0;
   bool curOn_ = true;
+  bool curOnAtKey_ = true;
   bool colors_ = true;
   int rows_ = kRows;
   long presents_ = 0;
+  long heldMs_ = 0;
 };
 
 }  // namespace qd

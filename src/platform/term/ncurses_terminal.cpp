@@ -64,6 +64,7 @@ struct NcursesTerminal::Impl {
   ColorMode colors = ColorMode::Monochrome;  // what the terminal can do
   bool monochrome = false;                   // forced by the program
   bool noColor = false;                      // NO_COLOR in the environment
+  bool hasDim = false;                       // the terminal has a dim attribute
   // What is on the terminal, to send only the cells that changed.
   ScreenBuffer shown;      // the last screen presented
   ScreenBuffer onTerminal;  // what each terminal row shows
@@ -149,10 +150,11 @@ struct NcursesTerminal::Impl {
   }
 
   void drawCell(int r, int c, std::uint8_t ch, std::uint8_t attr, ColorMode mode) {
-    wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode(ch)), 0};
     term::CellLook look = term::lookOf(attr, mode);
+    wchar_t text[2] = {static_cast<wchar_t>(look.blank ? U' ' : cp437ToUnicode(ch)), 0};
     attr_t a = A_NORMAL;
     if (look.bold) a |= A_BOLD;
+    if (look.dim && hasDim) a |= A_DIM;
     if (look.blink) a |= A_BLINK;
     if (look.reverse) a |= A_REVERSE;
     if (look.invisible) a |= A_INVIS;
@@ -343,6 +345,7 @@ NcursesTerminal::NcursesTerminal(const NcursesOptions& options) : impl_(std::mak
   m.decoder = term::KeyDecoder(Impl::terminfoKeys());
   m.setUpColors();
   m.noColor = noColorRequested();
+  m.hasDim = !capability("dim").empty();
   m.restore->arm(m.resetBytes());
 }
 
@@ -374,6 +377,13 @@ bool NcursesTerminal::hasColors() const { return impl_->colors != ColorMode::Mon
 void NcursesTerminal::setMonochrome(bool on) noexcept {
   if (impl_->monochrome != on) impl_->fullRedraw = true;
   impl_->monochrome = on;
+}
+
+void NcursesTerminal::hold(int ms) {
+  Impl& m = *impl_;
+  if (!m.open || !m.keys.empty() || m.decoder.pending()) return;
+  pollfd p{m.inFd, POLLIN, 0};
+  poll(&p, 1, ms);  // input, or the terminal gone, ends the frame early; nothing is read
 }
 
 void NcursesTerminal::beep() {

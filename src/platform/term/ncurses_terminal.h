@@ -39,6 +39,7 @@ class NcursesTerminal final : public Terminal {
   int rows() const override;
   void setMonochrome(bool on) noexcept override;
   void beep() override;
+  void hold(int ms) override;
 
   // Ends the screen and gives the terminal back as it was; idempotent.
   void close() noexcept;

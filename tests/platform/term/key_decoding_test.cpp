@@ -5,7 +5,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <term.h>
+#include <pty.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <string>
 #include <vector>
@@ -145,6 +148,14 @@ TEST_P(KeyDecoding, AWaitOnAClosedTerminalEndsTheProgram) {
   }
 }
 
+TEST_P(KeyDecoding, AnAnimationFrameEndsWhenAKeyComesAndLeavesItToBeRead) {
+  ASSERT_EQ(write(fds_[1], "k", 1), 1);
+  const auto start = std::chrono::steady_clock::now();
+  term_->hold(2000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_EQ(term_->readKey(0), std::optional<int>('k'));
+}
+
 INSTANTIATE_TEST_SUITE_P(Terms, KeyDecoding,
                          ::testing::Values("xterm-256color", "tmux-256color", "screen", "screen-256color", "linux", "vt220"),
                          [](const auto& info) {
@@ -152,6 +163,34 @@ INSTANTIATE_TEST_SUITE_P(Terms, KeyDecoding,
                            for (auto& ch : n) if (ch == '-') ch = '_';
                            return n;
                          });
+
+// The pty goes away (the terminal window closed, ssh dropped) while SIGHUP
+// is ignored: the wait for a key ends the program instead of spinning.
+TEST(NcursesTerminal, AHungUpPtyEndsTheWaitForAKey) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  NcursesOptions o;
+  o.termType = "xterm-256color";
+  o.inFd = slave;
+  o.outFd = slave;
+  o.handleSignals = false;
+  {
+    NcursesTerminal t(o);
+    ASSERT_EQ(write(master, "a\x1b[A", 4), 4);
+    EXPECT_EQ(t.readKey(2000), std::optional<int>('a'));
+    ::close(master);  // hang-up: POLLHUP, reads give EIO
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      std::optional<int> k;
+      do k = t.readKey(-1); while (k);
+      FAIL() << "the wait ended without a key";
+    } catch (const ProgramExit& e) {
+      EXPECT_NE(e.code, 0);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  }
+  ::close(slave);
+}
 
 TEST(NcursesTerminal, ATerminalThatCannotMoveTheCursorIsRefused) {
   // TERM=dumb would draw one garbled line; the program says why it stops.

@@ -45,10 +45,11 @@ struct Expected {
 Expected expectedLook(std::uint8_t attr, bool sixteen) {
   int fg = attr & 15, bg = (attr >> 4) & 7;
   if (sixteen) return {term::cgaToAnsi(fg), term::cgaToAnsi(bg), false, (attr & 0x80) != 0};
-  // 8 colours: bright as bold, light grey on black as the default pair.
-  if ((fg & 7) == term::kEightColorDefault.fg && bg == term::kEightColorDefault.bg)
-    return {-1, -1, (fg & 8) != 0, (attr & 0x80) != 0};
-  return {term::cgaToAnsi(fg & 7), term::cgaToAnsi(bg), (fg & 8) != 0, (attr & 0x80) != 0};
+  // 8 colours: bright as bold, every combination in explicit colours
+  // (light grey on black too: a light theme must not show it white);
+  // magenta on magenta, without a pair of its own, takes white on magenta.
+  const int shownFg = (fg & 7) == 5 && bg == 5 ? 7 : fg & 7;
+  return {term::cgaToAnsi(shownFg), term::cgaToAnsi(bg), (fg & 8) != 0, (attr & 0x80) != 0};
 }
 
 class DemoScreen : public ::testing::TestWithParam<const char*> {};
@@ -57,13 +58,17 @@ TEST_P(DemoScreen, ReadsBackFromTmuxExactlyAsFromTheHeadlessBuffer) {
   REQUIRE_TMUX();
   const std::string term = GetParam();
   TmuxSession s(demo("screen"), TmuxOptions{.term = term});
-  const ScreenBuffer expected = headlessDemoScreen();
+  const bool sixteen = term.find("256color") != std::string::npos;
+  ScreenBuffer expected = headlessDemoScreen();
+  // With 8 colours magenta on magenta, which has no pair, shows as a blank.
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c)
+      if (!sixteen && term::lookOf(expected.attr(r, c), term::ColorMode::Eight).blank) expected.setChar(r, c, ' ');
   ASSERT_TRUE(s.waitForRow(23, expected.rowText(23)));
   auto shown = s.screen();
   ASSERT_EQ(shown.size(), 25u) << s.dump();
   for (int r = 0; r < kRows; ++r) EXPECT_EQ(shown[static_cast<std::size_t>(r)], expected.rowText(r)) << "row " << r;
 
-  const bool sixteen = term.find("256color") != std::string::npos;
   auto cells = s.cells();
   ASSERT_EQ(cells.size(), 25u);
   int wrong = 0;
@@ -119,7 +124,9 @@ TEST(TmuxTerminal, NoColorShowsMonochromeAttributes) {
       ASSERT_EQ(got.fg, -1) << r << "," << c;
       ASSERT_EQ(got.bg, -1) << r << "," << c;
       ASSERT_EQ(got.reverse, ((a >> 4) & 7) != 0) << r << "," << c << " attr " << int(a);
-      ASSERT_EQ(got.bold, (a & 8) != 0) << r << "," << c << " attr " << int(a);
+      // Dark grey is dim, never brighter than the window (bright stays bold).
+      ASSERT_EQ(got.bold, (a & 15) > 8) << r << "," << c << " attr " << int(a);
+      ASSERT_EQ(got.dim, (a & 15) == 8) << r << "," << c << " attr " << int(a);
     }
 }
 
