@@ -128,6 +128,10 @@ TextEncoding encodingOption(const ParsedArgs& args) {
   throw UsageError("unknown encoding '" + *name + "' (use cp437 or utf-8)");
 }
 
+void sayOpenNotice(const Table& table, CommandIo& io) {
+  if (const std::string& notice = table.openNotice(); !notice.empty()) io.err << io.who << notice << '\n';
+}
+
 bool isCommand(std::string_view word) { return findCommand(word) != nullptr; }
 
 std::string commandsSummary() {
@@ -147,7 +151,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
       out << c->help;
       return kExitDone;
     }
-    CommandIo io{out, err, errIsTerminal};
+    CommandIo io{out, err, errIsTerminal, who};
     const int code = c->run(parsed, io);
     out.flush();
     if (!out) {

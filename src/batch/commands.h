@@ -9,13 +9,23 @@
 #include "batch/options.h"
 #include "platform/core/text_encoding.h"
 
+namespace qd {
+class Table;
+}
+
 namespace qd::batch {
 
 struct CommandIo {
   std::ostream& out;  // results
   std::ostream& err;  // progress and messages
   bool errIsTerminal = false;  // a progress bar may be drawn on err
+  std::string who;             // "quilldoc COMMAND: ", the start of a message
 };
+
+// What the table layer said when it opened `table` (a file holding fewer
+// records than its header counts), as a message on err; nothing when it
+// said nothing.
+void sayOpenNotice(const Table& table, CommandIo& io);
 
 // Each runs one command from its parsed arguments and returns the exit
 // status; failures are thrown (UsageError, CommandFailure, RuntimeError).

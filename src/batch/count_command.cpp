@@ -16,6 +16,7 @@ int runCount(const ParsedArgs& args, CommandIo& io) {
   if (!args.has(kQueryOption.name) && !args.has(kWhereOption.name)) throw UsageError("give --query or --where");
   BatchSession session;
   const Table& table = session.openDataTable(args.operands[0]);
+  sayOpenNotice(table, io);
   const std::string condition = *selectionCondition(session, args);
   Runtime& rt = session.rt();
   CountResult result;

@@ -133,6 +133,7 @@ int runPrint(const ParsedArgs& args, CommandIo& io) {
   BatchSession session(o.printer);
   Runtime& rt = session.rt();
   Table& data = session.openDataTable(o.table);
+  sayOpenNotice(data, io);
   std::string form;
   {
     Table& lib = session.openFormLibrary(OpenMode::ReadOnly);

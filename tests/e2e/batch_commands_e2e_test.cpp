@@ -341,6 +341,26 @@ TEST_F(BatchE2E, Utf8ArgumentsNameTheFormAndSelectTheRecordsTheScreenShows) {
   EXPECT_EQ(cp437.out, "2\n") << "without --encoding the arguments are code page 437";
 }
 
+// A table cut short (its writer crashed): the records it holds are read, as
+// on the screen, and standard error says what the screen's message says.
+TEST_F(BatchE2E, ATableCutShortIsReadAsHeldWithAWarning) {
+  std::string bytes = readFile("CUSTOMER.DBF");
+  const std::size_t headerLen = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+  const std::size_t recordLen = static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
+  bytes.resize(headerLen + 3 * recordLen + recordLen / 2);
+  std::ofstream("CUT.DBF", std::ios::binary) << bytes;
+  std::filesystem::copy_file("CUSTOMER.DBT", "CUT.DBT");
+  const std::string warning = "CUT.DBF: the header counts 25 records, the file holds 3, only those are read";
+  const auto count = quilldoc({"count", "CUT", "--where", "AMOUNT>0"});
+  EXPECT_EQ(count.code, 0) << count.err;
+  EXPECT_EQ(count.out, "3\n");
+  EXPECT_EQ(count.err, "quilldoc count: " + warning + "\n");
+  const auto print = quilldoc({"print", "CUT", "--form", "reminder", "--width", "40"});
+  EXPECT_EQ(print.code, 0) << print.err;
+  EXPECT_EQ(print.out, letters({1, 2, 3}));
+  EXPECT_EQ(print.err, "quilldoc print: " + warning + "\n");
+}
+
 TEST_F(BatchE2E, BadInputGivesAClearMessageTheRightStatusAndLeavesNoFile) {
   test::createTable("QUERIES.DBF", {test::charField("DBF", 12), test::charField("DES", 30), test::charField("FQUERY", 220)},
                     {{Value::chr("CUSTOMER"), Value::chr("GONE FIELD"), Value::chr("(NOFIELD=\"X\")")}});
