@@ -86,7 +86,7 @@ struct ExprEngine::Impl {
 
   // Refreshes e's fast form when the table, the areas or the meanings of
   // the program's functions changed since it was built.
-  expr::FastCondition& fastFor(const CompiledExpr& e) {
+  expr::FastCondition& fastFor(CompiledExpr& e) {
     const Table* t = ctx.areas.table(0);
     expr::FastCondition& fast = e.fast;
     const std::uint64_t generation = ctx.areas.generation() + (meaningGeneration << 40);
@@ -111,7 +111,7 @@ ExprEngine::ExprEngine(WorkAreas& areas, MemVars& vars) : impl_(std::make_unique
 
 ExprEngine::~ExprEngine() = default;
 
-CompiledRef ExprEngine::compile(std::string_view text) const { return impl_->compile(text); }
+CompiledRef ExprEngine::compile(std::string_view text) { return impl_->compile(text); }
 
 WorkAreas& ExprEngine::workAreas() const noexcept { return impl_->ctx.areas; }
 
@@ -122,28 +122,28 @@ Value ExprEngine::eval(const CompiledExpr& e) {
 
 Value ExprEngine::eval(std::string_view text) { return eval(*impl_->cached(text)); }
 
-bool ExprEngine::test(const CompiledExpr& e) {
-  const expr::FastCondition& fast = impl_->fastFor(e);
+bool ExprEngine::test(CompiledExpr& e) {
+  expr::FastCondition& fast = impl_->fastFor(e);
   if (fast.usable) return expr::runFastCondition(fast, fast.table, impl_->ctx, exact);
   expr::Evaluator ev(impl_->ctx, false);
   return ev.cond(*e.root);
 }
 
-bool ExprEngine::testsRecordBytes(const CompiledExpr& e) {
+bool ExprEngine::testsRecordBytes(CompiledExpr& e) {
   const expr::FastCondition& fast = impl_->fastFor(e);
   return fast.usable && fast.bytesOnly;
 }
 
-bool ExprEngine::testRecord(const CompiledExpr& e, const char* record) const {
+bool ExprEngine::testRecord(CompiledExpr& e, const char* record) const {
   return expr::runFastConditionOnBytes(e.fast, record, exact);
 }
 
-void ExprEngine::testRecords(const CompiledExpr& e, const char* first, std::uint32_t count,
+void ExprEngine::testRecords(CompiledExpr& e, const char* first, std::uint32_t count,
                              std::uint32_t recordLen, unsigned char* matches) const {
   expr::runFastConditionOnRecords(e.fast, first, count, recordLen, exact, matches);
 }
 
-std::uint32_t ExprEngine::countRecords(const CompiledExpr& e, const char* first, std::uint32_t count,
+std::uint32_t ExprEngine::countRecords(CompiledExpr& e, const char* first, std::uint32_t count,
                                        std::uint32_t recordLen) const {
   return expr::runFastConditionOnRecords(e.fast, first, count, recordLen, exact, nullptr);
 }

@@ -19,7 +19,10 @@ class WorkAreas;
 class MemVars;
 class Table;
 class CompiledExpr;  // opaque compiled tree
-using CompiledRef = std::shared_ptr<const CompiledExpr>;
+// A compiled text. Evaluating it leaves it as it is; testing it as a
+// condition keeps the condition's fast form for the table it runs on inside
+// it, so the tests and the count take it as changeable.
+using CompiledRef = std::shared_ptr<CompiledExpr>;
 
 // A count's report on its way: the records counted so far and how many of
 // them matched. It is called every few hundred records (so it should return
@@ -50,30 +53,31 @@ class ExprEngine {
   ExprEngine(WorkAreas& areas, MemVars& vars);
   ~ExprEngine();
 
-  // Throws ExpressionError when the text does not parse.
-  CompiledRef compile(std::string_view text) const;
+  // Throws ExpressionError when the text does not parse. Constant calls are
+  // worked out while compiling, with the engine's settings (SET EPOCH).
+  CompiledRef compile(std::string_view text);
   // Throws the RuntimeError family (type mismatch, undefined name, ...).
   Value eval(const CompiledExpr& e);
   Value eval(const CompiledRef& e) { return eval(*e); }
   // Compiles (through a small cache) and evaluates.
   Value eval(std::string_view text);
   // Evaluates a condition; a non-logical result is an ExpressionError.
-  bool test(const CompiledExpr& e);
+  bool test(CompiledExpr& e);
   bool test(const CompiledRef& e) { return test(*e); }
   // Whether e, as a condition on the current area's table, reads nothing
   // but the record's bytes (every leaf a field compare, EMPTY() of a field
   // or a logical field), so testRecord can run it on records in place.
-  bool testsRecordBytes(const CompiledExpr& e);
+  bool testsRecordBytes(CompiledExpr& e);
   // test(e) for a record of that table at `record` (its delete flag byte),
   // without moving to it; only after testsRecordBytes(e) said true for the
   // table now current.
-  bool testRecord(const CompiledExpr& e, const char* record) const;
+  bool testRecord(CompiledExpr& e, const char* record) const;
   // testRecord for `count` records laid one after the other from `first`,
   // `recordLen` bytes apart: matches[i] is 1 when record i matches, else 0.
-  void testRecords(const CompiledExpr& e, const char* first, std::uint32_t count, std::uint32_t recordLen,
+  void testRecords(CompiledExpr& e, const char* first, std::uint32_t count, std::uint32_t recordLen,
                    unsigned char* matches) const;
   // How many of those records match.
-  std::uint32_t countRecords(const CompiledExpr& e, const char* first, std::uint32_t count,
+  std::uint32_t countRecords(CompiledExpr& e, const char* first, std::uint32_t count,
                              std::uint32_t recordLen) const;
 
   // COUNT FOR e: the records of the current area's table for which the
@@ -85,7 +89,7 @@ class ExprEngine {
   // countThreads threads, the totals summed: the same count); any other is
   // tested on each record in turn. No table open: an empty count. A
   // run-time error of e is thrown as test() throws it.
-  CountResult count(const CompiledExpr& e, const CountProgress& progress = {});
+  CountResult count(CompiledExpr& e, const CountProgress& progress = {});
   CountResult count(const CompiledRef& e, const CountProgress& progress = {}) { return count(*e, progress); }
 
   // TYPE(): "C" "N" "D" "L" "M" "A", "U" undefined, "UE" syntax or run-time

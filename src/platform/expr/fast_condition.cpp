@@ -279,7 +279,7 @@ namespace {
 }
 
 // The program over the record at `rec`, leaf after leaf.
-[[gnu::always_inline]] inline bool runSteps(const FastCondition& fc, const char* rec, EngineContext* ctx, bool exact) {
+[[gnu::always_inline]] inline bool runSteps(FastCondition& fc, const char* rec, EngineContext* ctx, bool exact) {
   const FastStep* steps = fc.steps.data();
   const ValueStep* values = fc.values.data();
   char* text = fc.scratch.text.data();
@@ -293,17 +293,17 @@ namespace {
 
 }  // namespace
 
-bool runFastCondition(const FastCondition& fc, const Table* t, EngineContext& ctx, bool exact) {
+bool runFastCondition(FastCondition& fc, const Table* t, EngineContext& ctx, bool exact) {
   // The record buffer: every field's bytes lie in it at the field's offset.
   const char* rec = t->raw(fc.anchorField).data() - fc.anchorOffset;
   return runSteps(fc, rec, &ctx, exact);
 }
 
-bool runFastConditionOnBytes(const FastCondition& fc, const char* record, bool exact) {
+bool runFastConditionOnBytes(FastCondition& fc, const char* record, bool exact) {
   return runSteps(fc, record, nullptr, exact);
 }
 
-std::uint32_t runFastConditionOnRecords(const FastCondition& fc, const char* first, std::uint32_t count,
+std::uint32_t runFastConditionOnRecords(FastCondition& fc, const char* first, std::uint32_t count,
                                         std::uint32_t recordLen, bool exact, unsigned char* matches) {
   return runFastConditionOnRecords(fc, fc.scratch, first, count, recordLen, exact, matches);
 }

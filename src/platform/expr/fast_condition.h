@@ -97,8 +97,8 @@ struct FastCondition {
   // The steps of the leaves of values, and the bytes of scratch they need.
   std::vector<ValueStep> values;
   std::uint32_t scratchBytes = 0;
-  // The scratch of the runs on this thread.
-  mutable FastScratch scratch;
+  // The scratch of the runs that are given none of their own.
+  FastScratch scratch;
 };
 
 // (Re)builds fc for the condition `root` over table t (may be nullptr).
@@ -109,16 +109,17 @@ void buildFastCondition(FastCondition& fc, const Node& root, const Table* t, std
 struct EngineContext;
 // Runs a built condition on t's current record (ctx evaluates the leaves
 // left to the tree walker).
-bool runFastCondition(const FastCondition& fc, const Table* t, EngineContext& ctx, bool exact);
+bool runFastCondition(FastCondition& fc, const Table* t, EngineContext& ctx, bool exact);
 // Runs a built condition whose bytesOnly is true on a record's bytes (the
 // delete flag at record[0]), wherever the record lies.
-bool runFastConditionOnBytes(const FastCondition& fc, const char* record, bool exact);
+bool runFastConditionOnBytes(FastCondition& fc, const char* record, bool exact);
 // The same for `count` records laid one after the other from `first`,
 // `recordLen` bytes apart: matches[i] is 1 when record i matches, else 0
 // (matches may be nullptr). Returns how many match.
-std::uint32_t runFastConditionOnRecords(const FastCondition& fc, const char* first, std::uint32_t count,
+std::uint32_t runFastConditionOnRecords(FastCondition& fc, const char* first, std::uint32_t count,
                                         std::uint32_t recordLen, bool exact, unsigned char* matches);
-// The same with a scratch of the caller's (one per thread).
+// The same with a scratch of the caller's (one per thread): fc is only read,
+// so threads may share it.
 std::uint32_t runFastConditionOnRecords(const FastCondition& fc, FastScratch& scratch, const char* first,
                                         std::uint32_t count, std::uint32_t recordLen, bool exact,
                                         unsigned char* matches);

@@ -261,30 +261,6 @@ class ValueBuilder {
   std::uint32_t& scratch_;
 };
 
-// The Soundex digit of each letter (soundex() in the value layer).
-//                                        ABCDEFGHIJKLMNOPQRSTUVWXYZ
-constexpr char kSoundexDigits[] = "01230120022455012623010202";
-
-// The Soundex code of a text, as soundex() gives it, into out[4].
-void soundexCode(std::string_view s, char* out) noexcept {
-  int n = 0;
-  char prev = 0;
-  for (char ch : s) {
-    const char c = upperChar(ch);
-    if (c < 'A' || c > 'Z') continue;
-    const char code = kSoundexDigits[c - 'A'];
-    if (n == 0) {
-      out[n++] = c;
-    } else if (code != '0' && code != prev) {
-      out[n++] = code;
-      if (n == 4) return;
-    }
-    prev = code;
-  }
-  if (n == 0) out[n++] = '0';
-  while (n < 4) out[n++] = '0';
-}
-
 // Whether s's Soundex code is `code`, stopping at the first letter that
 // tells otherwise (for most texts, their first letter).
 bool soundexIs(std::string_view s, const char* code) noexcept {
@@ -293,7 +269,7 @@ bool soundexIs(std::string_view s, const char* code) noexcept {
   for (char ch : s) {
     const char c = upperChar(ch);
     if (c < 'A' || c > 'Z') continue;
-    const char k = kSoundexDigits[c - 'A'];
+    const char k = soundexDigit(c);
     if (n == 0) {
       if (c != code[0]) return false;
       n = 1;

@@ -85,7 +85,7 @@ class CompiledExpr {
   std::string text;
   expr::NodePtr root;
   // The condition's fast form for the table it was last tested on.
-  mutable expr::FastCondition fast;
+  expr::FastCondition fast;
 };
 
 }  // namespace qd

@@ -90,7 +90,7 @@ int ExprEngine::threadsFor(const Table& t, std::uint32_t recordLen) const {
   return std::max(1, n);
 }
 
-CountResult ExprEngine::count(const CompiledExpr& e, const CountProgress& progress) {
+CountResult ExprEngine::count(CompiledExpr& e, const CountProgress& progress) {
   CountResult r;
   Table* t = workAreas().table();
   if (!t) return r;

@@ -83,28 +83,27 @@ std::string lowerText(std::string_view s) {
   return r;
 }
 
-std::string soundex(std::string_view s) {
-  //                            ABCDEFGHIJKLMNOPQRSTUVWXYZ
-  static constexpr char kCode[] = "01230120022455012623010202";
-  std::string r;
+void soundexCode(std::string_view s, char* out4) noexcept {
+  int n = 0;
   char prev = 0;
-  for (char ch : s) {
-    char c = upperChar(ch);
+  for (const char ch : s) {
+    const char c = upperChar(ch);
     if (c < 'A' || c > 'Z') continue;  // not a letter: skipped, the run goes on
-    char code = kCode[c - 'A'];
-    if (r.empty()) {
-      r.push_back(c);
-      prev = code;
-      continue;
-    }
-    if (code != '0' && code != prev) {
-      r.push_back(code);
-      if (r.size() == 4) break;
+    const char code = soundexDigit(c);
+    if (n == 0) {
+      out4[n++] = c;
+    } else if (code != '0' && code != prev) {
+      out4[n++] = code;
+      if (n == 4) return;
     }
     prev = code;
   }
-  if (r.empty()) return "0000";
-  r.resize(4, '0');
+  while (n < 4) out4[n++] = '0';
+}
+
+std::string soundex(std::string_view s) {
+  std::string r(4, '0');
+  soundexCode(s, r.data());
   return r;
 }
 

@@ -55,6 +55,15 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) noexcept;
 // SOUNDEX(): a letter and 3 digits ("0000" without letters); only ASCII
 // letters count, H W Y and vowels code 0 and separate equal codes.
 std::string soundex(std::string_view s);
+// The same code written to out[4], with nothing allocated (a count's
+// leaves work it out for every record).
+void soundexCode(std::string_view s, char* out4) noexcept;
+// The Soundex digit of an upper-case letter A-Z ('0': a vowel, H, W or Y).
+inline char soundexDigit(char upperLetter) noexcept {
+  //                                     ABCDEFGHIJKLMNOPQRSTUVWXYZ
+  static constexpr char kDigits[] = "01230120022455012623010202";
+  return kDigits[upperLetter - 'A'];
+}
 
 // STRTRAN(s, find, repl, start, count): replaces the occurrences of `find`
 // from the start-th (1-based) on, `count` of them (negative: all). Throws
