@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "batch/batch.h"
+#include "platform/core/terminal_charset.h"
 #include "platform/runtime/runtime.h"
 #include "platform/term/ncurses_terminal.h"
 #include "shell/quilldoc.h"
@@ -46,10 +47,11 @@ int main(int argc, char** argv) {
     qd::Runtime rt(*term);
     code = qd::runQuilldoc(rt, cl.args, &farewell);
   } catch (const std::exception& e) {  // no usable terminal, out of memory
-    std::cerr << "quilldoc: " << e.what() << '\n';
+    std::cerr << "quilldoc: " << qd::printableText(e.what(), qd::localeCharset()) << '\n';
     return 1;
   }
   // The terminal is restored by now (term went out of scope above).
-  if (!farewell.empty()) std::cerr << farewell << '\n';
+  // Text from files (a field name) may hold control bytes: shown as escapes.
+  if (!farewell.empty()) std::cerr << qd::printableText(farewell, qd::localeCharset()) << '\n';
   return code;
 }

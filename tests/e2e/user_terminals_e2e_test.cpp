@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/table/work_areas.h"
 #include "support/screen_script.h"
@@ -124,6 +126,38 @@ TEST_P(UserTerminal, At80x24EveryScreenShowsWhatItNeeds) {
   s.key("Space");
   ASSERT_TRUE(s.waitForExit());
   EXPECT_EQ(s.exitStatus(), 0);
+}
+
+// A damaged table whose field name would retitle the terminal window: the
+// message that ends the program reaches standard error with the control
+// bytes as escapes, and the screen showed them as CP437 glyphs.
+TEST(TextForTheTerminal, AFieldNameWithAnEscapeSequenceReachesStandardErrorEscaped) {
+  if (!TmuxSession::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  char tmpl[] = "/tmp/qd-escape-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  test::createTable(dir + "/EVIL.DBF", {test::charField("NAME", 10)}, {});
+  {
+    std::fstream f(dir + "/EVIL.DBF", std::ios::in | std::ios::out | std::ios::binary);
+    const char name[11] = {'\x1b', ']', '2', ';', 'P', 'W', 'N', '\x07', 0, 0, 0};
+    f.seekp(32);
+    f.write(name, 11);
+    f.seekp(32 + 16);
+    f.put('\0');  // width 0: the table is refused, naming the field
+  }
+  const std::string err = dir + "/err.txt";
+  TmuxOptions o;
+  o.cwd = dir;
+  TmuxSession s({"/bin/sh", "-c", "exec \"$0\" \"$1\" 2>\"$2\"", kBinary, "EVIL", err}, o);
+  ASSERT_TRUE(s.waitForExit());
+  EXPECT_NE(s.exitStatus(), 0);
+  std::ifstream in(err, std::ios::binary);
+  const std::string said((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
+  EXPECT_EQ(said.find('\x07'), std::string::npos) << said;
+  EXPECT_NE(said.find("\\x1B]2;PWN\\x07"), std::string::npos) << said;
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, UserTerminal, ::testing::Values("xterm-256color", "screen"),

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/core/errors.h"
+#include "platform/core/terminal_charset.h"
 #include "platform/value/text.h"
 
 namespace qd {
@@ -18,7 +19,7 @@ AlternateFile::~AlternateFile() {
   try {
     close();
   } catch (const RuntimeError& e) {
-    std::fprintf(stderr, "%s\n", e.message().c_str());
+    std::fprintf(stderr, "%s\n", printableText(e.message(), localeCharset()).c_str());
     discard();
   }
 }

@@ -19,6 +19,7 @@
 
 #include "platform/console/console.h"
 #include "platform/term/color_pairs.h"
+#include "platform/term/glyphs.h"
 #include "platform/term/key_decoder.h"
 #include "platform/term/terminal_restore.h"
 #include "platform/term/utf8_locale.h"
@@ -65,6 +66,7 @@ struct NcursesTerminal::Impl {
   bool monochrome = false;                   // forced by the program
   bool noColor = false;                      // NO_COLOR in the environment
   bool hasDim = false;                       // the terminal has a dim attribute
+  std::array<term::Glyph, 256> glyphs{};     // how each CP437 byte is drawn here
   // What is on the terminal, to send only the cells that changed.
   ScreenBuffer shown;      // the last screen presented
   ScreenBuffer onTerminal;  // what each terminal row shows
@@ -151,8 +153,9 @@ struct NcursesTerminal::Impl {
 
   void drawCell(int r, int c, std::uint8_t ch, std::uint8_t attr, ColorMode mode) {
     term::CellLook look = term::lookOf(attr, mode);
-    wchar_t text[2] = {static_cast<wchar_t>(look.blank ? U' ' : cp437ToUnicode(ch)), 0};
-    attr_t a = A_NORMAL;
+    const term::Glyph g = look.blank ? term::Glyph{} : glyphs[ch];
+    wchar_t text[2] = {static_cast<wchar_t>(g.ch), 0};
+    attr_t a = g.altCharset ? A_ALTCHARSET : A_NORMAL;
     if (look.bold) a |= A_BOLD;
     if (look.dim && hasDim) a |= A_DIM;
     if (look.blink) a |= A_BLINK;
@@ -293,7 +296,8 @@ NcursesTerminal::NcursesTerminal(const NcursesOptions& options) : impl_(std::mak
   Impl& m = *impl_;
   m.inFd = options.inFd;
   m.outFd = options.outFd;
-  term::useUtf8Ctype();
+  const TerminalCharset charset = term::useTerminalCtype();
+  m.glyphs = term::glyphTable(charset);
 
   termios saved{};
   const bool isTty = tcgetattr(options.inFd, &saved) == 0;
@@ -342,7 +346,7 @@ NcursesTerminal::NcursesTerminal(const NcursesOptions& options) : impl_(std::mak
   intrflush(stdscr, FALSE);
   typeahead(-1);  // draw every frame even while keys are waiting
   m.send(capability("smkx"));
-  m.decoder = term::KeyDecoder(Impl::terminfoKeys());
+  m.decoder = term::KeyDecoder(Impl::terminfoKeys(), term::InputCharset{charset.utf8, charset.toUnicode});
   m.setUpColors();
   m.noColor = noColorRequested();
   m.hasDim = !capability("dim").empty();

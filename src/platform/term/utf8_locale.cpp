@@ -1,4 +1,4 @@
-// Choosing a UTF-8 LC_CTYPE for the screen.
+// Choosing the LC_CTYPE locale for the screen.
 #include "platform/term/utf8_locale.h"
 
 #include <langinfo.h>
@@ -8,19 +8,18 @@
 #include <initializer_list>
 
 namespace qd::term {
-namespace {
-bool ctypeIsUtf8() {
-  const char* cs = nl_langinfo(CODESET);
-  return cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
-}
-}  // namespace
 
-bool useUtf8Ctype() {
-  if (std::setlocale(LC_CTYPE, "") && ctypeIsUtf8()) return true;
-  for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
-    if (std::setlocale(LC_CTYPE, name) && ctypeIsUtf8()) return true;
+TerminalCharset useTerminalCtype() {
+  if (std::setlocale(LC_CTYPE, "")) {
+    const char* codeset = nl_langinfo(CODESET);
+    TerminalCharset cs = localeCharset();
+    // The locale's own UTF-8, or a one-byte set the terminal speaks.
+    if (!cs.utf8 || (codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0))) return cs;
   }
-  return false;
+  for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+    if (std::setlocale(LC_CTYPE, name)) return {};
+  }
+  return {};
 }
 
 }  // namespace qd::term

@@ -1,0 +1,94 @@
+// The terminal's character set from the locale, one-byte sets read through
+// iconv, and CP437 messages made printable in it.
+#include "platform/core/terminal_charset.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/core/cp437.h"
+#include "platform/core/cp437_text.h"
+
+namespace qd {
+namespace {
+
+bool isUtf8Name(std::string_view n) noexcept {
+  std::string lower;
+  for (char c : n) lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+  return lower == "utf-8" || lower == "utf8";
+}
+
+// The code point of one byte in the set, or 0 when the set has none for it.
+char32_t decodeByte(iconv_t cd, unsigned char b) {
+  char in[1] = {static_cast<char>(b)};
+  char32_t out[2] = {0, 0};
+  char* ip = in;
+  char* op = reinterpret_cast<char*>(out);
+  std::size_t il = 1, ol = sizeof out;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cd, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1) || il != 0) return 0;
+  return sizeof out - ol == sizeof(char32_t) ? out[0] : 0;
+}
+
+}  // namespace
+
+int TerminalCharset::byteOf(char32_t cp) const noexcept {
+  if (cp < 0x80) return static_cast<int>(cp);
+  if (utf8) return -1;
+  for (int b = 0x80; b < 256; ++b)
+    if (toUnicode[static_cast<std::size_t>(b)] == cp) return b;
+  return -1;
+}
+
+TerminalCharset charsetNamed(std::string_view name) {
+  TerminalCharset cs;
+  if (name.empty() || isUtf8Name(name)) return cs;
+  const std::string n(name);
+  iconv_t cd = iconv_open("UTF-32LE", n.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return cs;
+  TerminalCharset one;
+  one.name = n;
+  one.utf8 = false;
+  for (int b = 0; b < 0x80; ++b) one.toUnicode[static_cast<std::size_t>(b)] = static_cast<char32_t>(b);
+  int mapped = 0;
+  for (int b = 0x80; b < 256; ++b) {
+    const char32_t cp = decodeByte(cd, static_cast<unsigned char>(b));
+    one.toUnicode[static_cast<std::size_t>(b)] = cp;
+    if (cp) ++mapped;
+  }
+  iconv_close(cd);
+  // A multi-byte set (EUC-JP, GB18030...) decodes few single high bytes: not one we can read a byte at a time.
+  if (mapped < 32) return cs;
+  return one;
+}
+
+TerminalCharset localeCharset() {
+  const char* codeset = nl_langinfo(CODESET);
+  if (!codeset || std::strcmp(codeset, "ANSI_X3.4-1968") == 0) return {};  // C/POSIX: taken as UTF-8
+  return charsetNamed(codeset);
+}
+
+std::string printableText(std::string_view cp437, const TerminalCharset& charset) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (unsigned char b : cp437) {
+    if (b == '\n' || b == '\t' || (b >= 0x20 && b < 0x7F)) {
+      out.push_back(static_cast<char>(b));
+    } else if (b < 0x20 || b == 0x7F) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\x%02X", b);
+      out += esc;
+    } else if (charset.utf8) {
+      appendUtf8(out, cp437ToUnicode(b));
+    } else {
+      const int byte = charset.byteOf(cp437ToUnicode(b));
+      out.push_back(byte >= 0xA0 ? static_cast<char>(byte) : '?');
+    }
+  }
+  return out;
+}
+
+}  // namespace qd
