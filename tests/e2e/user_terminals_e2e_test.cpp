@@ -43,6 +43,27 @@ class UserTerminal : public ::testing::TestWithParam<const char*> {
     o.env = {"QUILLDOC_PRINTER=" + dir_ + "/printer.out"};
     return o;
   }
+  // From the main menu: Create new Form with a description, no shell form,
+  // no text file; the editor is open.
+  static void newForm(TmuxSession& s, const std::string& description) {
+    s.key("c");
+    ASSERT_TRUE(s.waitForText("Enter a description for the form letter"));
+    s.type(description);
+    s.key("Enter");
+    ASSERT_TRUE(s.waitForText("Use another form letter as a shell ?"));
+    s.key("Enter");
+    ASSERT_TRUE(s.waitForText("Import a text file as a shell ?"));
+    s.key("Enter");
+    ASSERT_TRUE(s.waitForText("F1:HELP"));
+  }
+  // Quits from the main menu through the panel.
+  static void quit(TmuxSession& s) {
+    s.key("q");
+    ASSERT_TRUE(s.waitForText("FORM.DBF and FORM.DBT"));
+    s.key("Space");
+    ASSERT_TRUE(s.waitForExit());
+    EXPECT_EQ(s.exitStatus(), 0);
+  }
   std::string savedLetter() const {
     auto forms = Table::open(dir_ + "/FORM.DBF", OpenMode::ReadOnly);
     if (forms->recCount() != 1) return "<" + std::to_string(forms->recCount()) + " forms>";
@@ -67,15 +88,7 @@ TEST_P(UserTerminal, InTheEditorTheyTypeWhatTheyShowAndTheLetterIsSavedWhole) {
   ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
   // At the main menu they choose nothing.
   s.bytes("\x1bOp\x1b" "b" "\x1bq\x1b[1;5P");
-  s.key("c");
-  ASSERT_TRUE(s.waitForText("Enter a description for the form letter"));
-  s.type("stray");
-  s.key("Enter");
-  ASSERT_TRUE(s.waitForText("Use another form letter as a shell ?"));
-  s.key("Enter");
-  ASSERT_TRUE(s.waitForText("Import a text file as a shell ?"));
-  s.key("Enter");
-  ASSERT_TRUE(s.waitForText("F1:HELP"));
+  ASSERT_NO_FATAL_FAILURE(newForm(s, "stray"));
   s.type("Dear Anna");
   s.bytes(kStrayBytes);
   s.type("end");
@@ -89,11 +102,7 @@ TEST_P(UserTerminal, InTheEditorTheyTypeWhatTheyShowAndTheLetterIsSavedWhole) {
   ASSERT_TRUE(s.waitForText("F1:HELP"));
   s.key("F10");
   ASSERT_TRUE(s.waitForText("CURRENT FORM ->STRAY"));
-  s.key("q");
-  ASSERT_TRUE(s.waitForText("FORM.DBF and FORM.DBT"));
-  s.key("Space");
-  ASSERT_TRUE(s.waitForExit());
-  EXPECT_EQ(s.exitStatus(), 0);
+  ASSERT_NO_FATAL_FAILURE(quit(s));
   EXPECT_EQ(savedLetter(), "Dear Anna1.+\r\nend");
 }
 
@@ -102,10 +111,7 @@ TEST_P(UserTerminal, At80x24EveryScreenShowsWhatItNeeds) {
   ASSERT_TRUE(s.waitForRow(1, "░░░░┌[Form Letters Utility]"));
   ASSERT_TRUE(s.waitForText("DATAFILE     ->CUSTOMER"));
   EXPECT_EQ(s.screen().size(), 24u);
-  s.key("c");
-  ASSERT_TRUE(s.waitForText("Enter a description for the form letter"));
-  s.type("short");
-  s.keys({"Enter", "Enter", "Enter"});
+  ASSERT_NO_FATAL_FAILURE(newForm(s, "short"));
   ASSERT_TRUE(s.waitForRow(0, "┌───── F1:HELP"));
   // The letter fills the text area: the legend and the Line/Col display stay.
   for (int i = 1; i <= 30; ++i) {
@@ -121,11 +127,7 @@ TEST_P(UserTerminal, At80x24EveryScreenShowsWhatItNeeds) {
   s.key("Space");
   s.key("F10");
   ASSERT_TRUE(s.waitForText("CURRENT FORM ->SHORT"));
-  s.key("q");
-  ASSERT_TRUE(s.waitForText("FORM.DBF and FORM.DBT"));
-  s.key("Space");
-  ASSERT_TRUE(s.waitForExit());
-  EXPECT_EQ(s.exitStatus(), 0);
+  ASSERT_NO_FATAL_FAILURE(quit(s));
 }
 
 // A damaged table whose field name would retitle the terminal window: the

@@ -1,5 +1,7 @@
 // The ncursesw backend: set-up and shutdown of the screen, drawing the cell
-// buffer with colour pairs, reading and decoding keys, resizing.
+// buffer with colour pairs and the glyph table (through the 24-row viewport
+// where needed), reading the input with poll/read into the key decoder,
+// resizing, hang-up.
 #include "platform/term/ncurses_terminal.h"
 
 #include <curses.h>
@@ -22,7 +24,7 @@
 #include "platform/term/glyphs.h"
 #include "platform/term/key_decoder.h"
 #include "platform/term/terminal_restore.h"
-#include "platform/term/utf8_locale.h"
+#include "platform/term/terminal_locale.h"
 #include "platform/term/viewport.h"
 
 #undef lines  // term.h defines these as macros

@@ -1,6 +1,8 @@
 // The real terminal: the 80 x 25 screen drawn with ncursesw (which knows
-// every terminal's sequences and sends only what changed), keys decoded into
-// the platform's codes, the terminal restored on every way out.
+// every terminal's sequences and sends only what changed) in the locale's
+// character set, on 24 rows with one left out; the terminal's bytes read
+// here and decoded into the platform's codes; the terminal restored on every
+// way out, and a terminal that has gone ending the program.
 #pragma once
 
 #include <memory>

@@ -1,5 +1,5 @@
 // Choosing the LC_CTYPE locale for the screen.
-#include "platform/term/utf8_locale.h"
+#include "platform/term/terminal_locale.h"
 
 #include <langinfo.h>
 
