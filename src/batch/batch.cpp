@@ -8,6 +8,7 @@
 #include "batch/batch_errors.h"
 #include "batch/batch_session.h"
 #include "batch/commands.h"
+#include "platform/core/cp437_text.h"
 
 namespace qd::batch {
 
@@ -46,7 +47,8 @@ const std::vector<Command>& commands() {
        "      --printer[=DEST]  print to the CUPS destination DEST (default:\n"
        "                        QUILLDOC_PRINTER, else your CUPS default)\n"
        "      --encoding ENC    cp437 (default) or utf-8, for file output and\n"
-       "                        the description and expression given\n"
+       "                        the description and expression given (without\n"
+       "                        it, a text given in UTF-8 is read as UTF-8)\n"
        "  -f, --force           replace an existing output file\n"
        "  -n, --dry-run         list the record numbers and the number of letters\n"
        "                        that would be printed; write nothing\n"
@@ -64,8 +66,9 @@ const std::vector<Command>& commands() {
        "\n"
        "  --query DESCRIPTION   the query saved for TABLE under DESCRIPTION\n"
        "  --where EXPRESSION    an xBase expression over the fields of TABLE\n"
-       "  --encoding ENC        cp437 (default) or utf-8: the encoding of the\n"
-       "                        description and the expression given\n"
+       "  --encoding ENC        cp437 or utf-8: the encoding of the description\n"
+       "                        and the expression given (without it, a text in\n"
+       "                        UTF-8 is read as UTF-8, any other as cp437)\n"
        "  -h, --help            show this help\n",
        {kQueryOption, kWhereOption, kEncodingOption},
        runCount},
@@ -84,7 +87,8 @@ const std::vector<Command>& commands() {
        "\n"
        "  --encoding ENC   cp437 (default) or utf-8: the texts written and read,\n"
        "                   the listing and the descriptions given; without it,\n"
-       "                   import reads a file in UTF-8 as UTF-8, as the screen does\n"
+       "                   a file or description in UTF-8 is read as UTF-8, as\n"
+       "                   the screen's import reads a file\n"
        "  -f, --force      export: replace FILE; import: replace the text of an\n"
        "                   existing form of that description\n"
        "  -h, --help       show this help\n",
@@ -130,6 +134,11 @@ TextEncoding encodingOption(const ParsedArgs& args) {
 
 void sayOpenNotice(const Table& table, CommandIo& io) {
   if (const std::string& notice = table.openNotice(); !notice.empty()) io.err << io.who << notice << '\n';
+}
+
+std::string textIn(const ParsedArgs& args, std::string_view bytes) {
+  if (args.has(kEncodingOption.name)) return decodeText(encodingOption(args), bytes);
+  return isUtf8Text(bytes) ? utf8TextToCp437(bytes) : std::string(bytes);
 }
 
 bool isCommand(std::string_view word) { return findCommand(word) != nullptr; }

@@ -44,6 +44,12 @@ inline constexpr OptionSpec kWhereOption{"where", OptionSpec::Arg::Required, 0};
 // that is neither is a UsageError.
 TextEncoding encodingOption(const ParsedArgs& args);
 
+// Text coming in (an argument, a file to import) as code page 437: in the
+// encoding --encoding names; without it, as the screen's import reads a
+// file, UTF-8 when it is well-formed UTF-8 with letters above 127 (what a
+// shell or an editor of today gives), else code page 437 as it is.
+std::string textIn(const ParsedArgs& args, std::string_view bytes);
+
 // The operands a command takes, checked: exactly `count` of them, or a
 // UsageError naming what is missing or extra.
 void expectOperands(const ParsedArgs& args, std::size_t count, const char* what);

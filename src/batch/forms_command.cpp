@@ -12,7 +12,6 @@
 #include "batch/batch_session.h"
 #include "batch/commands.h"
 #include "batch/output_file.h"
-#include "platform/core/cp437_text.h"
 #include "platform/core/text_encoding.h"
 #include "forms/form_store.h"
 #include "platform/files/files.h"
@@ -39,18 +38,16 @@ std::uint32_t requireForm(Table& lib, std::string_view description) {
 }
 
 // A text file read whole ("-": standard input), cut at a Ctrl-Z as the
-// screen's import cuts it (the memo file could not keep one either). Without
-// an encoding given, it is read as the screen's import reads it: UTF-8 when
-// it is well-formed UTF-8 with letters above 127, else code page 437.
-std::string readImport(const std::string& name, std::optional<TextEncoding> given) {
+// screen's import cuts it (the memo file could not keep one either), in the
+// encoding textIn reads it in.
+std::string readImport(const std::string& name, const ParsedArgs& args) {
   std::string bytes;
   if (name == "-") {
     bytes.assign(std::istreambuf_iterator<char>(std::cin), {});
   } else {
     bytes = readTextFile(name);
   }
-  const TextEncoding enc = given ? *given : isUtf8Text(bytes) ? TextEncoding::Utf8 : TextEncoding::Cp437;
-  std::string text = decodeText(enc, bytes);
+  std::string text = textIn(args, bytes);
   if (const auto eof = text.find('\x1A'); eof != std::string::npos) text.resize(eof);
   return text;
 }
@@ -62,8 +59,7 @@ int runForms(const ParsedArgs& args, CommandIo& io) {
   const std::string& action = args.operands[0];
   const TextEncoding enc = encodingOption(args);
   const bool force = args.has(kForceOption.name);
-  // Descriptions on the command line are in the encoding of the listings.
-  auto operand = [&](std::size_t i) { return decodeText(enc, args.operands[i]); };
+  auto operand = [&](std::size_t i) { return textIn(args, args.operands[i]); };
   BatchSession session;
 
   if (action == "list") {
@@ -89,8 +85,7 @@ int runForms(const ParsedArgs& args, CommandIo& io) {
   if (action == "import") {
     expectOperands(args, 3, "forms import DESCRIPTION FILE");
     const std::string description = newDescription(operand(1));
-    const std::string text =
-        readImport(args.operands[2], args.has(kEncodingOption.name) ? std::optional(enc) : std::nullopt);
+    const std::string text = readImport(args.operands[2], args);
     Table& lib = session.openFormLibrary(OpenMode::ReadWrite, /*create=*/true);
     const int descript = lib.fieldIndex("DESCRIPT"), memo = lib.fieldIndex("MEMO_ORIG");
     if (const auto recno = findForm(lib, description)) {

@@ -75,7 +75,7 @@ PrintOptions readOptions(const ParsedArgs& args) {
   if (o.toPrinter && args.has(kEncodingOption.name))
     throw UsageError("--encoding is for file output (the printer gets what the spooler needs)");
   o.encoding = encodingOption(args);
-  o.form = decodeText(o.encoding, o.form);  // the description as the arguments' encoding gives it
+  o.form = textIn(args, o.form);
   o.force = args.has(kForceOption.name);
   o.dryRun = args.has("dry-run");
   o.quiet = args.has("quiet");
@@ -138,7 +138,7 @@ int runPrint(const ParsedArgs& args, CommandIo& io) {
   {
     Table& lib = session.openFormLibrary(OpenMode::ReadOnly);
     const auto recno = findForm(lib, o.form);
-    if (!recno) throw CommandFailure(std::string(kFormFile) + ": no form '" + encodeText(o.encoding, o.form) + "'");
+    if (!recno) throw CommandFailure(std::string(kFormFile) + ": no form '" + *args.value("form") + "'");
     lib.goTo(*recno);
     form = formTextOf(lib);
   }

@@ -18,7 +18,7 @@ int runQueries(const ParsedArgs& args, CommandIo& io) {
   if (args.operands.size() < 2) throw UsageError("missing action (list, show or delete)");
   const std::string& action = args.operands[1];
   const TextEncoding enc = encodingOption(args);
-  auto operand = [&](std::size_t i) { return decodeText(enc, args.operands[i]); };
+  auto operand = [&](std::size_t i) { return textIn(args, args.operands[i]); };
   BatchSession session;
   session.openDataTable(args.operands[0]);
 

@@ -5,7 +5,6 @@
 #include "batch/batch_session.h"
 #include "batch/commands.h"
 #include "forms/form_store.h"
-#include "platform/core/text_encoding.h"
 #include "query/condition_text.h"
 
 namespace qd::batch {
@@ -49,16 +48,14 @@ std::optional<std::string> selectionCondition(BatchSession& s, const ParsedArgs&
   if (query && where) throw UsageError("give --query or --where, not both");
   if (!query && !where) return std::nullopt;
   Runtime& rt = s.rt();
-  // Texts on the command line are in the encoding of --encoding.
-  const TextEncoding enc = encodingOption(args);
   if (query) {
-    const SavedQuery q = findSavedQuery(s, decodeText(enc, *query));
+    const SavedQuery q = findSavedQuery(s, textIn(args, *query));
     if (const QueryProbe p = probeQueryText(rt, q.text); !p.accepted)
       throw CommandFailure(std::string(kQueryStoreFile) + ": the query '" + text(q.description) +
                            "' doesn't seem to match " + s.dataAlias() + ": " + text(q.text) + reasons(p));
     return text(q.text);
   }
-  const std::string condition = decodeText(enc, *where);
+  const std::string condition = textIn(args, *where);
   if (const QueryProbe p = probeQueryText(rt, condition); !p.accepted)
     throw CommandFailure("--where '" + *where + "': not an expression over the fields of " + s.dataAlias() +
                          (p.why.empty() ? " (it names something the table does not have, or does not parse)"

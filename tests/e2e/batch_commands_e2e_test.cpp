@@ -313,10 +313,10 @@ TEST_F(BatchE2E, QueriesListShowAndDelete) {
 }
 
 
-// A shell in a UTF-8 locale passes the letters of the upper half as UTF-8:
-// with --encoding utf-8, a form's description, a saved query's description
-// and an expression typed on the command line mean the code page 437 texts
-// the screen shows.
+// A shell in a UTF-8 locale passes the letters of the upper half as UTF-8: a
+// form's description, a saved query's description and an expression typed
+// on the command line mean the code page 437 texts the screen shows, with
+// --encoding utf-8 and, as the screen's import reads a file, without it.
 TEST_F(BatchE2E, Utf8ArgumentsNameTheFormAndSelectTheRecordsTheScreenShows) {
   test::createTable("PLACES.DBF", {test::charField("CITY", 15)},
                     {{Value::chr("M\x9A" "NCHEN")}, {Value::chr("MUNICH")}, {Value::chr("M\x9A" "NCHEN")}});
@@ -324,21 +324,27 @@ TEST_F(BatchE2E, Utf8ArgumentsNameTheFormAndSelectTheRecordsTheScreenShows) {
   test::createTable("QUERIES.DBF", {test::charField("DBF", 12), test::charField("DES", 30), test::charField("FQUERY", 220)},
                     {{Value::chr("PLACES"), Value::chr("IN M\x9A" "NCHEN"), Value::chr("  (CITY=\"M\x9A" "NCHEN\")")}});
   const std::string where = "CITY=\"M\xC3\x9CNCHEN\"";
-  for (const auto& select : std::vector<std::vector<std::string>>{{"--where", where}, {"--query", "in m\xC3\x9Cnchen"}}) {
-    SCOPED_TRACE(select[1]);
-    std::vector<std::string> count = {"count", "PLACES", "--encoding", "utf-8"};
-    count.insert(count.end(), select.begin(), select.end());
-    const auto counted = quilldoc(count);
-    EXPECT_EQ(counted.code, 0) << counted.err;
-    EXPECT_EQ(counted.out, "2\n");
-    std::vector<std::string> print = {"print", "PLACES", "--form", "gr\xC3\x9Csse", "--encoding", "utf-8", "-n"};
-    print.insert(print.end(), select.begin(), select.end());
-    const auto listed = quilldoc(print);
-    EXPECT_EQ(listed.code, 0) << listed.err;
-    EXPECT_EQ(listed.out, "1\n3\n2 letters\n");
+  for (const std::vector<std::string>& encoding : {std::vector<std::string>{"--encoding", "utf-8"}, {}}) {
+    for (const auto& select : std::vector<std::vector<std::string>>{{"--where", where}, {"--query", "in m\xC3\x9Cnchen"}}) {
+      SCOPED_TRACE(select[1] + (encoding.empty() ? "" : " --encoding utf-8"));
+      std::vector<std::string> count = {"count", "PLACES"};
+      count.insert(count.end(), select.begin(), select.end());
+      count.insert(count.end(), encoding.begin(), encoding.end());
+      const auto counted = quilldoc(count);
+      EXPECT_EQ(counted.code, 0) << counted.err;
+      EXPECT_EQ(counted.out, "2\n");
+      std::vector<std::string> print = {"print", "PLACES", "--form", "gr\xC3\x9Csse", "-n"};
+      print.insert(print.end(), select.begin(), select.end());
+      print.insert(print.end(), encoding.begin(), encoding.end());
+      const auto listed = quilldoc(print);
+      EXPECT_EQ(listed.code, 0) << listed.err;
+      EXPECT_EQ(listed.out, "1\n3\n2 letters\n");
+    }
   }
   const auto cp437 = quilldoc({"count", "PLACES", "--where", "CITY=\"M\x9A" "NCHEN\""});
-  EXPECT_EQ(cp437.out, "2\n") << "without --encoding the arguments are code page 437";
+  EXPECT_EQ(cp437.out, "2\n") << "code page 437 bytes are no UTF-8: taken as they are";
+  const auto asBytes = quilldoc({"count", "PLACES", "--where", where, "--encoding", "cp437"});
+  EXPECT_EQ(asBytes.out, "0\n") << "--encoding cp437 takes the bytes as they are";
 }
 
 // A table cut short (its writer crashed): the records it holds are read, as
