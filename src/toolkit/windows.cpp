@@ -28,7 +28,7 @@ Region savedRegion(double top, double left, double bottom, double right) {
   return {xbaseInt(top), xbaseInt(left - 1), xbaseInt(bottom + 1), xbaseInt(right)};
 }
 
-std::string saveRect(const Runtime& rt, const WindowRect& r) {
+std::string saveRect(Runtime& rt, const WindowRect& r) {
   return rt.console.screen().save(xbaseInt(r.top), xbaseInt(r.left), xbaseInt(r.bottom),
                                   xbaseInt(r.right));
 }

@@ -23,15 +23,15 @@ struct HeadlessRuntime {
   void type(std::string_view text) { term.feedText(text); }
 
   // len cells of a row from col, as CP437 bytes.
-  std::string text(int row, int col, int len) const {
+  std::string text(int row, int col, int len) {
     std::string out;
     for (int c = col; c < col + len; ++c) out += static_cast<char>(rt.console.screen().ch(row, c));
     return out;
   }
-  std::string row(int r) const { return text(r, 0, kCols); }
-  std::uint8_t attr(int row, int col) const { return rt.console.screen().attr(row, col); }
+  std::string row(int r) { return text(r, 0, kCols); }
+  std::uint8_t attr(int row, int col) { return rt.console.screen().attr(row, col); }
   // True when every cell of the run has the attribute.
-  bool attrs(int row, int col, int len, std::uint8_t a) const {
+  bool attrs(int row, int col, int len, std::uint8_t a) {
     for (int c = col; c < col + len; ++c)
       if (attr(row, c) != a) return false;
     return true;

@@ -153,16 +153,14 @@ void Console::pushKey(int code) {
 
 // ---- drawing ----
 
-bool Console::frameDueNow() noexcept { return impl_->throttle.dueNow(); }
-
 void Console::animationFrame(int holdMs) {
   refresh(true);
   if (impl_->typeahead.empty()) term_.hold(holdMs);
 }
 
 void Console::refresh(bool force) {
-  if (!force && !impl_->throttle.due()) return;
-  impl_->throttle.drawn();
+  if (!force && !throttle_.due()) return;
+  throttle_.drawn();
   const ScreenBuffer& shown = screen();  // first: it settles the cursor too
   term_.present(shown, std::clamp(row_, 0, kRows - 1), std::clamp(col_, 0, kCols - 1),
                 cursorOn_ && setting(Setting::Cursor));

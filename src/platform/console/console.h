@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/console/colors.h"
+#include "platform/console/refresh_throttle.h"
 #include "platform/console/screen_buffer.h"
 #include "platform/console/terminal.h"
 #include "platform/core/text_encoding.h"
@@ -62,10 +63,6 @@ class Console {
     settleScroll();
     return screen_;
   }
-  const ScreenBuffer& screen() const noexcept {
-    settleScroll();
-    return screen_;
-  }
   Terminal& terminal() noexcept { return term_; }
   // The screen rows the terminal shows: 25, or 24 with one left out.
   int terminalRows() const { return term_.rows(); }
@@ -99,11 +96,12 @@ class Console {
     row_ = row;
     col_ = col;
   }
-  int row() const noexcept {
+  // The cursor; looking at it settles pending line output as screen() does.
+  int row() noexcept {
     settleScroll();
     return row_;
   }
-  int col() const noexcept {
+  int col() noexcept {
     settleScroll();
     return col_;
   }
@@ -192,12 +190,7 @@ class Console {
   // (and counted as drawn). A loop that shows progress for every item
   // formats and writes its cells only when a frame is due, then forces the
   // refresh, so the display costs a counter increment per item.
-  bool frameDue() noexcept {
-    // The clock is looked at only every 16th call; inline, so a per-record
-    // loop pays one increment and one test.
-    if ((++frameDueCalls_ & 15u) != 0) return false;
-    return frameDueNow();
-  }
+  bool frameDue() noexcept { return throttle_.due(); }
 
   // The run-time error policy: printer echo and alternate output off, row 0
   // blanked, the message at row 0. Open and printer errors then ask
@@ -217,15 +210,15 @@ class Console {
   // lines over it): its text is kept, then written out, and the rows it
   // scrolls in are kept aside and moved into the buffer in one step, when
   // the screen or the cursor is next drawn or looked at.
-  void settleScroll() const noexcept {
+  void settleScroll() noexcept {
     if (scrollPending_) applyScroll();
   }
-  void applyScroll() const noexcept;
+  void applyScroll() noexcept;
   void writeScreenText(std::string_view a, std::string_view b);
   void replayScreenText() noexcept;
 
   std::unique_ptr<Impl> impl_;
-  mutable bool scrollPending_ = false;
+  bool scrollPending_ = false;
   Terminal& term_;
   Printer& printer_;
   ScreenBuffer screen_;
@@ -239,8 +232,8 @@ class Console {
   int typeahead_ = 50;
   int messageRow_ = 0;
   int lastKey_ = 0;
-  unsigned frameDueCalls_ = 0;
-  bool frameDueNow() noexcept;
+  // Inline here (not in Impl): frameDue is asked once per record.
+  RefreshThrottle throttle_;
 };
 
 }  // namespace qd

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -16,35 +15,6 @@
 #include "platform/console/console.h"
 
 namespace qd {
-
-// Decides when a refresh that is not forced may draw: the clock is looked at
-// only every kCheckEvery calls, and a frame is drawn at most every kInterval,
-// so that output in a tight loop costs a counter increment.
-class RefreshThrottle {
- public:
-  static constexpr unsigned kCheckEvery = 16;
-  static constexpr std::chrono::milliseconds kInterval{33};
-
-  bool due() noexcept {
-    if (++calls_ % kCheckEvery != 0) return false;
-    auto now = std::chrono::steady_clock::now();
-    if (now - last_ < kInterval) return false;
-    last_ = now;
-    return true;
-  }
-  // The clock test alone, for callers that count their own calls.
-  bool dueNow() noexcept {
-    auto now = std::chrono::steady_clock::now();
-    if (now - last_ < kInterval) return false;
-    last_ = now;
-    return true;
-  }
-  void drawn() noexcept { last_ = std::chrono::steady_clock::now(); }
-
- private:
-  unsigned calls_ = 0;
-  std::chrono::steady_clock::time_point last_{};
-};
 
 // The rows that line output scrolled in and that are not in the screen
 // buffer yet: the bottom `rows` rows of the screen as a console shows it, in
@@ -153,7 +123,6 @@ struct Console::Impl {
   static constexpr std::size_t kScreenTextLimit = 32 * 1024;
   std::string screenText;
   std::uint8_t screenTextAttr = 7;
-  RefreshThrottle throttle;
   ScrollTail scrollTail;
 };
 

@@ -142,11 +142,9 @@ std::size_t visibleStart(std::string_view text) noexcept {
 
 }  // namespace
 
-void Console::applyScroll() const noexcept {
-  // The screen as shown is what the console holds: settling it changes no cell a caller can see.
-  auto& self = const_cast<Console&>(*this);
-  self.replayScreenText();
-  impl_->scrollTail.applyTo(self.screen_);
+void Console::applyScroll() noexcept {
+  replayScreenText();
+  impl_->scrollTail.applyTo(screen_);
   scrollPending_ = false;
 }
 

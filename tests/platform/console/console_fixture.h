@@ -35,7 +35,7 @@ class ConsoleTest : public ::testing::Test {
     printer.endJob();
     return slurp(path("printer.out"));
   }
-  std::string row(int r) const { return con.screen().rowText(r); }
+  std::string row(int r) { return con.screen().rowText(r); }
   std::string shownRow(int r) const { return term.shown().rowText(r); }
 
   HeadlessTerminal term;
