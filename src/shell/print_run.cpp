@@ -174,9 +174,11 @@ class PrintRun {
     return rt_.expr.test(condition_);
   }
 
-  // Esc typed during the run: "Abort ?"; true to stop.
+  // Esc typed during the run: "Abort ?"; true to stop. The keyboard is
+  // looked at when the console says a look is due (about once a frame on a
+  // real terminal), not for every letter.
   bool abortAsked() {
-    if (con_.nextKey() != key::Esc) return false;
+    if (!con_.keyLookDue() || con_.nextKey() != key::Esc) return false;
     con_.clearTypeahead();
     return messyn(rt_, "Abort ?");
   }

@@ -138,6 +138,14 @@ int Console::nextKey() {
   return q.empty() ? 0 : q.front();
 }
 
+bool Console::keyLookDue() noexcept {
+  if (!impl_->typeahead.empty()) return true;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastKeyLook_ < std::chrono::milliseconds(term_.keyLookIntervalMs())) return false;
+  lastKeyLook_ = now;
+  return true;
+}
+
 void Console::clearTypeahead() { impl_->typeahead.clear(); }
 
 void Console::keyboard(std::string_view keys) {

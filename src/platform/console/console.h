@@ -4,6 +4,7 @@
 // (screen, printer echo, alternate file) and the run-time error policy.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -133,6 +134,11 @@ class Console {
   int lastKey() const noexcept { return lastKey_; }
   void setLastKey(int k) noexcept { lastKey_ = k; }
   int nextKey();  // peek without taking it; 0 when none
+  // Whether long work should look at the keyboard now (nextKey), between
+  // two of its items: when keys wait in the type-ahead, at the first look,
+  // and then once the terminal's look interval has passed since the last
+  // (a frame on a real terminal, so Esc still answers within a frame).
+  bool keyLookDue() noexcept;
   // CLEAR TYPEAHEAD: empties the buffer (keys not yet read from the terminal stay there).
   void clearTypeahead();
   // KEYBOARD text: empties the buffer, then queues each byte (";" as 13).
@@ -234,6 +240,7 @@ class Console {
   int lastKey_ = 0;
   // Inline here (not in Impl): frameDue is asked once per record.
   RefreshThrottle throttle_;
+  std::chrono::steady_clock::time_point lastKeyLook_{};
 };
 
 }  // namespace qd

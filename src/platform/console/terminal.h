@@ -21,6 +21,11 @@ class Terminal {
   // The rows the terminal shows of the 25-row screen: 25, or 24 when one
   // row is left out (the screen adapts where it can, as the form editor does).
   virtual int rows() const { return kRows; }
+  // How long after one look at the keyboard the next one between items of
+  // long work (a print run's letters) is due, in milliseconds: a real
+  // terminal's look is a system call, so it is made about once a frame; a
+  // backend whose look costs nothing (the headless one) says 0: every time.
+  virtual int keyLookIntervalMs() const noexcept { return 33; }
   // Renders attributes as grey/white/bold/reverse instead of colours.
   virtual void setMonochrome(bool) noexcept {}
   virtual void beep() {}

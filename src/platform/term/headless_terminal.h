@@ -26,6 +26,8 @@ class HeadlessTerminal : public Terminal {
   void setColors(bool on) noexcept { colors_ = on; }
   void setRows(int rows) noexcept { rows_ = rows; }
   int rows() const override { return rows_; }
+  // Looking at the scripted keys costs nothing: every look is due.
+  int keyLookIntervalMs() const noexcept override { return 0; }
 
   void present(const ScreenBuffer& screen, int cursorRow, int cursorCol, bool cursorVisible) override {
     shown_ = screen; curRow_ = cursorRow; curCol_ = cursorCol; curOn_ = cursorVisible; ++presents_;

@@ -115,6 +115,28 @@ TEST_F(ConsoleTest, KeyboardStuffingReplacesWhatWaits) {
   EXPECT_EQ(con.inkey(), 0);
 }
 
+// A terminal whose look at the keyboard is a system call, as a real one's:
+// long work looks at it at the first chance, then once its interval is
+// over, and whenever keys already wait in the type-ahead.
+TEST(KeyLookTest, DueFirstThenOncePerIntervalOrWhenKeysWait) {
+  struct SlowLooks : HeadlessTerminal {
+    int keyLookIntervalMs() const noexcept override { return 60 * 60 * 1000; }
+  } term;
+  Printer printer("/dev/null");
+  Console con(term, printer);
+  EXPECT_TRUE(con.keyLookDue());
+  EXPECT_FALSE(con.keyLookDue());
+  con.pushKey('x');
+  EXPECT_TRUE(con.keyLookDue());
+  EXPECT_EQ(con.inkey(), 'x');
+  EXPECT_FALSE(con.keyLookDue());
+  // The headless terminal's looks cost nothing: every one is due.
+  HeadlessTerminal cheap;
+  Console every(cheap, printer);
+  EXPECT_TRUE(every.keyLookDue());
+  EXPECT_TRUE(every.keyLookDue());
+}
+
 TEST_F(ConsoleTest, TypeaheadHoldsAtMostItsSize) {
   con.setTypeahead(3);
   con.keyboard("abcdef");
