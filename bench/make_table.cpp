@@ -1,7 +1,10 @@
 // Writes the benchmark table: a dBASE III file of N records (default
-// 1,000,000) with character, numeric, date and logical fields
-//   NAME C30, STATE C2, AMOUNT N12.2, DUE D, PAID L, CITY C20
+// 1,000,000) of 122 bytes with character, numeric, date and logical fields
+//   NAME C30, STATE C2, AMOUNT N12.2, DUE D, PAID L, CITY C20,
+//   ADDRESS C26, PRICE N8.2, QTY N5, SHIP D, SENT L
+// (two of each type, so every shape the query builder makes has its fields)
 // from a fixed pseudo-random sequence, so every run makes the same file.
+// One name in ten starts with a blank; cities and names are mixed case.
 // The bytes are laid out here directly (not through the table layer), so the
 // benchmark's reads also check the layer against an independent writer.
 //
@@ -16,8 +19,11 @@
 
 namespace {
 
-constexpr bench::RawField kFields[] = {{"NAME", 'C', 30, 0}, {"STATE", 'C', 2, 0}, {"AMOUNT", 'N', 12, 2},
-                             {"DUE", 'D', 8, 0},   {"PAID", 'L', 1, 0},  {"CITY", 'C', 20, 0}};
+constexpr bench::RawField kFields[] = {
+    {"NAME", 'C', 30, 0},    {"STATE", 'C', 2, 0}, {"AMOUNT", 'N', 12, 2}, {"DUE", 'D', 8, 0},
+    {"PAID", 'L', 1, 0},     {"CITY", 'C', 20, 0}, {"ADDRESS", 'C', 26, 0}, {"PRICE", 'N', 8, 2},
+    {"QTY", 'N', 5, 0},      {"SHIP", 'D', 8, 0},  {"SENT", 'L', 1, 0}};
+const char* const kStreets[] = {"MAIN ST", "ELM ST", "HARBOR RD", "MARKET SQ", "CHURCH LN", "MILL RD"};
 
 const char* const kStates[] = {"MA", "NY", "CA", "TX", "FL", "WA", "OR", "NH", "VT", "ME",
                                "CT", "RI", "NJ", "PA", "OH", "IL", "MI", "GA", "NC", "VA"};
@@ -46,7 +52,8 @@ int main(int argc, char** argv) {
   for (std::uint32_t r = 0; r < records; ++r) {
     char* p = rec.data();
     *p++ = rnd.below(50) == 0 ? '*' : ' ';  // 2% deleted: visited all the same
-    std::snprintf(tmpText, sizeof tmpText, "%s, %c. #%u", kNames[rnd.below(12)], 'A' + rnd.below(26), r + 1);
+    std::snprintf(tmpText, sizeof tmpText, "%s%s, %c. #%u", rnd.below(10) == 0 ? " " : "", kNames[rnd.below(12)],
+                  'A' + rnd.below(26), r + 1);
     p = bench::pad(p, 30, tmpText);
     std::memcpy(p, kStates[rnd.below(20)], 2);
     p += 2;
@@ -61,7 +68,22 @@ int main(int argc, char** argv) {
     std::memcpy(p, tmpText, 8);
     p += 8;
     *p++ = "TFYN?"[rnd.below(5)];
-    bench::pad(p, 20, kCities[rnd.below(10)]);
+    p = bench::pad(p, 20, kCities[rnd.below(10)]);
+    std::snprintf(tmpText, sizeof tmpText, "%u %s", 1 + rnd.below(999), kStreets[rnd.below(6)]);
+    p = bench::pad(p, 26, tmpText);
+    std::snprintf(tmpText, sizeof tmpText, "%8.2f", static_cast<double>(rnd.below(100000)) / 100.0);
+    std::memcpy(p, tmpText, 8);
+    p += 8;
+    std::snprintf(tmpText, sizeof tmpText, "%5u", rnd.below(100));
+    std::memcpy(p, tmpText, 5);
+    p += 5;
+    if (rnd.below(2) == 0)  // half have been shipped
+      std::snprintf(tmpText, sizeof tmpText, "%04u%02u%02u", 2020 + rnd.below(6), 1 + rnd.below(12), 1 + rnd.below(28));
+    else
+      std::memset(tmpText, ' ', 8);
+    std::memcpy(p, tmpText, 8);
+    p += 8;
+    *p++ = "TF"[rnd.below(2)];
     out.write(rec);
   }
   if (!out.finish()) return 1;

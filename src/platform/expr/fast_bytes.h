@@ -3,6 +3,7 @@
 // decoders (field_codec.h) give for the same bytes.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -89,5 +90,47 @@ inline double readFieldNumber(std::string_view raw) noexcept {
   return neg ? -v : v;
 }
 
+
+// EMPTY() of a character field's bytes: blanks (a word at a time), TABs,
+// CRs and LFs only.
+inline bool blankBytes(const char* p, std::uint32_t len) noexcept {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+  std::uint32_t i = 0;
+  for (std::uint64_t w; i + 8 <= len; i += 8) {
+    std::memcpy(&w, p + i, 8);
+    if (w != kBlanks) break;
+  }
+  for (; i < len; ++i)
+    if (p[i] != ' ' && p[i] != '\t' && p[i] != '\r' && p[i] != '\n') return false;
+  return true;
+}
+
+// Eight bytes as a number whose order is theirs, byte by byte.
+inline std::uint64_t bigEndian(std::uint64_t w) noexcept {
+  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(w);
+  return w;
+}
+
+// A date field's eight bytes as a number in the order of the dates they
+// hold: the YYYYMMDD digits read big-end first for a real date, 0 for the
+// empty date (blanks, or bytes that are no date, as decodeDate reads them).
+inline std::uint64_t dateKey(const char* p) noexcept {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  if (w == 0x2020202020202020ull) return 0;
+  const std::string_view raw(p, 8);
+  if (emptyDate(raw)) return 0;
+  return bigEndian(w);
+}
+// The key of a day number; false when its DTOS is no eight digits (a year
+// past 9999), which no key orders.
+inline bool dateKeyOfDay(std::int32_t day, std::uint64_t& key) {
+  key = 0;
+  if (day == 0) return true;
+  const std::string s = dtos(day);
+  if (s.size() != 8 || !isDtosDate(s)) return false;
+  key = dateKey(s.data());
+  return true;
+}
 
 }  // namespace qd::expr

@@ -373,6 +373,7 @@ std::uint32_t runFastConditionOnRecords(const FastCondition& fc, FastScratch& sc
         else splitRecords(leaf, [in](std::uint32_t i) { return in[i]; }, n);
       };
       std::uint32_t* const tFirst = tOut;
+      std::uint64_t literalKey = 0;
       if (s.code == Code::TextPrefix && !exact) {
         const std::uint64_t mask = s.mask, word = s.word;
         const bool eq = s.op == Op::Eq;
@@ -407,6 +408,68 @@ std::uint32_t runFastConditionOnRecords(const FastCondition& fc, FastScratch& sc
       } else if (s.code == Code::EmptyDate) {
         const std::uint32_t len = s.len;
         split([base, len](std::size_t at) { return emptyDate(std::string_view(base + at, len)); });
+      } else if (s.code == Code::LogicField || s.code == Code::EmptyLogic) {
+        const bool want = s.code == Code::LogicField;
+        split([base, want](std::size_t at) { return dbf::isTrueByte(base[at]) == want; });
+      } else if (s.code == Code::EmptyText) {
+        const std::uint32_t len = s.len;
+        split([base, len](std::size_t at) { return blankBytes(base + at, len); });
+      } else if ((s.code == Code::DateField && s.len == 8 && dateKeyOfDay(s.day, literalKey)) ||
+                 (s.code == Code::DateFields && s.len == 8 && s.len2 == 8)) {
+        // Dates in the order of their YYYYMMDD bytes read as one number.
+        const Op op = s.op;
+        if (s.code == Code::DateField) {
+          const std::uint64_t lit = literalKey;
+          const bool swapped = s.swapped;
+          split([base, op, lit, swapped](std::size_t at) {
+            const std::uint64_t f = dateKey(base + at);
+            return swapped ? orderedRelation(op, lit, f) : orderedRelation(op, f, lit);
+          });
+        } else {
+          const char* const base2 = first + s.offset2;
+          split([base, base2, op](std::size_t at) {
+            return orderedRelation(op, dateKey(base + at), dateKey(base2 + at));
+          });
+        }
+      } else if (s.code == Code::TextField && !exact && (s.op == Op::Contains || s.op == Op::Eq || s.op == Op::Ne)) {
+        const std::string_view lit = s.text;
+        const std::uint32_t len = s.len;
+        const Op op = s.op;
+        const bool swapped = s.swapped;
+        split([base, lit, len, op, swapped](std::size_t at) {
+          const std::string_view f(base + at, len);
+          return swapped ? textStep(op, lit, f, false) : textStep(op, f, lit, false);
+        });
+      } else if (s.code == Code::TextField && !exact && !s.swapped && s.op >= Op::Lt && s.op <= Op::Ge &&
+                 !s.text.empty() && s.text.size() <= 8 && s.text.size() <= s.len && s.offset + 8 <= recordLen) {
+        // field < "literal" and the like for a literal of 1 to 8 bytes: the
+        // field's first bytes and the literal as numbers in byte order (the
+        // field, at least as long, compares as equal on a tie).
+        char lit[8] = {}, mask[8] = {};
+        std::memcpy(lit, s.text.data(), s.text.size());
+        std::memset(mask, 0xFF, s.text.size());
+        std::uint64_t litWord, maskWord;
+        std::memcpy(&litWord, lit, 8);
+        std::memcpy(&maskWord, mask, 8);
+        const std::uint64_t key = bigEndian(litWord);
+        const Op op = s.op;
+        split([base, maskWord, key, op](std::size_t at) {
+          std::uint64_t w;
+          std::memcpy(&w, base + at, 8);
+          return orderedRelation(op, bigEndian(w & maskWord), key);
+        });
+      } else if (s.code == Code::Values && s.vtype == 'L' && values[s.va].code == ValueStep::Code::LogicField &&
+                 values[s.vb].code == ValueStep::Code::LogicField) {
+        const char* const a = first + values[s.va].offset;
+        const char* const b = first + values[s.vb].offset;
+        const Op op = s.op;
+        split([a, b, op](std::size_t at) {
+          return orderedRelation(op, dbf::isTrueByte(a[at]) ? 1 : 0, dbf::isTrueByte(b[at]) ? 1 : 0);
+        });
+      } else if (s.code >= Code::Values && s.code <= Code::SoundexSame) {
+        split([&s, first, exact, values, text](std::size_t at) {
+          return runValueLeaf(s, values, first + at, text, exact);
+        });
       } else {
         split([&s, first, exact, values, text](std::size_t at) {
           return evalLeaf(s, first + at, nullptr, exact, values, text);

@@ -315,6 +315,8 @@ TEST_F(FieldsTest, FunctionsOfFieldsOnTheRecordBytes) {
       {"(QLIKE(NAME,\"SMYTH\"))", true},          {"(QLIKE(NAME,CITY))", true},
       {"QLIKE(\"Bostn\",CITY) .OR. ST=\"UT\"", true}, {"QLIKE(NAME,m->LIMIT)", false},
       {"(PAID=SENT)", true},                     {"(PAID#SENT)", true},
+      {"(SHIP>DUE)", true},                      {"(DUE<=CTOD(\"02/29/89\"))", true},
+      {"(\"ost\"$CITY)", true},                    {"(EMPTY(NAME)) .OR. !(SENT)", true},
       {"(PRICE*QTY>30.00)", true},               {"(PRICE+QTY-1<=PRICE)", true},
       {"(PRICE/QTY>=4)", true},                  {"-PRICE < 0 .AND. PRICE % 2 = 0.5", true},
       {"(UPPER(CITY)=\"BOST\")", true},           {"LOWER(NAME) = \"smith\"", true},
