@@ -80,12 +80,17 @@ class PrintRun {
   bool escaped() const { return con_.lastKey() == key::Esc; }
 
   // The count, as wide as the table's record count needs (four digits at
-  // least), so that every record can be printed in one run.
+  // least), so that every record can be printed in one run. Typing the
+  // whole record count fills the field: the entry then waits for Enter, so
+  // that the Enter typed after it does not answer the next question unseen.
   bool askCount() {
     how_many = Value::integer(1);
     const std::string records = std::to_string(data_.recCount());
+    const bool confirm = rt_.console.setting(Setting::Confirm);
+    rt_.console.set(Setting::Confirm, true);
     one_read(rt_, "Print how many (current datafile size is " + records + ") ?", how_many,
              std::string(std::max<std::size_t>(records.size(), 4), '9'), "HOW_MANY");
+    rt_.console.set(Setting::Confirm, confirm);
     return !escaped() && how_many.num() > 0;
   }
 

@@ -71,8 +71,7 @@ class BatchE2E : public ShellScenario {
     for (int i = 1; i < formRow; ++i) keys({Down});
     keys({Enter, 'P'});
     typeText(count);
-    if (count.size() < 4) keys({Enter});  // four digits fill the field
-    keys({Enter});                        // QUILLDOC.PRN, as proposed
+    keys({Enter, Enter});  // the count; QUILLDOC.PRN, as proposed
     if (runtime().vars.find("QUERY_EXP")) keys({Enter});  // use the query: YES
     keys({'Q', ' '});
     EXPECT_EQ(run({"CUSTOMER"}).code, 0);

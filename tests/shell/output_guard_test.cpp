@@ -181,7 +181,7 @@ TEST_F(OutputGuardTest, TheCountReachesEveryRecordOfALargeTable) {
   makeForms({{"ONE", "\xAENAME\xAF"}});
   keys({'O', 'S', Enter, 'P'});
   typeText("10001");  // fills the five places of the field
-  keys({Enter});      // the proposed file
+  keys({Enter, Enter});  // the count; the proposed file
   quit();
   ASSERT_EQ(run({"BIG"}).code, 0);
   EXPECT_TRUE(term.sawText("Print how many (current datafile size is 10002) ?"));

@@ -73,14 +73,28 @@ TEST_F(PrintRunTest, ACountBeyondTheTableEndsAtItsLastRecordInTheProposedFile) {
   widthFortyAndSelect();
   const std::size_t atPrint = 7;  // O F 4 0 Enter S Enter | P
   keys({'P'});
-  typeText("9999");  // fills the field
-  keys({Enter});     // QUILLDOC.PRN as proposed
+  typeText("9999");
+  keys({Enter, Enter});  // the count; QUILLDOC.PRN as proposed
   // The script ends at the main menu, shown again after the run.
   ASSERT_TRUE(run({"CUSTOMER"}).scriptUsedUp);
   std::string all;
   for (std::size_t r = 1; r <= 25; ++r) all += expectedLetter(r) + kFiveBreaks;
   EXPECT_EQ(readFile("QUILLDOC.PRN"), all);
   EXPECT_EQ(chars(runtime().console.screen()), chars(term.screens().at(atPrint))) << "the screen is restored";
+}
+
+// A count typed to the full width of its field waits for Enter, as the
+// form's description does: the Enter typed after it must not answer the
+// next question (here, take the proposed file name unseen).
+TEST_F(PrintRunTest, ACountFillingItsFieldWaitsForEnter) {
+  toFile();
+  widthFortyAndSelect();
+  keys({'P'});
+  typeText("9999");
+  keys({Enter});
+  EXPECT_TRUE(run({"CUSTOMER"}).scriptUsedUp);
+  EXPECT_EQ(now(7, 11, 15), "Output to file:") << "the file name is still asked for";
+  EXPECT_FALSE(fileThere("QUILLDOC.PRN"));
 }
 
 // Names in the work directory, sorted.
