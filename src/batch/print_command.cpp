@@ -6,6 +6,8 @@
 // one formatter for the run.
 #include <charconv>
 #include <ostream>
+#include <span>
+#include <vector>
 
 #include "batch/batch_errors.h"
 #include "batch/batch_session.h"
@@ -99,15 +101,22 @@ class LetterSink {
     if (!done_ && o_.toPrinter) rt_.printer.cancelJob();  // no half a run on paper
   }
 
-  void write(std::string_view letter) {
+  // `originals`: the original characters of the letter's field values, for
+  // UTF-8 output.
+  void write(std::string_view letter, std::span<const OriginalText> originals) {
     if (o_.toPrinter) {
       rt_.printer.write(letter);
       rt_.printer.write(kAfterPrinterLetter);
       return;
     }
-    buffer_.assign(letter);
+    if (o_.encoding == TextEncoding::Cp437) {
+      buffer_.assign(letter);
+    } else {
+      buffer_.clear();
+      appendEncoded(buffer_, letter, o_.encoding, originals);
+    }
     buffer_ += kAfterFileLetter;
-    file_->write(o_.encoding == TextEncoding::Cp437 ? buffer_ : encodeText(o_.encoding, buffer_));
+    file_->write(buffer_);
   }
 
   void finish() {
@@ -164,12 +173,16 @@ int runPrint(const ParsedArgs& args, CommandIo& io) {
   ProgressBar bar(io.err, showProgress, showProgress ? std::min(limit, walk.total()) : 0);
   LetterFormatter fmt(rt);  // placeholders compiled once for the run
   std::string letter;
+  // UTF-8 output gets the original characters of a table in another code page.
+  std::vector<OriginalText> originals;
+  std::vector<OriginalText>* const keep = o.encoding == TextEncoding::Utf8 && !o.toPrinter ? &originals : nullptr;
   std::uint64_t n = 0;
   while (n < limit && walk.next()) {
     if (n % 64 == 0 && signals.pending()) throw CommandFailure("interrupted");
     letter.clear();
-    fmt.merge(form, o.width, letter);
-    sink.write(letter);
+    originals.clear();
+    fmt.merge(form, o.width, letter, keep);
+    sink.write(letter, originals);
     bar.update(++n);
   }
   sink.finish();

@@ -33,7 +33,18 @@ bool placeholderFault(const RuntimeError& e) {
 LetterFormatter::LetterFormatter(Runtime& rt) : rt_(rt) {}
 LetterFormatter::~LetterFormatter() = default;
 
-void LetterFormatter::merge(std::string_view memofield, int pagewidth, std::string& out) {
+void LetterFormatter::merge(std::string_view memofield, int pagewidth, std::string& out,
+                            std::vector<OriginalText>* originals) {
+  originals_ = originals;
+  struct Done {  // also when a value's fault ends the merge
+    std::vector<OriginalText>*& p;
+    ~Done() { p = nullptr; }
+  } done{originals_};
+  // A line left out takes the originals noted in it along.
+  auto cutTo = [&](std::size_t size) {
+    out.resize(size);
+    while (originals && !originals->empty() && originals->back().at >= size) originals->pop_back();
+  };
   const auto width = static_cast<std::size_t>(pagewidth);
   if (plan_.prepare(memofield, pagewidth)) bindings_.assign(static_cast<std::size_t>(plan_.placeholderCount()), {});
   syncCache();  // and again after each expression evaluated, which may select another table
@@ -60,12 +71,12 @@ void LetterFormatter::merge(std::string_view memofield, int pagewidth, std::stri
       appendValue(out, placeholder(spot), spot.proper, marks);
     }
     if (line.broken) {
-      out.resize(start);
+      cutTo(start);
       continue;
     }
     literal(line.tail);
     if (!marks.content) {
-      out.resize(start);  // blank but for commas: its values were all empty
+      cutTo(start);  // blank but for commas: its values were all empty
       continue;
     }
     // Longer than the width: only blanks are cut (see fitToWidth).
@@ -105,8 +116,10 @@ void LetterFormatter::appendValue(std::string& out, const Placeholder& ph, bool 
     case Shape::Empty: return;
     case Shape::FieldText: {
       // The field's bytes in the record, without a value of their own.
-      const std::string_view text = table_->raw(ph.field);
-      put(rtrimView(text), proper);
+      const std::string_view text = rtrimView(table_->raw(ph.field));
+      const std::size_t at = out.size();
+      put(text, proper);
+      if (originals_ && !text.empty() && table_->convertsText()) keepOriginal(out, at, ph.field, proper);
       return;
     }
     case Shape::FieldNumber: {
@@ -147,6 +160,17 @@ void LetterFormatter::appendValue(std::string& out, const Placeholder& ph, bool 
     return;
   }
   if (v.isNum()) put(ltrimView(strOf(v)), false);
+}
+
+void LetterFormatter::keepOriginal(const std::string& out, std::size_t at, int field, bool proper) {
+  // A field has one byte a character in either form (a substitute keeps
+  // the width), so the letter's lines stay where the CP437 text puts them.
+  const std::string utf8 = table_->textUtf8(field);
+  OriginalText o{at, out.size() - at, {}};
+  const std::string_view shown = rtrimView(utf8);
+  if (proper) appendProperCaseUtf8(o.utf8, shown);
+  else o.utf8.assign(shown);
+  originals_->push_back(std::move(o));
 }
 
 void LetterFormatter::syncCache() {

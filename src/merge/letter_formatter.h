@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "merge/letter_plan.h"
+#include "platform/core/text_encoding.h"
 #include "platform/expr/expr_engine.h"
 
 namespace qd {
@@ -36,7 +37,15 @@ class LetterFormatter {
   // kept, a line end (CR LF) and the line. A width outside 5-254 appends
   // nothing. A print run keeps one buffer and clears it between letters, so
   // the letter is put together without allocating.
-  void merge(std::string_view memofield, int pagewidth, std::string& out);
+  //
+  // With `originals` (for UTF-8 output), the value of each field placeholder
+  // from a table in another code page is noted there too, as the stretch of
+  // `out` it fills and the field's own characters (in proper case where the
+  // placeholder asks for it), which its CP437 text may show by substitutes:
+  // appendEncoded() then writes those characters. The letter in `out` and
+  // its lines are the same either way.
+  void merge(std::string_view memofield, int pagewidth, std::string& out,
+             std::vector<OriginalText>* originals = nullptr);
   // The same letter as a text of its own.
   std::string letter(std::string_view memofield, int pagewidth = 80);
 
@@ -76,6 +85,8 @@ class LetterFormatter {
     bool content = false;
   };
   void appendValue(std::string& out, const Placeholder& ph, bool proper, LineMarks& marks);
+  // Notes the original characters of a text field's value, merged at `at`.
+  void keepOriginal(const std::string& out, std::size_t at, int field, bool proper);
 
   Runtime& rt_;
   const Table* table_ = nullptr;  // the table the cache was built for
@@ -85,6 +96,7 @@ class LetterFormatter {
   LetterPlan plan_;                 // the last letter taken apart
   std::vector<Binding> bindings_;  // by placeholder slot of plan_
   unsigned cacheGeneration_ = 1;  // bumped whenever cache_ is cleared
+  std::vector<OriginalText>* originals_ = nullptr;  // the merge's, when it notes them
 };
 
 // PRNTFRML(MEMOFIELD, PAGEWIDTH): the merged letter for the current record,

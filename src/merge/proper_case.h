@@ -17,4 +17,11 @@ std::string f_prop_r(std::string_view instring);
 // for every letter).
 void appendProperCase(std::string& out, std::string_view instring);
 
+// The same rule for UTF-8 text (the original characters of a table in
+// another code page, for UTF-8 output): ASCII exactly as above; the letters
+// of Latin-1, Latin Extended-A, Greek and Cyrillic are letters and change
+// case where they have both forms (ŁUKASZ gives Łukasz, ИВАН gives Иван);
+// the closing quote ’ counts as an apostrophe.
+void appendProperCaseUtf8(std::string& out, std::string_view utf8);
+
 }  // namespace qd

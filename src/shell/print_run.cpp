@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
+#include <vector>
 
 #include "merge/letter_formatter.h"
 #include "platform/console/console.h"
@@ -134,7 +136,9 @@ class PrintRun {
       return true;
     }
     if (outputPath_.empty()) return true;
-    if (!outputStep([&] { con_.setAlternate(outputPath_, letterFileEncoding()); })) return false;
+    const TextEncoding encoding = letterFileEncoding();
+    keepOriginals_ = encoding == TextEncoding::Utf8;
+    if (!outputStep([&] { con_.setAlternate(outputPath_, encoding); })) return false;
     con_.set(Setting::Alternate, true);
     return true;
   }
@@ -215,7 +219,7 @@ class PrintRun {
     }
     // The letter goes to the line output: it passes over the screen, and
     // reaches the printer (echo on) or the output file (alternate on).
-    if (!deliver(letter_)) return;
+    if (!deliver(letter_, originals_)) return;
     if (st_.toPrinter()) {
       outputStep([&] { con_.eject(); });
     } else {
@@ -225,7 +229,8 @@ class PrintRun {
 
   // Text to the line output. A write that fails is offered again: the
   // printer takes the text again, the output file writes what it kept.
-  bool deliver(std::string_view text) {
+  // `originals`: the original characters of its field values, for a UTF-8 file.
+  bool deliver(std::string_view text, std::span<const OriginalText> originals = {}) {
     if (text.empty()) return true;
     bool written = false;
     return outputStep([&] {
@@ -234,7 +239,7 @@ class PrintRun {
         return;
       }
       written = true;
-      con_.qqout(text);
+      con_.qqout(text, originals);
     });
   }
 
@@ -297,7 +302,8 @@ class PrintRun {
 
   void mergeLetter() {
     letter_.clear();
-    fmt_.merge(st_.tempform, st_.widthValue(), letter_);
+    originals_.clear();
+    fmt_.merge(st_.tempform, st_.widthValue(), letter_, keepOriginals_ ? &originals_ : nullptr);
   }
 
   // An operation on the run's output under the run's own policy: the
@@ -359,6 +365,10 @@ class PrintRun {
   Table& data_;
   LetterFormatter fmt_;  // placeholders compiled once for the whole run
   std::string letter_;   // the letter being printed, its buffer kept for the run
+  // A UTF-8 file gets the original characters of the letter's field values
+  // (a table in another code page shows some by substitutes in CP437).
+  bool keepOriginals_ = false;
+  std::vector<OriginalText> originals_;
   std::string query_;
   CompiledRef condition_;
   std::string outputPath_;  // the file to write, "" for none

@@ -162,6 +162,33 @@ TEST_F(LetterFormatterTest, NullsMergeAsNothingAndAsterisksAsStored) {
   EXPECT_EQ(line("||0.00", 62), merged(letter));
 }
 
+// A Windows-1250 table: the letter is the same with or without noting the
+// originals; in UTF-8 each field value is its own characters (Ł, which code
+// page 437 shows as L), proper case included, and a line left out takes its
+// originals along.
+TEST_F(LetterFormatterTest, OriginalsOfATableInAnotherCodePage) {
+  using namespace test::formats;
+  const std::string path = (dir_ / "CP1250.DBF").string();
+  std::ofstream(path, std::ios::binary) << dbfBytes(0x03, 0xC8, {{"NAME", 'C', 8}}, {"\xA3" "ADA \xB3" "  "});
+  rt_->areas.use(path);
+  rt_->areas.table()->goTop();
+  const std::string letter = "\xAE\xDDNAME\xAF|\xAENAME\xAF\r\n\xAENAME\xAF \xAE" "BROKEN\r\nEnd";
+  LetterFormatter fmt(*rt_);
+  std::string plain, noted;
+  std::vector<OriginalText> originals;
+  fmt.merge(letter, 20, plain);
+  fmt.merge(letter, 20, noted, &originals);
+  EXPECT_EQ(plain, noted);
+  EXPECT_EQ(line("Lada L|LADA l", 6) + line("End", 17), plain);
+  ASSERT_EQ(2u, originals.size());
+  std::string utf8;
+  appendEncoded(utf8, noted, TextEncoding::Utf8, originals);
+  EXPECT_EQ(line("\xC5\x81" "ada \xC5\x81|\xC5\x81" "ADA \xC5\x82", 6) + line("End", 17), utf8);
+  std::string cp437;
+  appendEncoded(cp437, noted, TextEncoding::Cp437, originals);
+  EXPECT_EQ(plain, cp437);
+}
+
 TEST_F(LetterFormatterTest, PlaceholderSplitByTheWrapDropsItsFirstLine) {
   // At width 20 the wrap splits the placeholder after "8,": the first line is
   // broken and left out, the second is written as it stands.

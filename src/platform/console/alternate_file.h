@@ -5,6 +5,7 @@
 // there is room) loses nothing, discard() gives the file up.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,13 @@ class AlternateFile {
     if (!fd_.isOpen()) return;
     append(a);
     append(b);
+    if (buffer_.size() >= kChunk) flush();
+  }
+  // The text with the original characters of its stretches in `originals`
+  // (text_encoding.h) where the file is UTF-8.
+  void write(std::string_view bytes, std::span<const OriginalText> originals) {
+    if (!fd_.isOpen()) return;
+    appendEncoded(buffer_, bytes, encoding_, originals);
     if (buffer_.size() >= kChunk) flush();
   }
   // Writes what is buffered; throws OpenError "Write error" keeping the

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -160,6 +161,10 @@ class Console {
   // alternate file (ALTERNATE on with a file open).
   void qout(std::string_view text);   // CR LF, then text
   void qqout(std::string_view text);  // text only
+  // qqout, the alternate file given the original characters of the text's
+  // stretches in `originals` where it is UTF-8 (the other channels take the
+  // CP437 text).
+  void qqout(std::string_view text, std::span<const OriginalText> originals);
   // SET ALTERNATE TO name: creates the file, replacing one of that name
   // (".TXT" added to a name without an extension; blanks around the name
   // dropped); "" closes it. Throws OpenError. The file gets the bytes as

@@ -175,10 +175,12 @@ void Console::writeScreenText(std::string_view a, std::string_view b) {
   if (im.screenText.size() >= Impl::kScreenTextLimit) replayScreenText();
 }
 
-void Console::qqout(std::string_view text) {
+void Console::qqout(std::string_view text) { qqout(text, {}); }
+
+void Console::qqout(std::string_view text, std::span<const OriginalText> originals) {
   Impl& im = *impl_;
   if (im.on(Setting::Printer)) printer_.write(text);
-  if (im.on(Setting::Alternate)) im.alternate.write(text);
+  if (im.on(Setting::Alternate)) im.alternate.write(text, originals);
   if (im.on(Setting::Console)) writeScreenText(text, {});
   refresh(false);
 }

@@ -100,11 +100,6 @@ unsigned char cp437TextByte(char32_t cp) noexcept {
   return sub.empty() ? ' ' : static_cast<unsigned char>(sub[0]);
 }
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence at utf8[i] and its code
-// point; 0 when it is malformed (a stray byte, a cut sequence, an overlong
-// form, a surrogate).
 std::size_t utf8Sequence(std::string_view utf8, std::size_t i, char32_t& cp) noexcept {
   const auto b = static_cast<unsigned char>(utf8[i]);
   const std::size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
@@ -120,8 +115,6 @@ std::size_t utf8Sequence(std::string_view utf8, std::size_t i, char32_t& cp) noe
     ok = false;
   return ok ? len : 0;
 }
-
-}  // namespace
 
 std::string utf8TextToCp437(std::string_view utf8) {
   std::string out;

@@ -30,6 +30,11 @@ std::string_view cp437Substitute(char32_t cp) noexcept;
 // ("EUR" gives "E"), a blank for an invisible one.
 unsigned char cp437TextByte(char32_t cp) noexcept;
 
+// The length of the well-formed UTF-8 sequence at utf8[i] (i within the
+// text) and its code point in cp; 0 when it is malformed (a stray byte, a
+// cut sequence, an overlong form, a surrogate).
+std::size_t utf8Sequence(std::string_view utf8, std::size_t i, char32_t& cp) noexcept;
+
 // UTF-8 text as CP437 text through appendCp437Text. A malformed byte is read
 // as the Windows-1252 / Latin-1 character of that byte (a file that is not
 // UTF-8 after all keeps its letters).

@@ -34,6 +34,22 @@ void appendEncoded(std::string& out, std::string_view cp437, TextEncoding enc) {
   }
 }
 
+void appendEncoded(std::string& out, std::string_view cp437, TextEncoding enc,
+                   std::span<const OriginalText> originals) {
+  if (enc == TextEncoding::Cp437 || originals.empty()) {
+    appendEncoded(out, cp437, enc);
+    return;
+  }
+  std::size_t pos = 0;
+  for (const OriginalText& o : originals) {
+    if (o.at < pos || o.at + o.len > cp437.size()) continue;  // not a stretch of this text
+    appendEncoded(out, cp437.substr(pos, o.at - pos), enc);
+    out += o.utf8;
+    pos = o.at + o.len;
+  }
+  appendEncoded(out, cp437.substr(pos), enc);
+}
+
 std::string encodeText(TextEncoding enc, std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size() + (enc == TextEncoding::Utf8 ? cp437.size() / 8 : 0));

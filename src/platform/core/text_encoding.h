@@ -6,7 +6,9 @@
 // goes through the one table of substitutes (cp437_text.h).
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,22 @@ std::optional<TextEncoding> textEncodingNamed(std::string_view name) noexcept;
 // Appends the CP437 text to out in the encoding.
 void appendEncoded(std::string& out, std::string_view cp437, TextEncoding enc);
 std::string encodeText(TextEncoding enc, std::string_view cp437);
+
+// A stretch of CP437 text that stands for characters of another code page
+// (a field value of such a table, merged into a letter): in UTF-8 those
+// characters themselves are written in its place, also the ones CP437 has
+// no glyph for and shows by a substitute.
+struct OriginalText {
+  std::size_t at = 0;   // the stretch: bytes at .. at+len of the CP437 text
+  std::size_t len = 0;
+  std::string utf8;     // the characters it stands for
+};
+
+// As appendEncoded, each of `originals` (in order, not overlapping, within
+// the text) written as its UTF-8 characters when the encoding is UTF-8; CP437
+// keeps the text's own bytes.
+void appendEncoded(std::string& out, std::string_view cp437, TextEncoding enc,
+                   std::span<const OriginalText> originals);
 
 // Text in the encoding as CP437.
 std::string decodeText(TextEncoding enc, std::string_view bytes);

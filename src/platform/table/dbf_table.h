@@ -63,6 +63,7 @@ class DbfTable final : public Table {
 
   bool isNull(int field) const noexcept override;
   std::string textUtf8(int field) const override;
+  bool convertsText() const noexcept override { return codePage_.has_value(); }
   const std::string& openNotice() const noexcept override { return notice_; }
 
   std::uint8_t codePage() const noexcept { return header_.codePage; }

@@ -17,6 +17,8 @@ std::string Table::textUtf8(int field) const {
 
 bool Table::isNull(int) const noexcept { return false; }
 
+bool Table::convertsText() const noexcept { return false; }
+
 const std::string& Table::openNotice() const noexcept {
   static const std::string none;
   return none;

@@ -99,6 +99,9 @@ class Table {
   // stores in its own code page (the value() text is their CP437 form, with
   // substitutes where CP437 has no glyph); other fields: their raw() text.
   virtual std::string textUtf8(int field) const;
+  // True when the table's text is of another code page than 437, so that
+  // textUtf8() may hold characters its CP437 text shows by a substitute.
+  virtual bool convertsText() const noexcept;
   // What the user should be told once about the opened table ("" when
   // nothing): a file holding fewer records than its header counts is read
   // up to the last whole record and never written.
