@@ -11,15 +11,12 @@
 #include <sstream>
 #include <tuple>
 
-#include "interop/interop_util.h"
 #include "platform/value/text.h"
-#include "shell/shell_fixture.h"
+#include "shell/format_tables_scenario.h"
 #include "support/run_binary.h"
 
 namespace qd::shelltest {
 namespace {
-
-using key::Enter;
 
 const std::string kQuilldoc = QD_BINARY_DIR "/quilldoc";
 const std::string kFiveBreaks = "\r\n\r\n\r\n\r\n\r\n";
@@ -49,18 +46,16 @@ std::size_t characters(std::string_view utf8) {
   return n;
 }
 
-class CodePageLetters : public ShellScenario {
+class CodePageLetters : public FormatTablesScenario {
  protected:
   void SetUp() override {
-    ShellScenario::SetUp();
-    if (!pythonHas("dbf") || !pythonHas("dbfread")) GTEST_SKIP() << "python3-dbf or python3-dbfread is missing";
-    const RunResult r = qd::run(std::string(kPython) + " " + QD_SOURCE_DIR + "/tests/interop/format_fixtures.py .");
-    ASSERT_EQ(r.status, 0) << r.out;
-    // FILE <tab> record <tab> field <tab> value (a text as the hex of its UTF-8)
-    std::istringstream lines(r.out);
+    FormatTablesScenario::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    std::istringstream lines(dbfread_);
     for (std::string line; std::getline(lines, line);) {
       const auto f = split(line, "\t");
-      if (f.size() == 4 && (f[2] == "NAME" || f[2] == "CITY") && f[3] != "-") read_[{f[0].substr(0, f[0].find('.')), std::stoi(f[1]), f[2]}] = fromHex(f[3]);
+      if (f.size() == 4 && (f[2] == "NAME" || f[2] == "CITY") && f[3] != "-")
+        read_[{f[0].substr(0, f[0].find('.')), std::stoi(f[1]), f[2]}] = fromHex(f[3]);
     }
     makeForms({{"NAMES", kForm}});
   }
@@ -69,17 +64,6 @@ class CodePageLetters : public ShellScenario {
     std::vector<std::string> args = {"print", table, "--form", "names"};
     args.insert(args.end(), more.begin(), more.end());
     return test::runBinary(kQuilldoc, args);
-  }
-
-  // The interactive run of the form over `records` records, to OUT.TXT.
-  std::string interactiveFile(const std::string& table, int records) {
-    keys({'S', Enter, 'O', 'P'});
-    typeText(std::to_string(records));
-    keys({Enter});
-    typeText("out");
-    keys({Enter, 'Q', ' '});
-    EXPECT_EQ(run({table}).code, 0);
-    return readFile("OUT.TXT");
   }
 
   std::map<std::tuple<std::string, int, std::string>, std::string> read_;  // what python3-dbfread reads
@@ -129,7 +113,7 @@ TEST_F(CodePageLetters, Utf8LettersCarryTheTablesOwnCharactersAndKeepTheLines) {
 
 TEST_F(CodePageLetters, TheInteractiveRunsUtf8FileIsTheBatchPrints) {
   ::setenv("QUILLDOC_ENCODING", "utf-8", 1);
-  const std::string screen = interactiveFile("DB3_1250", 2);
+  const std::string screen = printAll("DB3_1250", 2);
   ::unsetenv("QUILLDOC_ENCODING");
   const auto batch = print("DB3_1250", {"--encoding", "utf-8"});
   ASSERT_EQ(batch.code, 0) << batch.err;
@@ -138,7 +122,7 @@ TEST_F(CodePageLetters, TheInteractiveRunsUtf8FileIsTheBatchPrints) {
 }
 
 TEST_F(CodePageLetters, TheInteractiveRunsCp437FileKeepsItsSubstitutes) {
-  const std::string screen = interactiveFile("DB3_866", 2);
+  const std::string screen = printAll("DB3_866", 2);
   const auto batch = print("DB3_866");
   ASSERT_EQ(batch.code, 0) << batch.err;
   EXPECT_EQ(screen, batch.out);

@@ -4,37 +4,17 @@
 // right (in code page 437), and neither table is touched. (Memo fields merge
 // as nothing; their text is compared with python3-dbfread's in the interop
 // tests.)
-#include <gtest/gtest.h>
-
-#include "interop/interop_util.h"
-#include "shell_fixture.h"
+#include "format_tables_scenario.h"
 
 namespace qd::shelltest {
 namespace {
 
-using key::Enter;
-
-class TableFormatsPrint : public ShellScenario {
+class TableFormatsPrint : public FormatTablesScenario {
  protected:
   void SetUp() override {
-    ShellScenario::SetUp();
-    if (!pythonHas("dbf") || !pythonHas("dbfread")) GTEST_SKIP() << "python3-dbf or python3-dbfread is missing";
-    const RunResult r = qd::run(std::string(kPython) + " " + QD_SOURCE_DIR + "/tests/interop/format_fixtures.py .");
-    ASSERT_EQ(r.status, 0) << r.out;
+    FormatTablesScenario::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     makeForms({{"ACCENTS", "To \xAE" "NAME\xAF:"}});
-  }
-  // Prints the form for every record of `table` to OUT.TXT and returns it.
-  std::string printAll(const std::string& table, int records) {
-    keys({'S', Enter, 'O', 'P'});
-    typeText(std::to_string(records));
-    keys({Enter});
-    typeText("out");
-    keys({Enter, 'Q', ' '});
-    const auto before = stampOf(table + ".DBF");
-    const Outcome o = run({table});
-    EXPECT_EQ(o.code, 0) << o.farewell;
-    EXPECT_TRUE(stampOf(table + ".DBF") == before) << "the table was written";
-    return readFile("OUT.TXT");
   }
 };
 
