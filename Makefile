@@ -15,7 +15,7 @@ build: setup
 	cmake --build $(BUILD_RELEASE) -j $(JOBS)
 
 build-test: setup
-	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQD_SANITIZE=ON -DQD_BENCH=OFF
+	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQD_SANITIZE=ON -DQD_BENCH=OFF -DQD_STRICT_WARNINGS=ON
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 
 demo: build

@@ -350,8 +350,10 @@ TEST_F(BatchE2E, Utf8ArgumentsNameTheFormAndSelectTheRecordsTheScreenShows) {
 // on the screen, and standard error says what the screen's message says.
 TEST_F(BatchE2E, ATableCutShortIsReadAsHeldWithAWarning) {
   std::string bytes = readFile("CUSTOMER.DBF");
-  const std::size_t headerLen = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
-  const std::size_t recordLen = static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
+  auto le16 = [&](std::size_t at) {
+    return std::size_t{static_cast<unsigned char>(bytes[at])} | std::size_t{static_cast<unsigned char>(bytes[at + 1])} << 8;
+  };
+  const std::size_t headerLen = le16(8), recordLen = le16(10);
   bytes.resize(headerLen + 3 * recordLen + recordLen / 2);
   std::ofstream("CUT.DBF", std::ios::binary) << bytes;
   std::filesystem::copy_file("CUSTOMER.DBT", "CUT.DBT");

@@ -13,6 +13,7 @@
 #include "platform/table/work_areas.h"
 #include "support/screen_script.h"
 #include "support/tmux_driver.h"
+#include "support/terminal_type_names.h"
 
 namespace qd {
 namespace {
@@ -163,11 +164,7 @@ TEST(TextForTheTerminal, AFieldNameWithAnEscapeSequenceReachesStandardErrorEscap
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, UserTerminal, ::testing::Values("xterm-256color", "screen"),
-                         [](const auto& info) {
-                           std::string n = info.param;
-                           for (auto& ch : n) if (ch == '-') ch = '_';
-                           return n;
-                         });
+                         test::TerminalTypeName());
 
 }  // namespace
 }  // namespace qd

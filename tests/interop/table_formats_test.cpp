@@ -37,7 +37,7 @@ std::string cp437FieldOf(const std::string& utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
     const auto b = static_cast<unsigned char>(utf8[i]);
     const std::size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    char32_t cp = len == 1 ? b : b & (0x3F >> (len - 1));
+    char32_t cp = len == 1 ? b : b & (0x3Fu >> (len - 1));
     for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
     out += static_cast<char>(cp437TextByte(cp));
     i += len;

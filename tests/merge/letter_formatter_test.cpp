@@ -275,7 +275,7 @@ TEST_F(LetterFormatterTest, FieldPlaceholdersMergeAsTheFieldsValueWhateverItsByt
     std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
     unsigned char head[12];
     f.read(reinterpret_cast<char*>(head), sizeof head);
-    const std::uint64_t headerLen = head[8] | head[9] << 8, recordLen = head[10] | head[11] << 8;
+    const std::uint64_t headerLen = head[8] | std::uint64_t{head[9]} << 8, recordLen = head[10] | std::uint64_t{head[11]} << 8;
     for (std::size_t r = 0; r < std::size(records); ++r) {
       const char* bytes[] = {records[r].amount, records[r].qty, records[r].due, records[r].name};
       for (std::size_t k = 0; k < fields.size(); ++k) {

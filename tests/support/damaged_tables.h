@@ -43,7 +43,7 @@ inline void putLE32(std::string& b, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 inline unsigned getLE16(const std::string& b, std::size_t at) {
-  return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8);
+  return static_cast<unsigned char>(b[at]) | (unsigned{static_cast<unsigned char>(b[at + 1])} << 8);
 }
 
 // The sound tables the cases start from.

@@ -82,7 +82,7 @@ std::string ColorSetting::set(std::string_view spec) {
   std::string previous = text();
   spec = trim(spec);
   if (spec.empty()) {  // SET COLOR TO with nothing: the default colours
-    for (int i = 0; i < 5; ++i) {
+    for (std::size_t i = 0; i < 5; ++i) {
       texts_[i] = kDefaultSlots[i];
       parsePair(texts_[i], attrs_[i]);
     }

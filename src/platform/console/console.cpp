@@ -9,6 +9,7 @@
 
 #include "platform/console/console_impl.h"
 #include "platform/print/printer.h"
+#include "platform/value/text.h"
 
 namespace qd {
 namespace {
@@ -150,7 +151,7 @@ void Console::clearTypeahead() { impl_->typeahead.clear(); }
 
 void Console::keyboard(std::string_view keys) {
   impl_->typeahead.clear();
-  for (unsigned char c : keys) pushKey(c == ';' ? 13 : c);
+  for (const unsigned char c : textBytes(keys)) pushKey(c == ';' ? 13 : c);
 }
 
 void Console::pushKey(int code) {

@@ -106,10 +106,10 @@ class ScrollTail {
 };
 
 // The T_STAT number a setting is stored under (INTENSITY is 13 and 14).
-inline int settingIndex(int number) noexcept { return number == 14 ? 12 : number - 1; }
+inline std::size_t settingIndex(int number) noexcept { return static_cast<std::size_t>(number == 14 ? 12 : number - 1); }
 
 struct Console::Impl {
-  bool on(Setting s) const noexcept { return settings[static_cast<std::size_t>(settingIndex(static_cast<int>(s)))]; }
+  bool on(Setting s) const noexcept { return settings[settingIndex(static_cast<int>(s))]; }
 
   // ON/OFF settings by T_STAT number - 1 (14 is stored as 13).
   std::array<bool, 19> settings{};

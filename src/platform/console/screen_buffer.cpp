@@ -11,7 +11,8 @@ namespace {
 
 bool onScreen(int row, int col) noexcept { return row >= 0 && row < kRows && col >= 0 && col < kCols; }
 
-int offset(int row, int col) noexcept { return row * kCols * 2 + col * 2; }
+// Callers check onScreen first: row and col are never negative here.
+std::size_t offset(int row, int col) noexcept { return static_cast<std::size_t>(row * kCols * 2 + col * 2); }
 
 // The clamping rules of save/restore: negative as 0, past the screen as the
 // last row/column, an inverted edge as the opposite one.
@@ -30,7 +31,7 @@ Region clampRegion(int top, int left, int bottom, int right) noexcept {
 }  // namespace
 
 ScreenBuffer::ScreenBuffer() noexcept {
-  for (int i = 0; i < kScreenBytes; i += 2) {
+  for (std::size_t i = 0; i < cells_.size(); i += 2) {
     cells_[i] = ' ';
     cells_[i + 1] = 7;
   }

@@ -96,7 +96,8 @@ std::optional<CodePage> CodePage::load(int number) {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     char32_t u = 0xFFFD;  // a byte the code page leaves undefined
     if (iconv(cd, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1) && ol == sizeof out - 4)
-      u = static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) | (static_cast<std::uint32_t>(out[3]) << 24));
+      u = static_cast<char32_t>(std::uint32_t{out[0]} | (std::uint32_t{out[1]} << 8) | (std::uint32_t{out[2]} << 16) |
+                                (std::uint32_t{out[3]} << 24));
     if (b < 0x20 || b == 0x7F) u = static_cast<char32_t>(b);  // control codes stay as they are
     cp.unicode_[static_cast<std::size_t>(b)] = u;
     cp.cp437_[static_cast<std::size_t>(b)] = b < 0x80 ? static_cast<std::uint8_t>(b) : cp437TextByte(u);

@@ -11,6 +11,7 @@
 
 #include "platform/core/cp437.h"
 #include "platform/core/cp437_text.h"
+#include "platform/value/text.h"
 
 namespace qd {
 namespace {
@@ -74,7 +75,7 @@ TerminalCharset localeCharset() {
 std::string printableText(std::string_view cp437, const TerminalCharset& charset) {
   std::string out;
   out.reserve(cp437.size());
-  for (unsigned char b : cp437) {
+  for (const unsigned char b : textBytes(cp437)) {
     if (b == '\n' || b == '\t' || (b >= 0x20 && b < 0x7F)) {
       out.push_back(static_cast<char>(b));
     } else if (b < 0x20 || b == 0x7F) {

@@ -357,9 +357,9 @@ std::uint32_t runFastConditionOnRecords(const FastCondition& fc, FastScratch& sc
       // The leaf's kind is chosen once for the list; the common kinds get a
       // loop of their own with the step's constants in registers.
       const char* const base = first + s.offset;
-      // `count` records, the i-th numbered recordAt(i), each to its list.
-      auto splitRecords = [&](auto leaf, auto recordAt, std::uint32_t count) {
-        for (std::uint32_t i = 0; i < count; ++i) {
+      // `reaching` records, the i-th numbered recordAt(i), each to its list.
+      auto splitRecords = [&](auto leaf, auto recordAt, std::uint32_t reaching) {
+        for (std::uint32_t i = 0; i < reaching; ++i) {
           const std::uint32_t rec = recordAt(i);
           const bool r = leaf(static_cast<std::size_t>(rec) * recordLen);
           *tOut = rec;

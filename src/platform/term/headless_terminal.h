@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/console/terminal.h"
+#include "platform/value/text.h"
 
 namespace qd {
 
@@ -20,7 +21,7 @@ class HeadlessTerminal : public Terminal {
   void feed(int key) { keys_.push_back(key); }
   // Each byte of a CP437 text as one key.
   void feedText(std::string_view text) {
-    for (unsigned char c : text) keys_.push_back(c);
+    for (const unsigned char c : textBytes(text)) keys_.push_back(c);
   }
   std::size_t pending() const noexcept { return keys_.size(); }
   void setColors(bool on) noexcept { colors_ = on; }

@@ -7,6 +7,7 @@
 
 #include "platform/console/keys.h"
 #include "platform/core/cp437_text.h"
+#include "platform/value/text.h"
 
 namespace qd::term {
 namespace {
@@ -190,7 +191,7 @@ KeyDecoder::KeyDecoder(std::vector<KeySequence> terminalKeys, InputCharset chars
     : terminalKeys_(std::move(terminalKeys)), charset_(charset) {}
 
 void KeyDecoder::feed(std::string_view bytes, std::deque<int>& keys) {
-  for (unsigned char b : bytes) byte(b, keys);
+  for (const unsigned char b : textBytes(bytes)) byte(b, keys);
 }
 
 void KeyDecoder::byte(unsigned char b, std::deque<int>& keys) {
@@ -213,14 +214,14 @@ void KeyDecoder::byte(unsigned char b, std::deque<int>& keys) {
           if (!overlong && utf8Code_ <= 0x10FFFF) {
             character(utf8Code_, keys);
           } else {
-            for (unsigned char c : utf8Bytes_) character(windows1252ToUnicode(c), keys);
+            for (const unsigned char c : textBytes(utf8Bytes_)) character(windows1252ToUnicode(c), keys);
           }
         }
         return;
       }
       // Not UTF-8 after all (a Latin-1 terminal): each byte as the character it is there.
       state_ = State::Ground;
-      for (unsigned char c : utf8Bytes_) character(windows1252ToUnicode(c), keys);
+      for (const unsigned char c : textBytes(utf8Bytes_)) character(windows1252ToUnicode(c), keys);
       ground(b, keys);
       return;
     case State::AltUtf8:
@@ -367,7 +368,7 @@ void KeyDecoder::delayOver(std::deque<int>& keys) {
     case State::LinuxFunction:
     case State::AltUtf8: break;
     case State::Utf8:
-      for (unsigned char c : utf8Bytes_) character(windows1252ToUnicode(c), keys);
+      for (const unsigned char c : textBytes(utf8Bytes_)) character(windows1252ToUnicode(c), keys);
       break;
   }
   state_ = State::Ground;
@@ -386,7 +387,7 @@ void KeyDecoder::character(char32_t cp, std::deque<int>& keys) {
   if (cp < 0xA0) return;  // C1 control codes of an 8-bit set
   std::string text;
   appendCp437Text(text, cp);
-  for (unsigned char c : text) keys.push_back(c);
+  for (const unsigned char c : textBytes(text)) keys.push_back(c);
 }
 
 namespace {

@@ -168,25 +168,25 @@ struct NcursesTerminal::Impl {
     mvwadd_wch(stdscr, r, c, &cell);  // ERR at the last cell of an 80 x 25 terminal is expected
   }
 
-  void draw(const ScreenBuffer& screen) {
+  void draw(const ScreenBuffer& cells) {
     if (fullRedraw) {
       werase(stdscr);
       clearok(curscr, TRUE);
     }
     const ColorMode mode = renderMode();
     const int rows = std::min(LINES, kRows);
-    hidden = term::hiddenRow(screen, rows, curRow, hidden);
+    hidden = term::hiddenRow(cells, rows, curRow, hidden);
     for (int t = 0; t < rows; ++t) {
       const int r = term::screenRowAt(t, hidden);
       for (int c = 0; c < kCols; ++c) {
-        std::uint8_t ch = screen.ch(r, c), attr = screen.attr(r, c);
+        std::uint8_t ch = cells.ch(r, c), attr = cells.attr(r, c);
         if (fullRedraw || ch != onTerminal.ch(t, c) || attr != onTerminal.attr(t, c)) {
           drawCell(t, c, ch, attr, mode);
           onTerminal.set(t, c, ch, attr);
         }
       }
     }
-    shown = screen;
+    shown = cells;
     fullRedraw = false;
     if (curVisible) {
       wmove(stdscr, term::terminalRowOf(curRow, hidden), curCol);

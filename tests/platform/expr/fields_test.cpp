@@ -245,7 +245,7 @@ TEST_F(FieldsTest, FastLeavesOnUnusualFieldBytes) {
     std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
     unsigned char h[12];
     f.read(reinterpret_cast<char*>(h), sizeof h);
-    headerLen = h[8] | (h[9] << 8);
+    headerLen = h[8] | (std::uint32_t{h[9]} << 8);
     for (std::size_t i = 0; i < std::size(dates); ++i) {
       const std::uint64_t at = headerLen + i * recordLen;
       f.seekp(static_cast<std::streamoff>(at + static_cast<std::uint64_t>(fields[1].offset)));

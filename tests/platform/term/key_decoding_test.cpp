@@ -19,6 +19,8 @@
 #include "platform/term/key_decoder.h"
 #include <deque>
 #include "platform/term/ncurses_terminal.h"
+#include "platform/value/text.h"
+#include "support/terminal_type_names.h"
 
 #undef lines
 #undef columns
@@ -70,7 +72,7 @@ class KeyDecoding : public ::testing::TestWithParam<const char*> {
 
 std::string visible(const std::string& s) {
   std::string out;
-  for (unsigned char c : s) out += c == 0x1b ? std::string("ESC") : c < 32 || c > 126 ? "\\x" + std::to_string(c) : std::string(1, static_cast<char>(c));
+  for (const unsigned char c : textBytes(s)) out += c == 0x1b ? std::string("ESC") : c < 32 || c > 126 ? "\\x" + std::to_string(c) : std::string(1, static_cast<char>(c));
   return out;
 }
 
@@ -158,11 +160,7 @@ TEST_P(KeyDecoding, AnAnimationFrameEndsWhenAKeyComesAndLeavesItToBeRead) {
 
 INSTANTIATE_TEST_SUITE_P(Terms, KeyDecoding,
                          ::testing::Values("xterm-256color", "tmux-256color", "screen", "screen-256color", "linux", "vt220"),
-                         [](const auto& info) {
-                           std::string n = info.param;
-                           for (auto& ch : n) if (ch == '-') ch = '_';
-                           return n;
-                         });
+                         test::TerminalTypeName());
 
 // The pty goes away (the terminal window closed, ssh dropped) while SIGHUP
 // is ignored: the wait for a key ends the program instead of spinning.

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/value/text.h"
+
 namespace qd {
 namespace {
 
@@ -76,7 +78,7 @@ class Latin1Pty : public ::testing::Test {
 TEST_F(Latin1Pty, TheScreenIsSentInLatin1WithLineDrawingForTheBoxes) {
   start("screen");
   ASSERT_TRUE(readUntil("done"));
-  for (unsigned char c : out_) ASSERT_FALSE(c >= 0x80 && c < 0xA0) << "a UTF-8 or C1 byte: " << int(c);
+  for (const unsigned char c : textBytes(out_)) ASSERT_FALSE(c >= 0x80 && c < 0xA0) << "a UTF-8 or C1 byte: " << int(c);
   EXPECT_NE(out_.find("\x1b(0"), std::string::npos) << "line drawing switched on";
   EXPECT_NE(out_.find('\xE9'), std::string::npos) << "\xC3\xA9 as its Latin-1 byte";
 }

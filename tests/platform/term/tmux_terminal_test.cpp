@@ -14,6 +14,7 @@
 #include "platform/term/viewport.h"
 #include "support/tmux_driver.h"
 #include "terminal_key_sequences.h"
+#include "support/terminal_type_names.h"
 
 namespace qd {
 namespace {
@@ -96,11 +97,7 @@ TEST_P(DemoScreen, ReadsBackFromTmuxExactlyAsFromTheHeadlessBuffer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, DemoScreen, ::testing::Values("tmux-256color", "xterm-256color", "screen", "linux"),
-                         [](const auto& info) {
-                           std::string n = info.param;
-                           for (auto& ch : n) if (ch == '-') ch = '_';
-                           return n;
-                         });
+                         test::TerminalTypeName());
 
 TEST(TmuxTerminal, GlyphsShowUnderALocaleThatIsNotUtf8) {
   REQUIRE_TMUX();
@@ -179,11 +176,7 @@ TEST_P(DemoKeys, EveryKeyDecodesUnderThisTerm) {
 
 INSTANTIATE_TEST_SUITE_P(Terms, DemoKeys,
                          ::testing::Values("xterm-256color", "tmux-256color", "screen", "screen-256color", "linux", "vt220"),
-                         [](const auto& info) {
-                           std::string n = info.param;
-                           for (auto& ch : n) if (ch == '-') ch = '_';
-                           return n;
-                         });
+                         test::TerminalTypeName());
 
 // ---- restoring the terminal ----
 
@@ -231,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, TerminalRestored,
                                            WayOut{"Sighup", 0, SIGHUP, 128 + SIGHUP},
                                            WayOut{"Sigint", 0, SIGINT, 128 + SIGINT},
                                            WayOut{"Crash", 'c', 0, -1}, WayOut{"Sigsegv", 0, SIGSEGV, -1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // ---- size ----
 
