@@ -194,6 +194,10 @@ int runQuilldoc(Runtime& rt, const std::vector<std::string>& args, std::string* 
   } catch (const ProgramExit& e) {
     if (farewell) *farewell = e.message;
     return e.code;
+  } catch (const TerminalClosed& e) {
+    // Nothing more can be shown or asked: the program ends, and says why.
+    if (farewell) *farewell = e.message;
+    return 1;
   }
 }
 

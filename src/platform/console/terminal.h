@@ -3,10 +3,19 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "platform/console/screen_buffer.h"
 
 namespace qd {
+
+// Thrown by a backend whose terminal has gone (hung up, closed) while it
+// waits for a key: nothing can be shown or read any more. What follows is
+// the program's business (it ends, saying `message` once the terminal is
+// put back).
+struct TerminalClosed {
+  std::string message;
+};
 
 class Terminal {
  public:
@@ -15,7 +24,7 @@ class Terminal {
   virtual void present(const ScreenBuffer& screen, int cursorRow, int cursorCol, bool cursorVisible) = 0;
   // The next key in the platform's key codes, waiting up to timeoutMs
   // (-1: forever, 0: poll). std::nullopt when none arrived. Typed letters
-  // come as typed; the console applies Caps Lock.
+  // come as typed; the console applies Caps Lock. Throws TerminalClosed.
   virtual std::optional<int> readKey(int timeoutMs) = 0;
   virtual bool hasColors() const = 0;
   // The rows the terminal shows of the 25-row screen: 25, or 24 when one

@@ -20,6 +20,7 @@
 #include <stdexcept>
 
 #include "platform/console/console.h"
+#include "platform/files/file_descriptor.h"
 #include "platform/term/color_pairs.h"
 #include "platform/term/glyphs.h"
 #include "platform/term/key_decoder.h"
@@ -40,6 +41,7 @@ constexpr int kEscDelayMs = 25;
 // A wait for a key looks at the terminal's size at least this often.
 constexpr int kMaxWaitSliceMs = 500;
 constexpr const char* kTooSmall = "Please enlarge the terminal to at least 80 x 24.";
+constexpr const char* kClosed = "The terminal was closed.";
 // Below this the screen cannot be shown; with one row less than the
 // screen's 25 one row is left out (viewport.h).
 constexpr int kMinRows = kRows - 1;
@@ -201,17 +203,17 @@ struct NcursesTerminal::Impl {
   // Reads what the terminal sent within waitMs (-1: until something comes)
   // into the decoder. False when nothing came. A terminal that has gone
   // (hung up, closed: poll reports POLLHUP or POLLERR, a read gives 0 or
-  // EIO) ends the program; a signal (a resize) ends the wait early.
+  // EIO) throws TerminalClosed; a signal (a resize) ends the wait early.
   bool readInput(int waitMs) {
     pollfd p{inFd, POLLIN, 0};
     const int rc = poll(&p, 1, waitMs);
     if (rc < 0) {
-      if (errno != EINTR && errno != EAGAIN) throw ProgramExit{1, "The terminal was closed."};
+      if (errno != EINTR && errno != EAGAIN) throw TerminalClosed{kClosed};
       return false;  // a signal: the caller looks at the size
     }
     if (rc == 0) return false;
-    if (p.revents & POLLNVAL) throw ProgramExit{1, "The terminal was closed."};
-    if (!(p.revents & POLLIN)) throw ProgramExit{1, "The terminal was closed."};  // POLLHUP/POLLERR alone
+    if (p.revents & POLLNVAL) throw TerminalClosed{kClosed};
+    if (!(p.revents & POLLIN)) throw TerminalClosed{kClosed};  // POLLHUP/POLLERR alone
     char buf[512];
     const ssize_t n = ::read(inFd, buf, sizeof buf);
     if (n > 0) {
@@ -220,7 +222,7 @@ struct NcursesTerminal::Impl {
       return true;
     }
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
-    throw ProgramExit{1, "The terminal was closed."};  // end of input, EIO
+    throw TerminalClosed{kClosed};  // end of input, EIO
   }
 
   // The next key, waiting up to timeoutMs (-1: forever). A sequence or
@@ -306,35 +308,38 @@ NcursesTerminal::NcursesTerminal(const NcursesOptions& options) : impl_(std::mak
   m.restore = std::make_unique<term::TerminalRestore>(options.inFd, isTty ? &saved : nullptr, options.outFd);
   if (options.handleSignals) m.restore->install();
 
-  int inCopy = dup(options.inFd), outCopy = dup(options.outFd);
-  m.in = inCopy >= 0 ? fdopen(inCopy, "r") : nullptr;
-  m.out = outCopy >= 0 ? fdopen(outCopy, "w") : nullptr;
-  if (!m.in || !m.out) {
-    if (m.in) std::fclose(m.in); else if (inCopy >= 0) ::close(inCopy);
-    if (m.out) std::fclose(m.out); else if (outCopy >= 0) ::close(outCopy);
-    throw std::runtime_error("cannot open the terminal");
-  }
+  // The streams and the ncurses screen are owned here until the terminal
+  // is usable: a failure on the way gives back whatever was made.
+  struct StreamCloser {
+    void operator()(FILE* f) const noexcept { std::fclose(f); }
+  };
+  struct ScreenEnder {
+    void operator()(SCREEN* s) const noexcept {
+      endwin();
+      delscreen(s);
+    }
+  };
+  auto stream = [](int fd, const char* mode) {
+    FileDescriptor copy(dup(fd));
+    std::unique_ptr<FILE, StreamCloser> f(copy.isOpen() ? fdopen(copy.get(), mode) : nullptr);
+    if (f) copy.release();  // the stream closes it now
+    return f;
+  };
+  auto in = stream(options.inFd, "r");
+  auto out = stream(options.outFd, "w");
+  if (!in || !out) throw std::runtime_error("cannot open the terminal");
   const char* type = options.termType.empty() ? nullptr : options.termType.c_str();
-  m.screen = newterm(type, m.out, m.in);
-  if (!m.screen) {
-    std::fclose(m.in);
-    std::fclose(m.out);
-    const char* name = type ? type : std::getenv("TERM");
-    throw std::runtime_error(std::string("cannot use the terminal type \"") + (name ? name : "") + "\"");
-  }
+  const char* name = type ? type : std::getenv("TERM");
+  const std::string refusal = std::string("cannot use the terminal type \"") + (name ? name : "") + "\"";
+  std::unique_ptr<SCREEN, ScreenEnder> screen(newterm(type, out.get(), in.get()));
+  if (!screen) throw std::runtime_error(refusal);
   // A terminal that cannot put the cursor where it wants (TERM=dumb) would
   // show one garbled line instead of the screen.
-  if (const char* cup = tigetstr(const_cast<char*>("cup")); cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
-    endwin();
-    delscreen(m.screen);
-    m.screen = nullptr;
-    std::fclose(m.in);
-    std::fclose(m.out);
-    m.in = m.out = nullptr;
-    const char* name = type ? type : std::getenv("TERM");
-    throw std::runtime_error(std::string("cannot use the terminal type \"") + (name ? name : "") +
-                             "\": it cannot move the cursor");
-  }
+  if (const char* cup = tigetstr(const_cast<char*>("cup")); cup == nullptr || cup == reinterpret_cast<char*>(-1))
+    throw std::runtime_error(refusal + ": it cannot move the cursor");
+  m.in = in.release();
+  m.out = out.release();
+  m.screen = screen.release();
   m.open = true;
   set_term(m.screen);
   raw();  // Ctrl-C, Ctrl-S, Ctrl-Q, Ctrl-Z are keys of the program

@@ -145,8 +145,8 @@ TEST_P(KeyDecoding, AWaitOnAClosedTerminalEndsTheProgram) {
   try {
     term_->readKey(-1);
     FAIL() << "read past the end of the input";
-  } catch (const ProgramExit& e) {
-    EXPECT_NE(e.code, 0);
+  } catch (const TerminalClosed& e) {
+    EXPECT_FALSE(e.message.empty());
   }
 }
 
@@ -182,8 +182,8 @@ TEST(NcursesTerminal, AHungUpPtyEndsTheWaitForAKey) {
       std::optional<int> k;
       do k = t.readKey(-1); while (k);
       FAIL() << "the wait ended without a key";
-    } catch (const ProgramExit& e) {
-      EXPECT_NE(e.code, 0);
+    } catch (const TerminalClosed& e) {
+      EXPECT_FALSE(e.message.empty());
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   }

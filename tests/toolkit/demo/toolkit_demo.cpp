@@ -26,6 +26,8 @@ int main() {
         open = false;
       }
     }
+  } catch (const qd::TerminalClosed&) {
+    return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "toolkit_demo: %s\n", e.what());
     return 2;

@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
       }
     } catch (const qd::ProgramExit& e) {
       rc = e.code;
+    } catch (const qd::TerminalClosed&) {
+      rc = 1;
     }
     return rc;
   } catch (const std::exception& e) {
