@@ -270,7 +270,7 @@ namespace {
     case Code::EmptyNum: r = readFieldNumber(bytes(s.offset, s.len)) == 0.0; break;
     case Code::EmptyDate: r = emptyDate(bytes(s.offset, s.len)); break;
     case Code::EmptyLogic: r = !dbf::decodeLogical(bytes(s.offset, s.len)); break;
-    case Code::Values: case Code::ValuesEmpty: case Code::SoundexIs: case Code::SoundexSame:
+    case Code::Values: case Code::ValuesEmpty: case Code::SoundexIs: case Code::SoundexSame: case Code::TextIs:
       r = runValueLeaf(s, values, rec, text, exact);
       break;
     default: r = Evaluator(*ctx, false).cond(*s.node); break;
@@ -466,7 +466,9 @@ std::uint32_t runFastConditionOnRecords(const FastCondition& fc, FastScratch& sc
         split([a, b, op](std::size_t at) {
           return orderedRelation(op, dbf::isTrueByte(a[at]) ? 1 : 0, dbf::isTrueByte(b[at]) ? 1 : 0);
         });
-      } else if (s.code >= Code::Values && s.code <= Code::SoundexSame) {
+      } else if (s.code == Code::TextIs && !exact) {
+        split([&s, first, values](std::size_t at) { return runTextIs(s, values, first + at); });
+      } else if (s.code >= Code::Values && s.code <= Code::TextIs) {
         split([&s, first, exact, values, text](std::size_t at) {
           return runValueLeaf(s, values, first + at, text, exact);
         });

@@ -46,6 +46,7 @@ struct FastStep {
     ValuesEmpty,  // EMPTY(value va)
     SoundexIs,    // text va has the Soundex code `soundex`
     SoundexSame,  // texts va and vb have the same Soundex code
+    TextIs,       // Values of a text of one field (`chain`) = or # a constant
     Tree,         // any other leaf: the tree walker's cond()
   };
   // Next step after this leaf: an index, or kTrue / kFalse (the result).
@@ -68,6 +69,12 @@ struct FastStep {
   std::int32_t va = -1, vb = -1;
   char vtype = 0;
   char soundex[4] = {};
+  // TextIs: the trims and slices of the field's bytes (`offset`, `len`),
+  // innermost first, and the change of case after them ('U', 'L' or 0).
+  static constexpr int kMaxChain = 6;
+  std::int32_t chain[kMaxChain] = {};
+  int chainLen = 0;
+  char caseChange = 0;
   const Node* node = nullptr;
 };
 

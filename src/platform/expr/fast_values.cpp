@@ -287,6 +287,21 @@ bool soundexIs(std::string_view s, const char* code) noexcept {
 
 // ---- running -------------------------------------------------------------
 
+// SUBSTR's rules on the start and count (see builtins.cpp); count -1: to
+// the end.
+inline std::string_view substrOf(std::string_view x, long start, long count) noexcept {
+  const long len = static_cast<long>(x.size());
+  if (start < 0) start = std::max(1L, len + start + 1);
+  if (start == 0) start = 1;
+  if (start > len) return {};
+  const long take = count < 0 ? len : std::min(count, len);
+  return x.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(take));
+}
+inline std::string_view rightOf(std::string_view x, long count) noexcept {
+  return x.substr(x.size() - std::min(static_cast<std::size_t>(count), x.size()));
+}
+inline char lowerChar(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
 struct Run {
   const ValueStep* v;
   const char* rec;
@@ -309,7 +324,7 @@ struct Run {
         if (s.code == VCode::Upper) {
           for (std::size_t k = 0; k < n; ++k) o[k] = upperChar(x[k]);
         } else {
-          for (std::size_t k = 0; k < n; ++k) o[k] = x[k] >= 'A' && x[k] <= 'Z' ? static_cast<char>(x[k] + 32) : x[k];
+          for (std::size_t k = 0; k < n; ++k) o[k] = lowerChar(x[k]);
         }
         return {o, x.size()};
       }
@@ -317,23 +332,11 @@ struct Run {
       case VCode::Ltrim: return ltrimView(text(s.a, kWhole));
       case VCode::Alltrim: return alltrimView(text(s.a, kWhole));
       case VCode::Substr: {
-        // SUBSTR's rules on the start and count (see builtins.cpp).
         const std::size_t want =
             s.start < 0 ? kWhole : static_cast<std::size_t>(std::max(s.start, 1L)) - 1 + std::min(limit, kWhole / 2);
-        const std::string_view x = text(s.a, want);
-        const long len = static_cast<long>(x.size());
-        long start = s.start;
-        if (start < 0) start = std::max(1L, len + start + 1);
-        if (start == 0) start = 1;
-        if (start > len) return {};
-        const long count = s.count < 0 ? len : std::min(s.count, len);
-        return x.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count));
+        return substrOf(text(s.a, want), s.start, s.count);
       }
-      case VCode::Right: {
-        const std::string_view x = text(s.a, kWhole);
-        const std::size_t take = std::min(static_cast<std::size_t>(s.count), x.size());
-        return x.substr(x.size() - take);
-      }
+      case VCode::Right: return rightOf(text(s.a, kWhole), s.count);
       case VCode::Concat: {
         const std::string_view x = text(s.a, limit);
         const std::size_t fromX = std::min(x.size(), limit);
@@ -417,6 +420,37 @@ struct Run {
   }
 };
 
+// A text that is a field's bytes through trims and slices and at most one
+// change of case (outermost, as the builder orders them), compared by = or
+// # with a constant: its steps are kept in s.chain, the field's first, so
+// the leaf runs them in one loop and compares the changed case byte by
+// byte, without writing the text anywhere (TextIs).
+void textChain(const std::vector<ValueStep>& values, std::int32_t x, FastStep& s) {
+  std::int32_t at = x;
+  int n = 0;
+  std::int32_t chain[FastStep::kMaxChain];
+  s.caseChange = 0;
+  const ValueStep* top = &values[static_cast<std::size_t>(at)];
+  if (top->code == VCode::Upper || top->code == VCode::Lower) {
+    s.caseChange = top->code == VCode::Upper ? 'U' : 'L';
+    at = top->a;
+  }
+  for (;;) {
+    const ValueStep& v = values[static_cast<std::size_t>(at)];
+    if (v.code == VCode::TextField) break;
+    const bool slice = v.code == VCode::Rtrim || v.code == VCode::Ltrim || v.code == VCode::Alltrim ||
+                       v.code == VCode::Substr || v.code == VCode::Right;
+    if (!slice || n == FastStep::kMaxChain) return;
+    chain[n++] = at;
+    at = v.a;
+  }
+  s.code = SCode::TextIs;
+  s.offset = values[static_cast<std::size_t>(at)].offset;
+  s.len = values[static_cast<std::size_t>(at)].len;
+  s.chainLen = n;
+  for (int i = 0; i < n; ++i) s.chain[i] = chain[n - 1 - i];  // innermost first
+}
+
 }  // namespace
 
 bool buildValueLeaf(const Node& n, const Table& t, const KnownPrograms& programs, std::vector<ValueStep>& values,
@@ -443,6 +477,8 @@ bool buildValueLeaf(const Node& n, const Table& t, const KnownPrograms& programs
     // Without EXACT, = < > and the others look at the shorter text's length
     // of bytes at most: no text needs more bytes than the other side can have.
     s.len = std::min(b.step(x).maxLen, b.step(y).maxLen);
+    if (s.vtype == 'C' && (n.op == Op::Eq || n.op == Op::Ne) && b.step(y).code == VCode::TextLit)
+      textChain(values, x, s);
   } else if (n.op == Op::Call && n.fn && n.fn->id == BuiltinId::Empty && n.kids.size() == 1) {
     const std::int32_t x = b.value(*n.kids[0]);
     if (x < 0) return give_up();
@@ -472,9 +508,37 @@ bool buildValueLeaf(const Node& n, const Table& t, const KnownPrograms& programs
   return true;
 }
 
+bool runTextIs(const FastStep& s, const ValueStep* values, const char* rec) noexcept {
+  std::string_view x(rec + s.offset, s.len);
+  for (int i = 0; i < s.chainLen; ++i) {
+    const ValueStep& v = values[s.chain[i]];
+    switch (v.code) {
+      case VCode::Rtrim: x = rtrimView(x); break;
+      case VCode::Ltrim: x = ltrimView(x); break;
+      case VCode::Alltrim: x = alltrimView(x); break;
+      case VCode::Substr: x = substrOf(x, v.start, v.count); break;
+      default: x = rightOf(x, v.count); break;
+    }
+  }
+  // = without EXACT: at least the constant's length, its bytes first.
+  const std::string_view lit = values[s.vb].text;
+  bool eq = x.size() >= lit.size();
+  if (s.caseChange == 'U') {
+    for (std::size_t i = 0; eq && i < lit.size(); ++i) eq = upperChar(x[i]) == lit[i];
+  } else if (s.caseChange == 'L') {
+    for (std::size_t i = 0; eq && i < lit.size(); ++i) eq = lowerChar(x[i]) == lit[i];
+  } else {
+    eq = eq && std::memcmp(x.data(), lit.data(), lit.size()) == 0;
+  }
+  return (s.op == Op::Eq) == eq;
+}
+
 bool runValueLeaf(const FastStep& s, const ValueStep* values, const char* rec, char* scratch, bool exact) noexcept {
   const Run r{values, rec, scratch};
   switch (s.code) {
+    case SCode::TextIs:
+      if (!exact) return runTextIs(s, values, rec);
+      [[fallthrough]];  // EXACT: the whole text, as Values compares it
     case SCode::Values:
       switch (s.vtype) {
         case 'C': {

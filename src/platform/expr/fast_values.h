@@ -71,5 +71,7 @@ bool buildValueLeaf(const Node& n, const Table& t, const KnownPrograms& programs
 // Runs a leaf built by buildValueLeaf on the record at `rec`, with a scratch
 // of at least the condition's scratchBytes.
 bool runValueLeaf(const FastStep& s, const ValueStep* values, const char* rec, char* scratch, bool exact) noexcept;
+// A TextIs leaf without EXACT (runValueLeaf runs it with EXACT too).
+bool runTextIs(const FastStep& s, const ValueStep* values, const char* rec) noexcept;
 
 }  // namespace qd::expr
