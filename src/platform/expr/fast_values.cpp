@@ -354,7 +354,9 @@ struct Run {
       case VCode::Dtoc: return put(s, dtoc(date(s.a)));
       case VCode::Str: return put(s, strOf(number(s.a), s.width, s.dec));
       case VCode::StrField: {
+        // Bytes as dBASE writes them already are STR's text at the width.
         const std::string_view raw = fieldBytes(at(s.a));
+        if (!storedNumberText(raw, s.dec).empty()) return raw;
         return put(s, strOf(fieldNumber(readFieldNumber(raw), s.width, s.dec)));
       }
       case VCode::Soundex: {
