@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -77,6 +78,27 @@ inline double floorRead(const std::string& path, std::uint64_t& deleted) {
   const double ms = msSince(t0);
   ::close(fd);
   return ms;
+}
+
+// The I/O floor of the run: a file of that many bytes written in 256 KB
+// chunks and closed. Returns the milliseconds; the file is removed.
+inline double writeFloor(const std::string& path, long long bytes) {
+  std::vector<char> chunk(256 * 1024, 'x');
+  const auto t0 = Clock::now();
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return -1;
+  std::setvbuf(f, nullptr, _IONBF, 0);
+  for (long long left = bytes; left > 0; left -= static_cast<long long>(chunk.size()))
+    std::fwrite(chunk.data(), 1, static_cast<std::size_t>(std::min<long long>(left, static_cast<long long>(chunk.size()))), f);
+  std::fclose(f);
+  const double ms = msSince(t0);
+  std::remove(path.c_str());
+  return ms;
+}
+
+inline long long fileSize(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
 // Runs `/usr/bin/python3 <script> <args...>` (a peer in bench/peers) and

@@ -98,25 +98,6 @@ class ScriptedKeys : public qd::Terminal {
   double ms_ = -1;
 };
 
-double writeFloor(const std::string& path, long long bytes) {
-  std::vector<char> chunk(256 * 1024, 'x');
-  const auto t0 = Clock::now();
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return -1;
-  std::setvbuf(f, nullptr, _IONBF, 0);
-  for (long long left = bytes; left > 0; left -= static_cast<long long>(chunk.size()))
-    std::fwrite(chunk.data(), 1, static_cast<std::size_t>(std::min<long long>(left, static_cast<long long>(chunk.size()))), f);
-  std::fclose(f);
-  const double ms = msSince(t0);
-  std::remove(path.c_str());
-  return ms;
-}
-
-long long fileSize(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
