@@ -12,19 +12,14 @@
 #include "platform/memvar/mem_file.h"
 #include "platform/memvar/memvars.h"
 #include "platform/value/dates.h"
+#include "support/scratch_dir.h"
 
 namespace qd {
 namespace {
 
 class MemFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/qd-memvar-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string path(const std::string& name) const { return dir_ / name; }
   std::string read(const std::string& name) const {
     std::ifstream f(path(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
@@ -33,7 +28,7 @@ class MemFile : public ::testing::Test {
     std::ofstream f(path(name), std::ios::binary);
     f << bytes;
   }
-  std::string dir_;
+  test::ScratchDir dir_;
 };
 
 std::string header(const char* name, unsigned char type, unsigned char b16, unsigned char b17) {
