@@ -3,6 +3,7 @@
 // the table layer's locked writes (the lock the screen's appends take), so
 // a library other copies have open stays whole. Nothing is packed: record
 // numbers, which the screen's Select form list goes by, stay as they are.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -37,13 +38,22 @@ std::uint32_t requireForm(Table& lib, std::string_view description) {
   return *recno;
 }
 
-// A text file read whole ("-": standard input), cut at a Ctrl-Z as the
-// screen's import cuts it (the memo file could not keep one either), in the
-// encoding textIn reads it in.
+// A text file read whole ("-": standard input; a pipe or a device such as
+// a shell's <(...) is read as it comes), cut at a Ctrl-Z as the screen's
+// import cuts it (the memo file could not keep one either), in the encoding
+// textIn reads it in. A directory is refused by name.
 std::string readImport(const std::string& name, const ParsedArgs& args) {
   std::string bytes;
+  std::error_code ec;
+  const auto kind = std::filesystem::status(name, ec).type();
   if (name == "-") {
     bytes.assign(std::istreambuf_iterator<char>(std::cin), {});
+  } else if (kind == std::filesystem::file_type::directory) {
+    throw CommandFailure(name + " is a directory, not a text file");
+  } else if (!ec && kind != std::filesystem::file_type::regular) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in.is_open()) throw CommandFailure(name + ": cannot be opened");
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
   } else {
     bytes = readTextFile(name);
   }

@@ -9,10 +9,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <thread>
 #include <tuple>
 
 #include "forms/form_store.h"
 #include "platform/value/text.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "shell/shell_fixture.h"
 #include "support/cups_test_server.h"
 #include "support/data_table_guard.h"
@@ -240,6 +245,20 @@ TEST_F(BatchE2E, FormsImportReadsAUtf8FileAsTheScreensImportDoes) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(quilldoc({"forms", "show", "IMPORTED"}).out, stored);
   }
+  // A pipe (what a shell's <(...) gives) is read as it comes; a directory
+  // is named as one, not as a missing file.
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+  std::thread writer([] { std::ofstream("pipe", std::ios::binary) << "Gr\xC3\xBC\xC3\x9F" "e"; });
+  const auto piped = quilldoc({"forms", "import", "PIPED", "pipe"});
+  const int unblock = ::open("pipe", O_RDONLY | O_NONBLOCK);  // should the command never have read it
+  writer.join();
+  ::close(unblock);
+  EXPECT_EQ(piped.code, 0) << piped.err;
+  EXPECT_EQ(quilldoc({"forms", "show", "PIPED"}).out, "Gr\x81\xE1" "e");
+  std::filesystem::create_directory("adir");
+  const auto refused = quilldoc({"forms", "import", "DIR", "adir"});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.err, "quilldoc forms: adir is a directory, not a text file\n");
 }
 
 TEST_F(BatchE2E, FormsExportImportRoundTripInBothEncodings) {
