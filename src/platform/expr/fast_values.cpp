@@ -261,6 +261,16 @@ class ValueBuilder {
   std::uint32_t& scratch_;
 };
 
+// The first ASCII letter of a text in capitals (the first byte of its
+// Soundex code), 0 when it has none.
+char firstLetter(std::string_view s) noexcept {
+  for (char ch : s) {
+    const char c = upperChar(ch);
+    if (c >= 'A' && c <= 'Z') return c;
+  }
+  return 0;
+}
+
 // Whether s's Soundex code is `code`, stopping at the first letter that
 // tells otherwise (for most texts, their first letter).
 bool soundexIs(std::string_view s, const char* code) noexcept {
@@ -349,7 +359,7 @@ struct Run {
       case VCode::Dtos: {
         // A real date's DTOS() is its field's bytes; anything else is blank.
         const std::string_view raw = fieldBytes(at(s.a));
-        return dbf::decodeDate(raw) != 0 ? raw.substr(0, 8) : std::string_view("        ");
+        return !emptyDate(raw) ? raw.substr(0, 8) : std::string_view("        ");
       }
       case VCode::Dtoc: return put(s, dtoc(date(s.a)));
       case VCode::Str: return put(s, strOf(number(s.a), s.width, s.dec));
@@ -399,9 +409,22 @@ struct Run {
       }
       case VCode::Neg: return -number(s.a);
       case VCode::Val: return valOf(text(s.a, kWhole)).num();
-      case VCode::Year: return civilDate(date(s.a)).year;
-      case VCode::Month: return civilDate(date(s.a)).month;
-      case VCode::Day: return civilDate(date(s.a)).day;
+      case VCode::Year: case VCode::Month: case VCode::Day: {
+        const ValueStep& d = at(s.a);
+        if (d.code == VCode::DateField) {
+          // A real date's parts are its field's digits; no date gives 0.
+          const std::string_view raw = fieldBytes(d);
+          if (emptyDate(raw)) return 0.0;
+          auto digits = [&raw](std::size_t from, std::size_t n) {
+            int value = 0;
+            for (std::size_t k = from; k < from + n; ++k) value = value * 10 + (raw[k] - '0');
+            return static_cast<double>(value);
+          };
+          return s.code == VCode::Year ? digits(0, 4) : s.code == VCode::Month ? digits(4, 2) : digits(6, 2);
+        }
+        const CivilDate c = civilDate(date(s.a));
+        return s.code == VCode::Year ? c.year : s.code == VCode::Month ? c.month : c.day;
+      }
       case VCode::Len: return static_cast<double>(text(s.a, 0).size());
       case VCode::At: {
         const std::string_view x = text(s.a, kWhole);
@@ -562,9 +585,13 @@ bool runValueLeaf(const FastStep& s, const ValueStep* values, const char* rec, c
       }
     case SCode::SoundexIs: return soundexIs(r.text(s.va, kWhole), s.soundex);
     case SCode::SoundexSame: {
+      // The codes start with the texts' first letters: most pairs differ
+      // there, and need no more.
+      const std::string_view a = r.text(s.va, kWhole), b = r.text(s.vb, kWhole);
+      if (firstLetter(a) != firstLetter(b)) return false;
       char x[4], y[4];
-      soundexCode(r.text(s.va, kWhole), x);
-      soundexCode(r.text(s.vb, kWhole), y);
+      soundexCode(a, x);
+      soundexCode(b, y);
       return std::memcmp(x, y, 4) == 0;
     }
     default: return false;
