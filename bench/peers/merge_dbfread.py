@@ -5,7 +5,8 @@
 # the width, every placeholder «[▌]EXPR» (bytes AE [DD] ... AF) is replaced by
 # its field's value text, lines left blank but for commas by their
 # placeholders are dropped, and the letter is followed by five line breaks:
-# the file QUILLDOC writes for a print run to a file.
+# the file QUILLDOC writes for a print run to a file. The form is laid out in
+# lines and split at its placeholders once, as a script at its best would.
 # Placeholders name fields of the table (what the form letter editor inserts)
 # or DTOC(date()).
 #   merge_dbfread.py <table.dbf> <form.txt> <width> <out.txt>
@@ -124,20 +125,34 @@ def fit(line, width):
     return line[:width] if last <= width else line[:last]
 
 
-def merge(lines, width, rec, types, out):
-    for shown in lines:
-        line, had, broken = shown, False, False
-        i = line.find(OPEN)
-        while i >= 0:
-            had = True
-            j = line.find(CLOSE, i + 1)
-            if j < 0:
-                broken = True
-                break
-            v = value_text(line[i + 1:j], rec, types)
-            line = line[:i] + v + line[j + 1:]
-            i = line.find(OPEN, i + len(v))
-        if broken or (had and line.replace(",", "").strip(" \t\r\n") == ""):
+def split_line(line):
+    """A line of the form split once into its texts and placeholders: a list
+    of (text, expression or None), whether it had a placeholder, and
+    whether a placeholder in it is never closed (the line is then left out)."""
+    parts, had = [], False
+    pos = 0
+    while True:
+        i = line.find(OPEN, pos)
+        if i < 0:
+            parts.append((line[pos:], None))
+            return parts, had, False
+        had = True
+        j = line.find(CLOSE, i + 1)
+        if j < 0:
+            return parts, had, True
+        parts.append((line[pos:i], line[i + 1:j]))
+        pos = j + 1
+
+
+def merge(plan, width, rec, types, out):
+    for parts, had, broken in plan:
+        if broken:
+            continue
+        if not had:
+            out.append("\r\n" + fit(parts[0][0], width))
+            continue
+        line = "".join(text + (value_text(expr, rec, types) if expr is not None else "") for text, expr in parts)
+        if line.replace(",", "").strip(" \t\r\n") == "":
             continue
         out.append("\r\n" + fit(line, width))
     out.append("\r\n" * 5)
@@ -155,13 +170,14 @@ def main():
     for fd in table.fields:
         types[fd.name] = fd.type
         types[fd.name + ".dec"] = fd.decimal_count
-    lines = letter_lines(form, width)
+    # The form is laid out in lines and split at its placeholders once.
+    plan = [split_line(line) for line in letter_lines(form, width)]
     out = []
     n = 0
     # Record order. dbfread yields deleted records apart (table.deleted); the
     # benchmark table has none, so this is every record in order.
     for rec in table:
-        merge(lines, width, rec, types, out)
+        merge(plan, width, rec, types, out)
         n += 1
     with open(out_path, "w", encoding="latin-1", newline="") as f:
         f.write("".join(out))
