@@ -431,6 +431,23 @@ std::uint32_t runFastConditionOnRecords(const FastCondition& fc, FastScratch& sc
             return orderedRelation(op, dateKey(base + at), dateKey(base2 + at));
           });
         }
+      } else if (s.code == Code::TextField && s.swapped && s.op == Op::Contains && !s.text.empty() &&
+                 s.text.size() <= s.len) {
+        // "literal" $ field: the literal's first byte looked for with
+        // memchr, the rest compared where it is found.
+        const std::string_view lit = s.text;
+        const std::uint32_t len = s.len;
+        split([base, lit, len](std::size_t at) {
+          const char* p = base + at;
+          const char* const last = p + (len - lit.size());  // the last place the literal can start
+          while (p <= last) {
+            p = static_cast<const char*>(std::memchr(p, lit[0], static_cast<std::size_t>(last - p) + 1));
+            if (!p) return false;
+            if (std::memcmp(p + 1, lit.data() + 1, lit.size() - 1) == 0) return true;
+            ++p;
+          }
+          return false;
+        });
       } else if (s.code == Code::TextField && !exact && (s.op == Op::Contains || s.op == Op::Eq || s.op == Op::Ne)) {
         const std::string_view lit = s.text;
         const std::uint32_t len = s.len;
