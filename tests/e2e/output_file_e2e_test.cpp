@@ -4,6 +4,7 @@
 // gives the run up and leaves the proposed file as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -33,6 +34,17 @@ void printTwo(TmuxSession& s) {
   s.type("2");
   s.key("Enter");
   ASSERT_TRUE(s.waitForText("Output to file:"));
+}
+
+// Waits until no row shows `text`: a box closed before the next keys go out,
+// so they reach the screen that follows it, however slow the machine.
+::testing::AssertionResult waitUntilGone(TmuxSession& s, const std::string& text) {
+  return s.waitFor(
+      [&](const TmuxSession::Screen& rows) {
+        return std::none_of(rows.begin(), rows.end(),
+                            [&](const std::string& row) { return row.find(text) != std::string::npos; });
+      },
+      std::chrono::seconds(10), text + " gone");
 }
 
 // Quit from the main menu; the program ends well.
@@ -71,6 +83,7 @@ TEST(OutputFileE2E, TablesAreRefusedTextsReplacedOnlyOnYesAndEscGivesUp) {
   // Esc at the file name: nothing printed, QUILLDOC.PRN as it was.
   printTwo(s);
   s.key("Escape");
+  ASSERT_TRUE(waitUntilGone(s, "Output to file:"));
   ASSERT_TRUE(s.waitForText("CURRENT FORM ->THANKS"));
   EXPECT_EQ(readFile("QUILLDOC.PRN"), "last week's letters");
 
@@ -81,12 +94,14 @@ TEST(OutputFileE2E, TablesAreRefusedTextsReplacedOnlyOnYesAndEscGivesUp) {
   ASSERT_TRUE(s.waitForText("PATRONS.dbf is a dBASE table."));
   EXPECT_TRUE(s.waitForText("Letters written there would destroy it."));
   s.key("Space");
+  ASSERT_TRUE(waitUntilGone(s, "Letters written there would destroy it."));
   ASSERT_TRUE(s.waitForText("Output to file:"));
   // An existing text: "No" (the default) asks for the name again, "Yes" replaces it.
   s.type("notes.txt");
   s.key("Enter");
   ASSERT_TRUE(s.waitForText("notes.txt exists. Replace it ?"));
   s.key("Enter");
+  ASSERT_TRUE(waitUntilGone(s, "Replace it ?"));
   ASSERT_TRUE(s.waitForText("Output to file:"));
   EXPECT_EQ(readFile("notes.txt"), "the user's notes");
   s.type("notes.txt");
