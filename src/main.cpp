@@ -34,6 +34,11 @@ int main(int argc, char** argv) {
     std::cout << qd::versionText();
     return 0;
   }
+  if (cl.action == qd::CommandLine::Action::BadOption) {
+    std::cerr << "quilldoc: unknown option " << qd::printableText(cl.badOption, qd::localeCharset())
+              << "\nTry 'quilldoc --help' for more information.\n";
+    return qd::kExitUsage;
+  }
 
   // A file size limit (ulimit -f) must not kill the program in the middle
   // of a write, losing the letter and leaving the terminal raw: the write

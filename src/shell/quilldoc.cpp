@@ -97,17 +97,27 @@ std::string pickTable(Runtime& rt, bool& none) {
 
 CommandLine parseCommandLine(const std::vector<std::string>& argv) {
   CommandLine cl;
+  bool options = true;
   for (const std::string& a : argv) {
-    if (a == "--help" || a == "-h") {
+    if (options && a == "--") {
+      options = false;
+      continue;
+    }
+    if (options && (a == "--help" || a == "-h")) {
       cl.action = CommandLine::Action::Help;
       return cl;
     }
-    if (a == "--version") {
+    if (options && a == "--version") {
       cl.action = CommandLine::Action::Version;
       return cl;
     }
+    if (options && a.size() > 1 && a.front() == '-' && cl.action == CommandLine::Action::Run) {
+      cl.action = CommandLine::Action::BadOption;
+      cl.badOption = a;
+      continue;  // a later --help or --version still wins
+    }
+    cl.args.push_back(a);
   }
-  cl.args = argv;
   return cl;
 }
 

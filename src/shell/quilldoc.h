@@ -17,9 +17,12 @@ inline constexpr int kExitUsage = 2;
 
 // What the command line asks for. Options are looked at before anything is
 // shown; every other argument is the table name (further ones are ignored).
+// A word that starts with "-" and is no option is a usage error, said before
+// the screen starts; after "--" every word is an argument.
 struct CommandLine {
-  enum class Action { Run, Help, Version } action = Action::Run;
+  enum class Action { Run, Help, Version, BadOption } action = Action::Run;
   std::vector<std::string> args;  // the arguments for runQuilldoc
+  std::string badOption;          // BadOption: the word not understood
 };
 CommandLine parseCommandLine(const std::vector<std::string>& argv);  // without argv[0]
 std::string helpText();

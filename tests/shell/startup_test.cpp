@@ -18,6 +18,14 @@ TEST(CommandLineTest, OptionsAreAnsweredAndOtherArgumentsRun) {
   const CommandLine run = parseCommandLine({"sales", "extra"});
   EXPECT_EQ(run.action, CommandLine::Action::Run);
   EXPECT_EQ(run.args, (std::vector<std::string>{"sales", "extra"}));
+  // An unknown option is a usage error, not a table name; "--" ends the options.
+  const CommandLine bad = parseCommandLine({"--bogus", "sales"});
+  EXPECT_EQ(bad.action, CommandLine::Action::BadOption);
+  EXPECT_EQ(bad.badOption, "--bogus");
+  EXPECT_EQ(parseCommandLine({"-x", "--help"}).action, CommandLine::Action::Help);
+  const CommandLine dashed = parseCommandLine({"--", "-odd"});
+  EXPECT_EQ(dashed.action, CommandLine::Action::Run);
+  EXPECT_EQ(dashed.args, (std::vector<std::string>{"-odd"}));
   EXPECT_NE(helpText().find("Usage: quilldoc [TABLE]"), std::string::npos);
   EXPECT_EQ(versionText().rfind("quilldoc ", 0), 0u);
 }
