@@ -12,6 +12,7 @@
 #include "platform/table/work_areas.h"
 #include "support/data_table_guard.h"
 #include "support/screen_script.h"
+#include "support/e2e_steps.h"
 #include "support/tmux_driver.h"
 
 namespace qd {
@@ -22,10 +23,7 @@ using test::TmuxSession;
 
 const std::string kQuilldoc = QD_BINARY_DIR "/quilldoc";
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::readFile;
 
 // "Print form letters" for two letters, up to the file name prompt.
 void printTwo(TmuxSession& s) {
@@ -138,15 +136,7 @@ TEST(OutputFileE2E, AFileSizeLimitDoesNotKillAFormSave) {
   // One block (512 or 1024 bytes, as the shell counts them): FORM.DBT has no room for a long letter.
   TmuxSession s({"/bin/sh", "-c", "ulimit -f 1 && exec " + kQuilldoc + " customer"}, o);
   ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
-  s.key("c");
-  ASSERT_TRUE(s.waitForText("Enter a description for the form letter"));
-  s.type("big");
-  s.key("Enter");
-  ASSERT_TRUE(s.waitForText("Use another form letter as a shell ?"));
-  s.key("Enter");
-  ASSERT_TRUE(s.waitForText("Import a text file as a shell ?"));
-  s.key("Enter");
-  ASSERT_TRUE(s.waitForText("F10:SAVE"));
+  ASSERT_NO_FATAL_FAILURE(test::openNewForm(s, "big"));
   for (int i = 0; i < 30; ++i) s.type("a long letter that does not fit under the limit. ");
   s.key("F10");
   ASSERT_TRUE(s.waitForText("Retry? (Y/N)"));

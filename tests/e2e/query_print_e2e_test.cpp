@@ -9,6 +9,7 @@
 #include "platform/table/work_areas.h"
 #include "support/data_table_guard.h"
 #include "support/screen_script.h"
+#include "support/e2e_steps.h"
 #include "support/tmux_driver.h"
 
 namespace qd {
@@ -19,10 +20,7 @@ using test::TmuxSession;
 
 const std::string kQuilldoc = QD_BINARY_DIR "/quilldoc";
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::readFile;
 
 TEST(QueryRoadE2E, BuildCountAndPrintOnlyTheMatchesToAFile) {
   if (!TmuxSession::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";

@@ -12,6 +12,7 @@
 
 #include "platform/table/work_areas.h"
 #include "support/screen_script.h"
+#include "support/e2e_steps.h"
 #include "support/tmux_driver.h"
 
 namespace qd {
@@ -97,15 +98,7 @@ TEST_F(QuilldocE2E, CreateAFormWithAFieldPlaceholderAndTheDate) {
   REQUIRE_TMUX();
   TmuxSession s({kBinary, "CUSTOMER"}, options());
   ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
-  s.key("c");
-  ASSERT_TRUE(s.waitForText("Enter a description for the form letter"));
-  s.type("thank you");
-  s.key("Enter");
-  ASSERT_TRUE(s.waitForText("Use another form letter as a shell ?"));
-  s.key("Enter");
-  ASSERT_TRUE(s.waitForText("Import a text file as a shell ?"));
-  s.key("Enter");
-  ASSERT_TRUE(s.waitForText("F1:HELP"));
+  ASSERT_NO_FATAL_FAILURE(test::openNewForm(s, "thank you"));
   s.type("Dear ");
   s.key("F2");
   ASSERT_TRUE(s.waitForText("Press ESCAPE to abandon"));

@@ -12,6 +12,7 @@
 
 #include "platform/table/work_areas.h"
 #include "support/screen_script.h"
+#include "support/e2e_steps.h"
 #include "support/tmux_driver.h"
 #include "support/terminal_type_names.h"
 
@@ -43,19 +44,6 @@ class UserTerminal : public ::testing::TestWithParam<const char*> {
     o.cwd = dir_;
     o.env = {"QUILLDOC_PRINTER=" + dir_ + "/printer.out"};
     return o;
-  }
-  // From the main menu: Create new Form with a description, no shell form,
-  // no text file; the editor is open.
-  static void newForm(TmuxSession& s, const std::string& description) {
-    s.key("c");
-    ASSERT_TRUE(s.waitForText("Enter a description for the form letter"));
-    s.type(description);
-    s.key("Enter");
-    ASSERT_TRUE(s.waitForText("Use another form letter as a shell ?"));
-    s.key("Enter");
-    ASSERT_TRUE(s.waitForText("Import a text file as a shell ?"));
-    s.key("Enter");
-    ASSERT_TRUE(s.waitForText("F1:HELP"));
   }
   // Quits from the main menu through the panel.
   static void quit(TmuxSession& s) {
@@ -89,7 +77,7 @@ TEST_P(UserTerminal, InTheEditorTheyTypeWhatTheyShowAndTheLetterIsSavedWhole) {
   ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
   // At the main menu they choose nothing.
   s.bytes("\x1bOp\x1b" "b" "\x1bq\x1b[1;5P");
-  ASSERT_NO_FATAL_FAILURE(newForm(s, "stray"));
+  ASSERT_NO_FATAL_FAILURE(test::openNewForm(s, "stray"));
   s.type("Dear Anna");
   s.bytes(kStrayBytes);
   s.type("end");
@@ -112,7 +100,7 @@ TEST_P(UserTerminal, At80x24EveryScreenShowsWhatItNeeds) {
   ASSERT_TRUE(s.waitForRow(1, "░░░░┌[Form Letters Utility]"));
   ASSERT_TRUE(s.waitForText("DATAFILE     ->CUSTOMER"));
   EXPECT_EQ(s.screen().size(), 24u);
-  ASSERT_NO_FATAL_FAILURE(newForm(s, "short"));
+  ASSERT_NO_FATAL_FAILURE(test::openNewForm(s, "short"));
   ASSERT_TRUE(s.waitForRow(0, "┌───── F1:HELP"));
   // The letter fills the text area: the legend and the Line/Col display stay.
   for (int i = 1; i <= 30; ++i) {

@@ -1,0 +1,33 @@
+// Steps the end-to-end tests take in the real program through tmux, and the
+// whole-file read they check results with: one copy for every e2e test.
+#pragma once
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/tmux_driver.h"
+
+namespace qd::test {
+
+// A file's bytes as they are ("" when it cannot be read).
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// From the main menu: Create new Form with `description`, no shell form, no
+// text file; returns once the editor is open.
+inline void openNewForm(TmuxSession& s, const std::string& description) {
+  s.key("c");
+  ASSERT_TRUE(s.waitForText("Enter a description for the form letter"));
+  s.type(description);
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("Use another form letter as a shell ?"));
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("Import a text file as a shell ?"));
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("F1:HELP"));
+}
+
+}  // namespace qd::test
