@@ -45,14 +45,7 @@ void printTwo(TmuxSession& s) {
       std::chrono::seconds(10), text + " gone");
 }
 
-// Quit from the main menu; the program ends well.
-void quit(TmuxSession& s) {
-  s.key("q");
-  ASSERT_TRUE(s.waitForText("FORM.DBF and FORM.DBT"));
-  s.key("Space");
-  ASSERT_TRUE(s.waitForExit());
-  EXPECT_EQ(s.exitStatus(), 0);
-}
+using test::quitFromMenu;
 
 TEST(OutputFileE2E, TablesAreRefusedTextsReplacedOnlyOnYesAndEscGivesUp) {
   if (!TmuxSession::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
@@ -71,10 +64,7 @@ TEST(OutputFileE2E, TablesAreRefusedTextsReplacedOnlyOnYesAndEscGivesUp) {
   o.env = {"QUILLDOC_PRINTER=" + dir.path() + "/printer.out"};
   TmuxSession s({kQuilldoc, "customer"}, o);
   ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
-  s.key("s");
-  ASSERT_TRUE(s.waitForText("THANKS"));
-  s.key("Enter");
-  ASSERT_TRUE(s.waitForText("CURRENT FORM ->THANKS"));
+  ASSERT_NO_FATAL_FAILURE(test::selectForm(s, "THANKS"));
   s.key("o");
   ASSERT_TRUE(s.waitForText("Output to :FILE"));
 
@@ -119,7 +109,7 @@ TEST(OutputFileE2E, TablesAreRefusedTextsReplacedOnlyOnYesAndEscGivesUp) {
   EXPECT_FALSE(std::filesystem::exists("NOTES.TXT"));
   EXPECT_FALSE(std::filesystem::exists("PATRONS.DBF"));
 
-  quit(s);
+  ASSERT_NO_FATAL_FAILURE(quitFromMenu(s));
 }
 
 // Under a file size limit (ulimit -f) a form save that passes it is not
@@ -147,7 +137,7 @@ TEST(OutputFileE2E, AFileSizeLimitDoesNotKillAFormSave) {
   ASSERT_TRUE(s.waitForText("a long letter that does not fit"));
   s.key("Escape");
   ASSERT_TRUE(s.waitForText("CURRENT FORM ->"));
-  quit(s);
+  ASSERT_NO_FATAL_FAILURE(quitFromMenu(s));
 }
 
 }  // namespace

@@ -39,10 +39,7 @@ TEST(QueryRoadE2E, BuildCountAndPrintOnlyTheMatchesToAFile) {
   ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
 
   // The form to print.
-  s.key("s");
-  ASSERT_TRUE(s.waitForText("THANKS"));
-  s.key("Enter");
-  ASSERT_TRUE(s.waitForText("CURRENT FORM ->THANKS"));
+  ASSERT_NO_FATAL_FAILURE(test::selectForm(s, "THANKS"));
 
   // Build Query: CITY = DAYTON (Caps Lock is on, so the letters come as capitals).
   s.key("b");

@@ -62,15 +62,6 @@ class QuilldocE2E : public ::testing::Test {
     o.env = {"QUILLDOC_PRINTER=" + dir_ + "/printer.out"};
     return o;
   }
-  // Quits from the main menu: the panel, then any key ends the program.
-  void quit(TmuxSession& s) {
-    s.key("q");
-    ASSERT_TRUE(s.waitForText("FORM.DBF and FORM.DBT"));
-    s.key("Space");
-    ASSERT_TRUE(s.waitForExit());
-    EXPECT_EQ(s.exitStatus(), 0);
-    EXPECT_EQ(s.format("#{alternate_on}"), "0") << "the terminal is given back";
-  }
 
   std::string dir_;
 
@@ -91,7 +82,7 @@ TEST_F(QuilldocE2E, FirstRunShowsTheMainMenuAndCreatesTheFormLibrary) {
   EXPECT_NE(screen[8].find("Output to :PRINTER"), std::string::npos) << s.dump();
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/FORM.DBF"));
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/FORM.DBT"));
-  quit(s);
+  ASSERT_NO_FATAL_FAILURE(test::quitFromMenu(s));
 }
 
 TEST_F(QuilldocE2E, CreateAFormWithAFieldPlaceholderAndTheDate) {
@@ -113,7 +104,7 @@ TEST_F(QuilldocE2E, CreateAFormWithAFieldPlaceholderAndTheDate) {
   ASSERT_TRUE(s.waitForText("Date: «DTOC(date())»"));
   s.key("F10");
   ASSERT_TRUE(s.waitForText("CURRENT FORM ->THANK YOU"));
-  quit(s);
+  ASSERT_NO_FATAL_FAILURE(test::quitFromMenu(s));
 
   auto forms = Table::open(dir_ + "/FORM.DBF", OpenMode::ReadOnly);
   ASSERT_EQ(forms->recCount(), 1u);

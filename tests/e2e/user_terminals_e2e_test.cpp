@@ -45,14 +45,6 @@ class UserTerminal : public ::testing::TestWithParam<const char*> {
     o.env = {"QUILLDOC_PRINTER=" + dir_ + "/printer.out"};
     return o;
   }
-  // Quits from the main menu through the panel.
-  static void quit(TmuxSession& s) {
-    s.key("q");
-    ASSERT_TRUE(s.waitForText("FORM.DBF and FORM.DBT"));
-    s.key("Space");
-    ASSERT_TRUE(s.waitForExit());
-    EXPECT_EQ(s.exitStatus(), 0);
-  }
   std::string savedLetter() const {
     auto forms = Table::open(dir_ + "/FORM.DBF", OpenMode::ReadOnly);
     if (forms->recCount() != 1) return "<" + std::to_string(forms->recCount()) + " forms>";
@@ -91,7 +83,7 @@ TEST_P(UserTerminal, InTheEditorTheyTypeWhatTheyShowAndTheLetterIsSavedWhole) {
   ASSERT_TRUE(s.waitForText("F1:HELP"));
   s.key("F10");
   ASSERT_TRUE(s.waitForText("CURRENT FORM ->STRAY"));
-  ASSERT_NO_FATAL_FAILURE(quit(s));
+  ASSERT_NO_FATAL_FAILURE(test::quitFromMenu(s));
   EXPECT_EQ(savedLetter(), "Dear Anna1.+\r\nend");
 }
 
@@ -116,7 +108,7 @@ TEST_P(UserTerminal, At80x24EveryScreenShowsWhatItNeeds) {
   s.key("Space");
   s.key("F10");
   ASSERT_TRUE(s.waitForText("CURRENT FORM ->SHORT"));
-  ASSERT_NO_FATAL_FAILURE(quit(s));
+  ASSERT_NO_FATAL_FAILURE(test::quitFromMenu(s));
 }
 
 // A damaged table whose field name would retitle the terminal window: the

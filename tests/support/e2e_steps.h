@@ -30,4 +30,23 @@ inline void openNewForm(TmuxSession& s, const std::string& description) {
   ASSERT_TRUE(s.waitForText("F1:HELP"));
 }
 
+// From the main menu: Select form, the form `description`, chosen.
+inline void selectForm(TmuxSession& s, const std::string& description) {
+  s.key("s");
+  ASSERT_TRUE(s.waitForText(description));
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("CURRENT FORM ->" + description));
+}
+
+// Quits from the main menu through the panel; the program ends well and
+// gives the terminal back.
+inline void quitFromMenu(TmuxSession& s) {
+  s.key("q");
+  ASSERT_TRUE(s.waitForText("FORM.DBF and FORM.DBT"));
+  s.key("Space");
+  ASSERT_TRUE(s.waitForExit());
+  EXPECT_EQ(s.exitStatus(), 0);
+  EXPECT_EQ(s.format("#{alternate_on}"), "0") << "the terminal is given back";
+}
+
 }  // namespace qd::test
