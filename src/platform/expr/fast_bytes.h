@@ -4,9 +4,14 @@
 #pragma once
 
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/table/field_codec.h"
 #include "platform/table/work_areas.h"
@@ -90,6 +95,105 @@ inline double readFieldNumber(std::string_view raw) noexcept {
   return neg ? -v : v;
 }
 
+// A numeric field of at most 16 bytes whose scaled integer can be read by
+// readScaledNumber: `dec` decimals with room for the point, and 16 bytes
+// ending at the field's end inside the record (the read starts before it).
+inline bool scaledReadable(std::uint32_t offset, std::uint32_t len, int dec) noexcept {
+#if defined(__SSE2__)
+  return len >= 1 && len <= 16 && offset + len >= 16 && dec >= 0 &&
+         (dec == 0 || static_cast<std::uint32_t>(dec) + 1 <= len);
+#else
+  (void)offset, (void)len, (void)dec;
+  return false;
+#endif
+}
+
+// Eight digit values (0-9, the first in the lowest byte) as one number.
+inline std::uint32_t eightDigits(std::uint64_t v) noexcept {
+  v = (v * 2561) >> 8;
+  v = ((v & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+  return static_cast<std::uint32_t>(((v & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32);
+}
+
+// The value of a numeric field times 10^dec, read from its bytes in the
+// layout the table writes: blanks, an optional minus, digits, then (dec > 0)
+// the point at its place and dec digits, at most 15 digits in all (16 bytes
+// classified at once). False for any other bytes (asterisks, trailing
+// blanks, a point elsewhere, more digits): readFieldNumber reads those. For
+// the bytes it takes the value is readFieldNumber's: the same digits over
+// 10^dec. `end` is the field's end; the 16 bytes before it are read.
+inline bool readScaledNumber(const char* end, std::uint32_t len, int dec, std::int64_t& out) noexcept {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
+  const __m128i t = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+  // Only the field's own bytes (the top len) count as digits.
+  const __m128i inField = _mm_cmpgt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                         _mm_set1_epi8(static_cast<char>(15 - static_cast<int>(len))));
+  const __m128i isDigit = _mm_and_si128(_mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(9)), t), inField);
+  const auto D = static_cast<unsigned>(_mm_movemask_epi8(isDigit));
+  const auto Bl = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+  const auto Mi = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('-'))));
+  const auto Pt = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('.'))));
+  // Bit i is byte i of the 16; the field is the top len of them.
+  const unsigned field = (0xFFFFu << (16 - len)) & 0xFFFFu;
+  const unsigned pointBit = dec ? 1u << (15 - dec) : 0u;
+  const unsigned intMask = field & (dec ? pointBit - 1 : 0xFFFFu);
+  const unsigned fracMask = field & ~intMask & ~pointBit;
+  // The bytes before the field and the leading blanks: one run from bit 0.
+  const unsigned lead = (~field & 0xFFFFu) | (Bl & intMask);
+  const unsigned minus = Mi & intMask;
+  const unsigned next = lead + 1;  // the bit just past the run
+  const unsigned digits = intMask & ~lead & ~minus;
+  const bool ok = (Pt & field) == pointBit && (D & fracMask) == fracMask && (lead & next) == 0 &&
+                  (minus == 0 || minus == next) && (D & digits) == digits &&
+                  (digits | fracMask) != 0xFFFFu;  // at most 15 digits
+  if (!ok) return false;
+  // The digits' values, every other byte 0; the point taken out by moving
+  // the bytes before it up one place (byte 0 becomes a leading 0).
+  std::uint64_t lo, hi;
+  const __m128i vals = _mm_and_si128(t, isDigit);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(&lo), vals);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(&hi), _mm_unpackhi_epi64(vals, vals));
+  if (dec) {
+    __extension__ using U128 = unsigned __int128;
+    const U128 all = (static_cast<U128>(hi) << 64) | lo;
+    const int q = 15 - dec;  // the point's byte
+    const U128 below = (static_cast<U128>(1) << (8 * q)) - 1;
+    const U128 moved = ((all & below) << 8) | (all & ~below);  // the point's byte is 0
+    lo = static_cast<std::uint64_t>(moved);
+    hi = static_cast<std::uint64_t>(moved >> 64);
+  }
+  const auto m = static_cast<std::int64_t>(std::uint64_t{eightDigits(lo)} * 100000000u + eightDigits(hi));
+  out = minus ? -m : m;
+  return true;
+#else
+  (void)end, (void)len, (void)dec, (void)out;
+  return false;
+#endif
+}
+
+// The value readFieldNumber gives for the scaled integer m of a field with
+// `dec` decimals.
+inline double scaledValue(std::int64_t m, int dec) noexcept {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  return m < 0 ? -(static_cast<double>(-m) / kPow10[dec]) : static_cast<double>(m) / kPow10[dec];
+}
+
+// The least scaled integer (of at most 15 digits) whose value is >= c, or
+// > c when `strict`: the values grow with the integers, so every relation of
+// a field with c is a range of its scaled integers.
+inline std::int64_t scaledBound(double c, int dec, bool strict) noexcept {
+  constexpr std::int64_t kMax = 999999999999999;
+  std::int64_t lo = -kMax, hi = kMax + 1;  // the answer lies in [lo, hi]
+  while (lo < hi) {
+    const std::int64_t mid = lo + (hi - lo) / 2;
+    const double v = scaledValue(mid, dec);
+    if (strict ? v > c : v >= c) hi = mid;
+    else lo = mid + 1;
+  }
+  return lo;
+}
 
 // EMPTY() of a character field's bytes: blanks (a word at a time), TABs,
 // CRs and LFs only.

@@ -90,6 +90,7 @@ class Builder {
       }
     }
     if (s.code == Code::TextField) wordCompare(s);
+    if (s.code == Code::NumField || s.code == Code::NumFields) scaledNumbers(s);
     s.onTrue = onTrue;
     s.onFalse = onFalse;
     fc_.steps.push_back(s);
@@ -193,6 +194,51 @@ class Builder {
     std::memset(mask, 0xFF, n);
     std::memcpy(&s.word, word, 8);
     std::memcpy(&s.mask, mask, 8);
+  }
+
+  // A numeric compare whose fields can be read as scaled integers: a
+  // literal becomes the range of integers the relation holds for (worked
+  // out with the same arithmetic the field's value is made with, so both
+  // agree on every integer); two fields with decimals at most 3 apart are
+  // compared as integers of the same scale (distinct decimals of at most
+  // 15 digits are distinct doubles, in the same order).
+  void scaledNumbers(FastStep& s) const {
+    const auto& fields = t_->fields();
+    s.dec = fields[static_cast<std::size_t>(s.field)].dec;
+    if (!scaledReadable(s.offset, s.len, s.dec)) return;
+    if (s.code == Code::NumFields) {
+      s.dec2 = fields[static_cast<std::size_t>(s.field2)].dec;
+      if (!scaledReadable(s.offset2, s.len2, s.dec2) || s.dec - s.dec2 > 3 || s.dec2 - s.dec > 3) return;
+      const int to = s.dec > s.dec2 ? s.dec : s.dec2;
+      for (int i = s.dec; i < to; ++i) s.scale *= 10;
+      for (int i = s.dec2; i < to; ++i) s.scale2 *= 10;
+      s.scaled = true;
+      return;
+    }
+    const double c = s.number;
+    if (c != c) return;  // NaN
+    Op op = s.op;
+    if (s.swapped) {  // c op field: field op' c
+      switch (op) {
+        case Op::Lt: op = Op::Gt; break;
+        case Op::Le: op = Op::Ge; break;
+        case Op::Gt: op = Op::Lt; break;
+        case Op::Ge: op = Op::Le; break;
+        default: break;
+      }
+    }
+    const std::int64_t atLeast = scaledBound(c, s.dec, false), above = scaledBound(c, s.dec, true);
+    constexpr std::int64_t kLow = INT64_MIN, kHigh = INT64_MAX;
+    switch (op) {
+      case Op::Lt: s.lo = kLow, s.hi = atLeast; break;
+      case Op::Ge: s.lo = atLeast, s.hi = kHigh; break;
+      case Op::Gt: s.lo = above, s.hi = kHigh; break;
+      case Op::Le: s.lo = kLow, s.hi = above; break;
+      case Op::Eq: case Op::ExactEq: s.lo = atLeast, s.hi = above; break;
+      case Op::Ne: s.lo = atLeast, s.hi = above, s.negate = true; break;
+      default: return;
+    }
+    s.scaled = true;
   }
 
   FastCondition& fc_;
@@ -396,6 +442,32 @@ std::uint32_t runFastConditionOnRecords(const FastCondition& fc, FastScratch& sc
         fOut = dated;  // each record is read before its place is written again
         splitRecords([base](std::size_t at) { return emptyDate(std::string_view(base + at, 8)); },
                      [dated](std::uint32_t i) { return dated[i]; }, datedCount);
+      } else if (s.code == Code::NumField && s.scaled) {
+        const char* const end = base + s.len;
+        const std::uint32_t len = s.len;
+        const int dec = s.dec;
+        const std::int64_t lo = s.lo, hi = s.hi;
+        const bool negate = s.negate;
+        split([end, len, dec, lo, hi, negate, &s](std::size_t at) {
+          std::int64_t m;
+          if (__builtin_expect(readScaledNumber(end + at, len, dec, m), 1)) return ((m >= lo) & (m < hi)) != negate;
+          const double f = readFieldNumber(std::string_view(end + at - len, len));
+          return s.swapped ? orderedRelation(s.op, s.number, f) : orderedRelation(s.op, f, s.number);
+        });
+      } else if (s.code == Code::NumFields && s.scaled) {
+        const char* const end = base + s.len;
+        const char* const end2 = first + s.offset2 + s.len2;
+        const std::uint32_t len = s.len, len2 = s.len2;
+        const int dec = s.dec, dec2 = s.dec2;
+        const std::int64_t scale = s.scale, scale2 = s.scale2;
+        const Op op = s.op;
+        split([end, end2, len, len2, dec, dec2, scale, scale2, op](std::size_t at) {
+          std::int64_t a = 0, b = 0;
+          if (__builtin_expect(readScaledNumber(end + at, len, dec, a) & readScaledNumber(end2 + at, len2, dec2, b), 1))
+            return orderedRelation(op, a * scale, b * scale2);
+          return orderedRelation(op, readFieldNumber(std::string_view(end + at - len, len)),
+                                 readFieldNumber(std::string_view(end2 + at - len2, len2)));
+        });
       } else if (s.code == Code::NumField) {
         const std::uint32_t len = s.len;
         const Op op = s.op;

@@ -59,6 +59,13 @@ struct FastStep {
   std::uint32_t offset = 0, offset2 = 0, len = 0, len2 = 0;
   std::int32_t onTrue = kTrue, onFalse = kFalse;
   double number = 0.0;
+  // NumField / NumFields read as scaled integers (readScaledNumber) where
+  // `scaled`: NumField is true for an integer in [lo, hi), the other way
+  // round when `negate`; NumFields compares the two integers each times its
+  // `scale` (the fields' decimals made the same).
+  bool scaled = false, negate = false;
+  int dec = 0, dec2 = 0;
+  std::int64_t lo = 0, hi = 0, scale = 1, scale2 = 1;
   std::int32_t day = 0;
   std::string_view text;
   // TextPrefix: the literal's bytes as they lie in memory, zero-filled to 8,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "platform/expr/fast_bytes.h"
 #include "platform/table/table_test_util.h"
 #include "platform/value/text.h"
 
@@ -226,18 +227,27 @@ TEST_F(FieldsTest, FastLeavesOnUnusualFieldBytes) {
   // or fall on the 29th to 31st, numbers with leading zeros, signs, stray
   // characters, a deleted record. The fast leaves must agree with the values.
   const std::string path = dir_ + "/ODD.DBF";
-  Table::create(path, {{"CODE", 'C', 3, 0, 0}, {"AMOUNT", 'N', 10, 2, 0}, {"DUE", 'D', 8, 0, 0}});
+  // (NOTE puts AMOUNT 16 bytes into the record, where its digits can be
+  // read as one scaled integer; COST is as wide as that read goes.)
+  Table::create(path, {{"NOTE", 'C', 6, 0, 0}, {"CODE", 'C', 3, 0, 0}, {"AMOUNT", 'N', 10, 2, 0},
+                       {"DUE", 'D', 8, 0, 0}, {"COST", 'N', 16, 3, 0}});
   const char* dates[] = {"19890229", "20000229", "19890231", "19891231", "00000101", "1989 231",
                          "        ", "19891301", "20240230", "19890100", "2024022x", "19890428",
                          "19890430", "19890431", "19890131", "19891131", "00001231", "19891500"};
   const char* amounts[] = {"  25000.00", " -25000.00", "0025000.00", "   25000.5", "  25,000.0", "     +5.00",
                            "          ", "      1.2.", "999999999.", "     .0001", "        -.", "  24999.99",
                            "  25000.01", "0000000000", "   -0.00  ", "  30000.00", "       0.0", " 1e4      "};
+  const char* costs[] = {"       25000.000", "      -25000.000", "999999999999.999", "9999999999999.99",
+                         "          -0.000", "                ", "****************", "     25000.000  ",
+                         "000000025000.000", "9999999999999999", "    -  5.000    ", "        5-.000  ",
+                         "       24999.999", "            .500", "           -.000", "             1e4",
+                         "       25000.001", "      -24999.999"};
+  static_assert(std::size(costs) == std::size(amounts));
   std::vector<FieldInfo> fields;
   std::uint32_t headerLen = 0, recordLen = 0;
   {
     auto t = Table::open(path, OpenMode::ReadWrite);
-    for (std::size_t i = 0; i < std::size(dates); ++i) t->append({{0, Value::chr(i % 2 ? "AB" : "ABC")}});
+    for (std::size_t i = 0; i < std::size(dates); ++i) t->append({{0, Value::chr("987654")}, {1, Value::chr(i % 2 ? "AB" : "ABC")}});
     fields = t->fields();
     recordLen = static_cast<std::uint32_t>(fields.back().offset + fields.back().len);
   }
@@ -248,10 +258,12 @@ TEST_F(FieldsTest, FastLeavesOnUnusualFieldBytes) {
     headerLen = h[8] | (std::uint32_t{h[9]} << 8);
     for (std::size_t i = 0; i < std::size(dates); ++i) {
       const std::uint64_t at = headerLen + i * recordLen;
-      f.seekp(static_cast<std::streamoff>(at + static_cast<std::uint64_t>(fields[1].offset)));
-      f.write(amounts[i], 10);
       f.seekp(static_cast<std::streamoff>(at + static_cast<std::uint64_t>(fields[2].offset)));
+      f.write(amounts[i], 10);
+      f.seekp(static_cast<std::streamoff>(at + static_cast<std::uint64_t>(fields[3].offset)));
       f.write(dates[i], 8);
+      f.seekp(static_cast<std::streamoff>(at + static_cast<std::uint64_t>(fields[4].offset)));
+      f.write(costs[i], 16);
       if (i == 3) {
         f.seekp(static_cast<std::streamoff>(at));
         f.write("*", 1);
@@ -263,7 +275,11 @@ TEST_F(FieldsTest, FastLeavesOnUnusualFieldBytes) {
   const char* conds[] = {"EMPTY(DUE)", "!EMPTY(DUE)", "DUE > CTOD(\"02/28/89\")", "EMPTY(AMOUNT)",
                          "AMOUNT >= 25000", "AMOUNT < 0", "AMOUNT = 25000.5", "25000 > AMOUNT",
                          "CODE = \"AB\"", "CODE # \"AB\"", "CODE = \"ABC\"", "CODE == \"AB \"",
-                         "(CODE = \"AB\") .AND. (AMOUNT >= 25000.00) .OR. !EMPTY(DUE)"};
+                         "(CODE = \"AB\") .AND. (AMOUNT >= 25000.00) .OR. !EMPTY(DUE)",
+                         "AMOUNT = 0.1", "AMOUNT <= 24999.995", "AMOUNT # 25000", "-25000 = AMOUNT",
+                         "AMOUNT = 0", "COST >= 25000", "COST < 0", "COST = 0", "0.5 <= COST",
+                         "COST > 999999999999.998", "AMOUNT > COST", "COST = AMOUNT", "COST <= AMOUNT",
+                         "AMOUNT # COST"};
   int total = 0;
   for (bool exact : {false, true}) {
     engine.exact = exact;
@@ -277,6 +293,43 @@ TEST_F(FieldsTest, FastLeavesOnUnusualFieldBytes) {
   // 20000229, 19891231 (deleted), 19890428, 19890430 and 19890131 are dates.
   EXPECT_EQ(countWhere("EMPTY(DUE)"), 13);
   EXPECT_FALSE(engine.testsRecordBytes(*engine.compile("AMOUNT > LIMIT")));
+}
+
+// The scaled integer of a numeric field's bytes is taken only for the
+// layout the table writes, and then has the value readFieldNumber gives.
+TEST(ScaledNumber, TakesTheUsualLayoutOnly) {
+  struct Case {
+    const char* bytes;
+    int dec;
+    bool taken;
+    std::int64_t scaled;
+  };
+  const Case cases[] = {
+      {"  25000.00", 2, true, 2500000},   {" -25000.00", 2, true, -2500000},
+      {"    -0.00", 2, true, 0},          {"         ", 2, false, 0},  // no point: read the other way
+      {"     ", 0, true, 0},              {"  -12", 0, true, -12},
+      {"   .50", 2, true, 50},            {"0025000.00", 2, true, 2500000},
+      {"  25000.5", 2, false, 0},         {" 25000.00 ", 2, false, 0},
+      {"*******", 2, false, 0},           {"  - 5.00", 2, false, 0},
+      {" 5-.00", 2, false, 0},            {" 1.2.3", 1, false, 0},
+      {"  +5.00", 2, false, 0},           {"  1e4", 0, false, 0},
+      {"999999999999.999", 3, true, 999999999999999}, {"9999999999999999", 0, false, 0},  // 16 digits
+      {"-99999999999999.9", 1, false, 0},  // 17 bytes: never read this way
+  };
+  for (const Case& c : cases) {
+    const std::string_view bytes(c.bytes);
+    std::string record(16, '7');  // the bytes before the field are not its own
+    record += bytes;
+    const char* end = record.data() + record.size();
+    const auto len = static_cast<std::uint32_t>(bytes.size());
+    std::int64_t m = 0;
+    const bool taken =
+        expr::scaledReadable(16, len, c.dec) && expr::readScaledNumber(end, len, c.dec, m);
+    EXPECT_EQ(taken, c.taken) << c.bytes;
+    if (!taken || !c.taken) continue;
+    EXPECT_EQ(m, c.scaled) << c.bytes;
+    EXPECT_EQ(expr::scaledValue(m, c.dec), expr::readFieldNumber(bytes)) << c.bytes;
+  }
 }
 
 // The usual functions around fields, the builder's Soundex test and
