@@ -144,10 +144,11 @@ inline bool readScaledNumber(const char* end, std::uint32_t len, int dec, std::i
   const unsigned minus = Mi & intMask;
   const unsigned next = lead + 1;  // the bit just past the run
   const unsigned digits = intMask & ~lead & ~minus;
-  const bool ok = (Pt & field) == pointBit && (D & fracMask) == fracMask && (lead & next) == 0 &&
-                  (minus == 0 || minus == next) && (D & digits) == digits &&
-                  (digits | fracMask) != 0xFFFFu;  // at most 15 digits
-  if (!ok) return false;
+  // Tested together, without a branch each (the outcome is nearly always yes).
+  const bool ok = ((Pt & field) == pointBit) & ((D & fracMask) == fracMask) & ((lead & next) == 0) &
+                  ((minus == 0) | (minus == next)) & ((D & digits) == digits) &
+                  ((digits | fracMask) != 0xFFFFu);  // at most 15 digits
+  if (__builtin_expect(!ok, 0)) return false;
   // The digits' values, every other byte 0; the point taken out by moving
   // the bytes before it up one place (byte 0 becomes a leading 0).
   std::uint64_t lo, hi;
