@@ -68,13 +68,15 @@ inline bool emptyDate(std::string_view raw) noexcept {
   return !isDtosDate(raw);
 }
 
+// The powers of ten a field's digits are divided by, as exact doubles.
+inline constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // A numeric field's value, the usual layout read in one pass: blanks, an
 // optional minus, digits, an optional point and digits, up to the field's
 // end, at most 15 digits. Any other bytes go to dbf::decodeNumber; the value
 // is computed as it computes it (one exact division), so both agree.
 inline double readFieldNumber(std::string_view raw) noexcept {
-  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const char* p = raw.data();
   const char* const end = p + raw.size();
   while (p < end && *p == ' ') ++p;
@@ -176,8 +178,6 @@ inline bool readScaledNumber(const char* end, std::uint32_t len, int dec, std::i
 // The value readFieldNumber gives for the scaled integer m of a field with
 // `dec` decimals.
 inline double scaledValue(std::int64_t m, int dec) noexcept {
-  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   return m < 0 ? -(static_cast<double>(-m) / kPow10[dec]) : static_cast<double>(m) / kPow10[dec];
 }
 
