@@ -555,6 +555,25 @@ std::uint32_t runFastConditionOnRecords(const FastCondition& fc, FastScratch& sc
         split([a, b, op](std::size_t at) {
           return orderedRelation(op, dbf::isTrueByte(a[at]) ? 1 : 0, dbf::isTrueByte(b[at]) ? 1 : 0);
         });
+      } else if (s.code == Code::Values && s.vtype == 'N' &&
+                 (values[s.va].code == ValueStep::Code::Year || values[s.va].code == ValueStep::Code::Month) &&
+                 values[values[s.va].a].code == ValueStep::Code::DateField && values[values[s.va].a].len == 8 &&
+                 values[s.vb].code == ValueStep::Code::NumLit) {
+        // YEAR() or MONTH() of a date field against a constant: the digits
+        // of a real date read in place, 0 for no date (as the leaf of
+        // values works them out), in a loop of its own.
+        const char* const date = first + values[values[s.va].a].offset;
+        const bool year = values[s.va].code == ValueStep::Code::Year;
+        const double lit = values[s.vb].number;
+        const Op op = s.op;
+        split([date, year, lit, op](std::size_t at) {
+          const char* const p = date + at;
+          int v = 0;
+          if (!emptyDate(std::string_view(p, 8)))
+            v = year ? ((p[0] - '0') * 10 + (p[1] - '0')) * 100 + (p[2] - '0') * 10 + (p[3] - '0')
+                     : (p[4] - '0') * 10 + (p[5] - '0');
+          return orderedRelation(op, static_cast<double>(v), lit);
+        });
       } else if (s.code == Code::TextIs && !exact) {
         split([&s, first, values](std::size_t at) { return runTextIs(s, values, first + at); });
       } else if (s.code >= Code::Values && s.code <= Code::TextIs) {

@@ -279,7 +279,8 @@ TEST_F(FieldsTest, FastLeavesOnUnusualFieldBytes) {
                          "AMOUNT = 0.1", "AMOUNT <= 24999.995", "AMOUNT # 25000", "-25000 = AMOUNT",
                          "AMOUNT = 0", "COST >= 25000", "COST < 0", "COST = 0", "0.5 <= COST",
                          "COST > 999999999999.998", "AMOUNT > COST", "COST = AMOUNT", "COST <= AMOUNT",
-                         "AMOUNT # COST"};
+                         "AMOUNT # COST", "YEAR(DUE) = 1989", "YEAR(DUE) < 1", "MONTH(DUE) >= 4",
+                         "MONTH(DUE) # 2", "2024 = YEAR(DUE)"};
   int total = 0;
   for (bool exact : {false, true}) {
     engine.exact = exact;
