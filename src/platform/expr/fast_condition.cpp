@@ -574,6 +574,18 @@ std::uint32_t runFastConditionOnRecords(const FastCondition& fc, FastScratch& sc
                      : (p[4] - '0') * 10 + (p[5] - '0');
           return orderedRelation(op, static_cast<double>(v), lit);
         });
+      } else if (s.code == Code::Values && s.vtype == 'C' && values[s.va].code == ValueStep::Code::Dtos &&
+                 values[values[s.va].a].code == ValueStep::Code::DateField && values[values[s.va].a].len == 8 &&
+                 values[s.vb].code == ValueStep::Code::TextLit) {
+        // DTOS() of a date field against a constant: a real date's bytes
+        // themselves, eight blanks for no date, compared in a loop of their own.
+        const char* const date = first + values[values[s.va].a].offset;
+        const std::string_view lit = values[s.vb].text;
+        const Op op = s.op;
+        split([date, lit, op, exact](std::size_t at) {
+          const std::string_view raw(date + at, 8);
+          return textRelation(op, emptyDate(raw) ? std::string_view("        ") : raw, lit, exact);
+        });
       } else if (s.code == Code::TextIs && !exact) {
         split([&s, first, values](std::size_t at) { return runTextIs(s, values, first + at); });
       } else if (s.code >= Code::Values && s.code <= Code::TextIs) {

@@ -280,7 +280,8 @@ TEST_F(FieldsTest, FastLeavesOnUnusualFieldBytes) {
                          "AMOUNT = 0", "COST >= 25000", "COST < 0", "COST = 0", "0.5 <= COST",
                          "COST > 999999999999.998", "AMOUNT > COST", "COST = AMOUNT", "COST <= AMOUNT",
                          "AMOUNT # COST", "YEAR(DUE) = 1989", "YEAR(DUE) < 1", "MONTH(DUE) >= 4",
-                         "MONTH(DUE) # 2", "2024 = YEAR(DUE)"};
+                         "MONTH(DUE) # 2", "2024 = YEAR(DUE)", "DTOS(DUE) >= \"1989\"", "DTOS(DUE) = \"2000\"",
+                         "DTOS(DUE) < \"19890301\"", "DTOS(DUE) == \"        \"", "DTOS(DUE) $ \"x19890428\""};
   int total = 0;
   for (bool exact : {false, true}) {
     engine.exact = exact;
