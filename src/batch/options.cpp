@@ -11,7 +11,7 @@ namespace {
 
 const OptionSpec kHelp{"help", OptionSpec::Arg::None, 'h'};
 
-// The spec a long option names: exactly, or by a beginning no other shares.
+// The option a long name stands for: named whole, or by a beginning no other option shares.
 const OptionSpec& findLong(std::string_view name, const std::vector<OptionSpec>& specs) {
   const OptionSpec* prefixMatch = nullptr;
   bool ambiguous = false;
