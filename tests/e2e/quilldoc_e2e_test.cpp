@@ -37,13 +37,13 @@ class QuilldocE2E : public ::testing::Test {
                       {test::charField("NAME", 20), test::charField("CITY", 15), test::memoField("NOTES")},
                       {{Value::chr("ANNA ADAMS"), Value::chr("DAYTON"), Value::memo("first")},
                        {Value::chr("BOB BAKER"), Value::chr("AKRON"), Value::memo("")}});
-    table_ = readAll(dir_ + "/CUSTOMER.DBF");
+    table_ = test::readFile(dir_ + "/CUSTOMER.DBF");
     struct stat st {};
     ::stat((dir_ + "/CUSTOMER.DBF").c_str(), &st);
     mtime_ = st.st_mtim;
   }
   void TearDown() override {
-    EXPECT_EQ(readAll(dir_ + "/CUSTOMER.DBF"), table_) << "the data table was changed";
+    EXPECT_EQ(test::readFile(dir_ + "/CUSTOMER.DBF"), table_) << "the data table was changed";
     struct stat st {};
     ::stat((dir_ + "/CUSTOMER.DBF").c_str(), &st);
     EXPECT_EQ(st.st_mtim.tv_sec, mtime_.tv_sec);
@@ -52,10 +52,6 @@ class QuilldocE2E : public ::testing::Test {
     std::filesystem::remove_all(dir_, ec);
   }
 
-  static std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   TmuxOptions options() const {
     TmuxOptions o;
     o.cwd = dir_;
@@ -141,7 +137,7 @@ TEST_F(QuilldocE2E, WhatStartUpEndsWithGoesToStandardErrorAfterTheTerminal) {
     TmuxSession s({"/bin/sh", "-c", "exec \"$0\" \"$1\" 2>\"$2\"", kBinary, c.table, err}, options());
     ASSERT_TRUE(s.waitForExit());
     EXPECT_EQ(s.exitStatus(), 2);
-    EXPECT_EQ(readAll(err), c.said) << "plain lines, after the full-screen display is gone";
+    EXPECT_EQ(test::readFile(err), c.said) << "plain lines, after the full-screen display is gone";
     EXPECT_EQ(s.format("#{alternate_on}"), "0");
   }
 }

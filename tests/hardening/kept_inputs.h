@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/file_bytes.h"
+
 namespace qd::hardening {
 
 // The files of a directory under the source tree, in name order (hidden
@@ -28,9 +30,6 @@ inline std::vector<std::filesystem::path> keptInputs(const std::string& target) 
   return filesUnder(std::filesystem::path("tests") / "fixtures" / "fuzz" / target);
 }
 
-inline std::string bytesOf(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+inline std::string bytesOf(const std::filesystem::path& p) { return test::readFile(p); }
 
 }  // namespace qd::hardening

@@ -7,6 +7,7 @@
 
 #include "query_fixture.h"
 #include "support/damaged_tables.h"
+#include "support/file_bytes.h"
 
 namespace qd::test {
 namespace {
@@ -25,10 +26,7 @@ std::vector<StoredRow> readStore() {
   return rows;
 }
 
-std::string fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string fileBytes(const std::string& path) { return test::readFile(path); }
 
 void writeStore(const std::vector<StoredRow>& rows) {
   std::vector<std::vector<Value>> values;

@@ -21,6 +21,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/value/dates.h"
 #include "shell/quilldoc.h"
+#include "support/file_bytes.h"
 #include "support/screen_script.h"
 
 namespace qd::shelltest {
@@ -101,10 +102,7 @@ inline std::string expectedLetter(std::size_t recno) {
   return out;
 }
 
-inline std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::readFile;
 
 inline bool fileThere(const std::string& path) {
   struct stat st {};

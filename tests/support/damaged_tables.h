@@ -24,14 +24,12 @@
 
 #include "platform/memvar/memvars.h"
 #include "platform/table/work_areas.h"
+#include "support/file_bytes.h"
 #include "support/format_tables.h"
 
 namespace qd::test::damaged {
 
-inline std::string readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+inline std::string readBytes(const std::string& path) { return readFile(path); }
 inline void writeBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }

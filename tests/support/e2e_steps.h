@@ -1,20 +1,13 @@
-// Steps the end-to-end tests take in the real program through tmux, and the
-// whole-file read they check results with: one copy for every e2e test.
+// Steps the end-to-end tests take in the real program through tmux: one copy
+// for every e2e test (readFile comes with them, for checking results).
 #pragma once
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "support/file_bytes.h"
 #include "support/tmux_driver.h"
 
 namespace qd::test {
-
-// A file's bytes as they are ("" when it cannot be read).
-inline std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // From the main menu: Create new Form with `description`, no shell form, no
 // text file; returns once the editor is open.
