@@ -260,15 +260,22 @@ std::string DbfTable::storedMemo(const FieldInfo& f) const {
   return memo_->read(*block);
 }
 
-std::string DbfTable::storedRecord() const {
+std::string_view DbfTable::storedRecord() const {
   if (shows_)
     return {window_.data() + static_cast<std::size_t>(recNo_ - windowFirst_) * header_.recordLen, header_.recordLen};
   if (!converts_) return {cur_, header_.recordLen};
-  // Its texts were converted where they lie: the record is read again.
-  std::string bytes(header_.recordLen, ' ');
-  if (file_.readAt(bytes.data(), bytes.size(), recordOffset(recNo_)) < bytes.size())
-    damaged(path_, "record " + std::to_string(recNo_) + " is cut short");
-  return bytes;
+  // Its texts were converted where they lie: the record is read again, once
+  // a record however many of its fields ask (such a table is only read, so
+  // the bytes kept stay true).
+  if (storedRecNo_ != recNo_) {
+    storedBytes_.assign(header_.recordLen, ' ');
+    if (file_.readAt(storedBytes_.data(), storedBytes_.size(), recordOffset(recNo_)) < storedBytes_.size()) {
+      storedRecNo_ = 0;
+      damaged(path_, "record " + std::to_string(recNo_) + " is cut short");
+    }
+    storedRecNo_ = recNo_;
+  }
+  return storedBytes_;
 }
 
 bool DbfTable::isNull(int field) const noexcept {

@@ -78,8 +78,9 @@ class DbfTable final : public Table {
   // Makes `recno` (1..recCount) current, reading a new window when it lies
   // outside the one held; `backward` places it at the window's end.
   void position(std::uint32_t recno, bool backward);
-  // The stored bytes of the current record (not at eof).
-  std::string storedRecord() const;
+  // The stored bytes of the current record (not at eof), valid until the
+  // record pointer moves.
+  std::string_view storedRecord() const;
   // The memo text of a field as stored (not converted).
   std::string storedMemo(const FieldInfo& f) const;
   void toPhantom();
@@ -110,6 +111,9 @@ class DbfTable final : public Table {
   bool shows_ = false;     // windows are shown from stored records (field_codec.h)
   bool converts_ = false;  // else their texts are converted where they lie
   std::string notice_;
+  // A converted table's current record as stored, read once per record.
+  mutable std::uint32_t storedRecNo_ = 0;
+  mutable std::string storedBytes_;
 
   std::vector<char> window_;  // the records as stored
   std::vector<char> shown_;   // as shown, when shows_
