@@ -6,6 +6,7 @@
 
 #include "merge/proper_case.h"
 #include "platform/core/errors.h"
+#include "platform/core/scope_guard.h"
 #include "platform/runtime/runtime.h"
 #include "platform/value/dates.h"
 #include "platform/value/numbers.h"
@@ -36,10 +37,7 @@ LetterFormatter::~LetterFormatter() = default;
 void LetterFormatter::merge(std::string_view memofield, int pagewidth, std::string& out,
                             std::vector<OriginalText>* originals) {
   originals_ = originals;
-  struct Done {  // also when a value's fault ends the merge
-    std::vector<OriginalText>*& p;
-    ~Done() { p = nullptr; }
-  } done{originals_};
+  const ScopeGuard done([this]() noexcept { originals_ = nullptr; });  // also when a value's fault ends the merge
   // A line left out takes the originals noted in it along.
   auto cutTo = [&](std::size_t size) {
     out.resize(size);
