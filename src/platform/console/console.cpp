@@ -26,8 +26,8 @@ int applyCapsLock(int key, std::uint8_t flags) noexcept {
 
 }  // namespace
 
-Console::Console(Terminal& term, Printer& printer)
-    : impl_(std::make_unique<Impl>()), term_(term), printer_(printer) {
+Console::Console(Terminal& term, Printer& printer, const MonotonicClock& clock)
+    : impl_(std::make_unique<Impl>()), term_(term), printer_(printer), clock_(clock), throttle_(clock) {
   // The runtime's defaults.
   for (Setting s : {Setting::Bell, Setting::Console, Setting::Cursor, Setting::Escape, Setting::Exclusive,
                     Setting::Intensity, Setting::Scoreboard})
@@ -141,8 +141,9 @@ int Console::nextKey() {
 
 bool Console::keyLookDue() noexcept {
   if (!impl_->typeahead.empty()) return true;
-  const auto now = std::chrono::steady_clock::now();
-  if (now - lastKeyLook_ < std::chrono::milliseconds(term_.keyLookIntervalMs())) return false;
+  const auto now = clock_.now();
+  if (lastKeyLook_ && now - *lastKeyLook_ < std::chrono::milliseconds(term_.keyLookIntervalMs()))
+    return false;
   lastKeyLook_ = now;
   return true;
 }

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "platform/console/refresh_throttle.h"
 #include "platform/console/screen_buffer.h"
 #include "platform/console/terminal.h"
+#include "platform/core/monotonic_clock.h"
 #include "platform/core/text_encoding.h"
 
 namespace qd {
@@ -54,7 +56,8 @@ class HotKeys {
 
 class Console {
  public:
-  Console(Terminal& term, Printer& printer);
+  Console(Terminal& term, Printer& printer,
+          const MonotonicClock& clock = MonotonicClock::system());
   ~Console();
 
   // The screen as a console shows it: rows that line output scrolled in
@@ -244,8 +247,10 @@ class Console {
   int messageRow_ = 0;
   int lastKey_ = 0;
   // Inline here (not in Impl): frameDue is asked once per record.
+  const MonotonicClock& clock_;
   RefreshThrottle throttle_;
-  std::chrono::steady_clock::time_point lastKeyLook_{};
+  // Empty until the first look, which is always due.
+  std::optional<MonotonicClock::time_point> lastKeyLook_;
 };
 
 }  // namespace qd

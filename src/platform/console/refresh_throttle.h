@@ -5,6 +5,9 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
+
+#include "platform/core/monotonic_clock.h"
 
 namespace qd {
 
@@ -13,19 +16,24 @@ class RefreshThrottle {
   static constexpr unsigned kCheckEvery = 16;
   static constexpr std::chrono::milliseconds kInterval{33};
 
-  // True when a frame is due now; it then counts as drawn.
+  explicit RefreshThrottle(const MonotonicClock& clock = MonotonicClock::system()) noexcept
+      : clock_(&clock) {}
+
+  // True when a frame is due now; it then counts as drawn. Before the first
+  // frame one is always due, however long the machine has been up.
   bool due() noexcept {
     if (++calls_ % kCheckEvery != 0) return false;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last_ < kInterval) return false;
+    const auto now = clock_->now();
+    if (last_ && now - *last_ < kInterval) return false;
     last_ = now;
     return true;
   }
-  void drawn() noexcept { last_ = std::chrono::steady_clock::now(); }
+  void drawn() noexcept { last_ = clock_->now(); }
 
  private:
+  const MonotonicClock* clock_;
   unsigned calls_ = 0;
-  std::chrono::steady_clock::time_point last_{};
+  std::optional<MonotonicClock::time_point> last_;
 };
 
 }  // namespace qd

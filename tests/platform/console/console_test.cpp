@@ -119,11 +119,22 @@ TEST_F(ConsoleTest, KeyboardStuffingReplacesWhatWaits) {
 // long work looks at it at the first chance, then once its interval is
 // over, and whenever keys already wait in the type-ahead.
 TEST(KeyLookTest, DueFirstThenOncePerIntervalOrWhenKeysWait) {
-  struct SlowLooks : HeadlessTerminal {
-    int keyLookIntervalMs() const noexcept override { return 60 * 60 * 1000; }
+  // A clock that stands where the test puts it; it starts at the clock's
+  // epoch, as a machine that has just booted does.
+  struct SteppedClock : MonotonicClock {
+    time_point at{};
+    time_point now() const noexcept override { return at; }
+  } clock;
+  struct Looks33 : HeadlessTerminal {
+    int keyLookIntervalMs() const noexcept override { return 33; }
   } term;
   Printer printer("/dev/null");
-  Console con(term, printer);
+  Console con(term, printer, clock);
+  EXPECT_TRUE(con.keyLookDue());
+  EXPECT_FALSE(con.keyLookDue());
+  clock.at += std::chrono::milliseconds(32);
+  EXPECT_FALSE(con.keyLookDue());
+  clock.at += std::chrono::milliseconds(1);
   EXPECT_TRUE(con.keyLookDue());
   EXPECT_FALSE(con.keyLookDue());
   con.pushKey('x');
@@ -132,7 +143,7 @@ TEST(KeyLookTest, DueFirstThenOncePerIntervalOrWhenKeysWait) {
   EXPECT_FALSE(con.keyLookDue());
   // The headless terminal's looks cost nothing: every one is due.
   HeadlessTerminal cheap;
-  Console every(cheap, printer);
+  Console every(cheap, printer, clock);
   EXPECT_TRUE(every.keyLookDue());
   EXPECT_TRUE(every.keyLookDue());
 }
@@ -278,6 +289,23 @@ TEST_F(ConsoleTest, ColourDisplay) {
   con.forceMonochrome(false);
   term.setColors(false);
   EXPECT_FALSE(con.colorDisplay());
+}
+
+TEST(RefreshThrottleTest, FirstFrameIsDueEvenAtTheClocksEpoch) {
+  struct SteppedClock : MonotonicClock {
+    time_point at{};
+    time_point now() const noexcept override { return at; }
+  } clock;
+  RefreshThrottle throttle(clock);
+  auto dueWithin = [&](unsigned calls) {
+    bool any = false;
+    for (unsigned i = 0; i < calls; ++i) any = throttle.due() || any;
+    return any;
+  };
+  EXPECT_TRUE(dueWithin(RefreshThrottle::kCheckEvery));
+  EXPECT_FALSE(dueWithin(RefreshThrottle::kCheckEvery * 4));
+  clock.at += RefreshThrottle::kInterval;
+  EXPECT_TRUE(dueWithin(RefreshThrottle::kCheckEvery));
 }
 
 }  // namespace
