@@ -16,8 +16,8 @@
 
 #include "bench_support.h"
 #include "platform/runtime/runtime.h"
-#include "query/query_builder.h"
-#include "query/query_session.h"
+#include "query_builder/query_builder.h"
+#include "query_builder/query_session.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 
 #include "bench_support.h"
 #include "platform/runtime/runtime.h"
-#include "query/query_builder.h"
+#include "query/query_functions.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/console/terminal.h"
 #include "platform/files/files.h"
 #include "platform/value/text.h"
-#include "query/query_builder.h"
+#include "query/query_functions.h"
 #include "query/saved_queries.h"
 
 namespace qd::batch {

@@ -3,8 +3,8 @@
 
 #include "platform/files/files.h"
 #include "platform/runtime/runtime.h"
+#include "platform/table/table_builder.h"
 #include "platform/value/text.h"
-#include "toolkit/table_builder.h"
 
 namespace qd {
 
@@ -67,7 +67,7 @@ std::optional<std::uint32_t> findForm(Table& lib, std::string_view description) 
 }
 
 void createFormLibraryIfMissing(Runtime& rt) {
-  if (!fileExists(kFormFile)) blddbf(rt, kFormFile, kFormSpec);
+  if (!fileExists(kFormFile)) createTableFromSpec(rt.areas, kFormFile, kFormSpec);
 }
 
 }  // namespace qd

@@ -1,8 +1,6 @@
-// Reporting a query text's fault on a record (see query_fault.h).
+// Describing a query text's fault on a record (see query_fault.h).
 #include "query/query_fault.h"
 
-#include "platform/runtime/runtime.h"
-#include "toolkit/dialogs.h"
 
 namespace qd {
 
@@ -27,27 +25,6 @@ std::vector<std::string> queryFaultLines(const RuntimeError& e, std::uint32_t re
   std::string where = recno > 0 ? "The query cannot be evaluated on record " + std::to_string(recno) + ":"
                                 : "The query cannot be read:";
   return {std::move(where), faultDetail(e), "The query is kept; \"Edit current Query\" can change it."};
-}
-
-void reportQueryFault(Runtime& rt, const RuntimeError& e, std::uint32_t recno) {
-  // The keys typed before the fault must not dismiss its message.
-  rt.console.clearTypeahead();
-  msg(rt, queryFaultLines(e, recno));
-}
-
-bool underQueryGuard(Runtime& rt, const std::function<void()>& op, bool onRecord,
-                     const std::function<void()>& tidy) {
-  try {
-    op();
-    return true;
-  } catch (const RuntimeError& e) {
-    if (!isQueryFault(e)) throw;
-    const Table* t = rt.areas.table();
-    const std::uint32_t recno = onRecord && t && !t->eof() ? t->recNo() : 0;
-    if (tidy) tidy();
-    reportQueryFault(rt, e, recno);
-    return false;
-  }
 }
 
 }  // namespace qd

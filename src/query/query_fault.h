@@ -5,19 +5,17 @@
 // evaluates the query (count, view, the print run's search) with a message
 // naming the fault and the record, and leaves the query as it is. Errors of
 // the table itself (a damaged file) are not the query's and keep the
-// platform's error policy.
+// platform's error policy. The guard that shows the message on the screen is
+// the builder's (query_builder/query_guard.h).
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/core/errors.h"
 
 namespace qd {
-
-class Runtime;
 
 // True for the faults of the query text itself: an expression error (it does
 // not parse, a type mismatch, a result that is not logical) or a name that
@@ -32,15 +30,5 @@ std::string faultDetail(const RuntimeError& e);
 // the text cannot be read), the platform's description of the fault, and
 // that the query is kept.
 std::vector<std::string> queryFaultLines(const RuntimeError& e, std::uint32_t recno);
-
-// Shows those lines in a message box and waits for a key.
-void reportQueryFault(Runtime& rt, const RuntimeError& e, std::uint32_t recno);
-
-// Runs op, which compiles (onRecord false) or evaluates the query; on a
-// query fault, tidy (when given) puts back what op left half done (a wait
-// box, a colour), the fault is reported (for an evaluation, at the current
-// record of the current table) and false returned. Any other error passes on.
-bool underQueryGuard(Runtime& rt, const std::function<void()>& op, bool onRecord = true,
-                     const std::function<void()>& tidy = {});
 
 }  // namespace qd

@@ -18,7 +18,7 @@ class Table;
 struct FormlState;
 
 // Selects the first free work area, creates FORM.DBF there when it is
-// missing (BLDDBF), opens it with the alias FORM and reselects the data table.
+// missing, opens it with the alias FORM and reselects the data table.
 // A FORM.DBF without the library's fields (another program's table) ends the
 // program with a message before anything is typed into it.
 void openFormLibrary(Runtime& rt, const FormlState& st);

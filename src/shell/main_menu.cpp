@@ -8,7 +8,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/ui/menu.h"
 #include "platform/value/text.h"
-#include "query/query_builder.h"
+#include "query_builder/query_builder.h"
 #include "shell/error_guard.h"
 #include "shell/form_library.h"
 #include "shell/print_run.h"

@@ -10,13 +10,13 @@
 #include "platform/console/console.h"
 #include "platform/files/files.h"
 #include "platform/runtime/runtime.h"
+#include "platform/table/table_builder.h"
 #include "platform/value/text.h"
-#include "query/query_builder.h"
+#include "query_builder/query_builder.h"
 #include "shell/error_guard.h"
 #include "shell/main_menu.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/pick_lists.h"
-#include "toolkit/table_builder.h"
 #include "video/video.h"
 
 #ifndef QUILLDOC_VERSION

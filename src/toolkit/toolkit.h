@@ -4,7 +4,6 @@
 #include "toolkit/dialogs.h"
 #include "toolkit/environment.h"
 #include "toolkit/pick_lists.h"
-#include "toolkit/table_builder.h"
 #include "toolkit/value_to_text.h"
 #include "toolkit/windows.h"
 #include "video/video.h"

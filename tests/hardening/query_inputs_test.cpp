@@ -17,7 +17,7 @@
 #include "fuzz_replay_expr.h"
 #include "kept_inputs.h"
 #include "platform/console/keys.h"
-#include "query/query_builder.h"
+#include "query_builder/query_builder.h"
 #include "support/damaged_tables.h"
 #include "support/screen_script.h"
 

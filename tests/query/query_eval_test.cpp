@@ -2,7 +2,7 @@
 // records each one selects.
 #include <gtest/gtest.h>
 
-#include "query/query_builder.h"
+#include "query/query_functions.h"
 #include "query_fixture.h"
 
 namespace qd::test {

@@ -12,7 +12,7 @@
 #include "platform/console/keys.h"
 #include "platform/value/dates.h"
 #include "platform/value/text.h"
-#include "query/query_builder.h"
+#include "query_builder/query_builder.h"
 #include "support/data_table_guard.h"
 #include "support/screen_script.h"
 

@@ -20,7 +20,7 @@
 #include "platform/expr/expr_engine.h"
 #include "platform/memvar/memvars.h"
 #include "platform/table/work_areas.h"
-#include "query/query_builder.h"
+#include "query/query_functions.h"
 #include "tagging/tag_browser.h"
 
 namespace qd::fuzzreplay {

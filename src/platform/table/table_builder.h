@@ -9,12 +9,12 @@
 
 namespace qd {
 
-class Runtime;
+class WorkAreas;
 
-// BLDDBF(name, spec): needs a free current work area; never replaces an
-// existing file (name or name + ".dbf"). True when the table file exists
-// afterwards. The current work area is left free.
-bool blddbf(Runtime& rt, std::string_view name, std::string_view spec);
+// Needs a free current work area; never replaces an existing file (name or
+// name + ".dbf"). True when the table file exists afterwards. The current
+// work area is left free.
+bool createTableFromSpec(WorkAreas& areas, std::string_view name, std::string_view spec);
 
 // What a builder killed half way leaves in the current directory: the
 // structure table M_A_K_DB.DBF and the temporaries of the files it was
@@ -22,9 +22,8 @@ bool blddbf(Runtime& rt, std::string_view name, std::string_view spec);
 // directory's tables.
 void removeBuilderLeftovers();
 
-// TAKEOUT(text, delimiters, n): the n-th token (1 upwards) between the
-// occurrences of the first character of delimiters; "" when there is none.
-// n is truncated to an integer; a NUL byte ends the text.
-std::string takeout(std::string_view text, std::string_view delimiters, double n);
+// The n-th token (1 upwards) between the occurrences of the first character
+// of delimiters; "" when there is none. A NUL byte ends the text.
+std::string takeout(std::string_view text, std::string_view delimiters, int n);
 
 }  // namespace qd

@@ -1,7 +1,7 @@
 // QUERY: start-up, the builder's main menu and Quit. The condition loop and
 // the picks are in condition_loop.cpp, the query store in query_store.cpp,
 // counting and viewing in query_count_view.cpp.
-#include "query/query_builder.h"
+#include "query_builder/query_builder.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/ui/menu.h"
 #include "query/condition_text.h"
-#include "query/query_session.h"
+#include "query_builder/query_session.h"
 #include "toolkit/toolkit.h"
 
 namespace qd {

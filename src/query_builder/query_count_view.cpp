@@ -8,8 +8,8 @@
 #include "platform/console/keys.h"
 #include "platform/runtime/runtime.h"
 #include "query/condition_text.h"
-#include "query/query_fault.h"
-#include "query/query_session.h"
+#include "query_builder/query_guard.h"
+#include "query_builder/query_session.h"
 #include "toolkit/toolkit.h"
 
 namespace qd {

@@ -1,15 +1,36 @@
-// BLDDBF creating tables from field-spec strings, and TAKEOUT's tokens.
+// Tables created from field-spec strings, and the tokens of a delimited text.
+#include "platform/table/table_builder.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/files/files.h"
 #include "platform/table/work_areas.h"
-#include "support/toolkit_fixture.h"
-#include "toolkit/table_builder.h"
+#include "support/scratch_dir.h"
 
 namespace qd {
 namespace {
 
-using TableBuilderTest = testing::ToolkitFixture;
+// The builder works in the current directory (its structure table and its
+// lock live there): each test runs in a scratch directory of its own.
+class TableBuilderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    oldCwd_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+  }
+  void TearDown() override {
+    areas_.closeAll();
+    std::filesystem::current_path(oldCwd_);
+  }
+  bool build(std::string_view name, std::string_view spec) { return createTableFromSpec(areas_, name, spec); }
+
+  test::ScratchDir dir_;
+  std::filesystem::path oldCwd_;
+  WorkAreas areas_;
+};
 
 struct FieldExpect {
   const char* name;
@@ -33,23 +54,23 @@ void expectFields(const std::string& path, std::initializer_list<FieldExpect> ex
 }
 
 TEST_F(TableBuilderTest, CreatesTheFormLibraryOnceAndLeavesNoStructureTable) {
-  EXPECT_TRUE(blddbf(rt(), "FORM.DBF", "DESCRIPT,C,50:MEMO_ORIG,M:"));
+  EXPECT_TRUE(build("FORM.DBF", "DESCRIPT,C,50:MEMO_ORIG,M:"));
   expectFields("FORM.DBF", {{"DESCRIPT", 'C', 50, 0}, {"MEMO_ORIG", 'M', 10, 0}});
   EXPECT_TRUE(fileExists("FORM.DBT"));
   EXPECT_FALSE(fileExists("M_A_K_DB.DBF"));
-  EXPECT_EQ(rt().areas.table(), nullptr);
+  EXPECT_EQ(areas_.table(), nullptr);
 
   const std::string before = readTextFile("FORM.DBF");
-  EXPECT_FALSE(blddbf(rt(), "FORM.DBF", "OTHER,C,5"));
-  EXPECT_FALSE(blddbf(rt(), "form", "OTHER,C,5"));  // name + ".dbf", either case
+  EXPECT_FALSE(build("FORM.DBF", "OTHER,C,5"));
+  EXPECT_FALSE(build("form", "OTHER,C,5"));  // name + ".dbf", either case
   EXPECT_EQ(readTextFile("FORM.DBF"), before);
 }
 
 TEST_F(TableBuilderTest, LengthsByTypeAndInvalidEntriesSkipped) {
-  EXPECT_TRUE(blddbf(rt(), "queries.dbf", "DBF,C,12:DES,C,30:FQUERY,C,220"));
+  EXPECT_TRUE(build("queries.dbf", "DBF,C,12:DES,C,30:FQUERY,C,220"));
   expectFields("queries.dbf", {{"DBF", 'C', 12, 0}, {"DES", 'C', 30, 0}, {"FQUERY", 'C', 220, 0}});
 
-  EXPECT_TRUE(blddbf(rt(), "T1", "when,d,5:NAME,C,10,2:,C,4:BAD,X,3:amount,n,9,2:ok,L,7:averylongname,c,3"));
+  EXPECT_TRUE(build("T1", "when,d,5:NAME,C,10,2:,C,4:BAD,X,3:amount,n,9,2:ok,L,7:averylongname,c,3"));
   expectFields("T1.DBF", {{"WHEN", 'D', 8, 0},
                           {"NAME", 'C', 10, 0},
                           {"AMOUNT", 'N', 9, 2},
@@ -57,28 +78,28 @@ TEST_F(TableBuilderTest, LengthsByTypeAndInvalidEntriesSkipped) {
                           {"AVERYLONGN", 'C', 3, 0}});
 
   // Reading stops at the first empty entry.
-  EXPECT_TRUE(blddbf(rt(), "T2.DBF", "A,C,1::B,C,2"));
+  EXPECT_TRUE(build("T2.DBF", "A,C,1::B,C,2"));
   expectFields("T2.DBF", {{"A", 'C', 1, 0}});
 }
 
 TEST_F(TableBuilderTest, BusyWorkAreaOrNothingValidGivesFalse) {
-  ASSERT_TRUE(blddbf(rt(), "FORM.DBF", "DESCRIPT,C,50"));
-  rt().areas.use("FORM.DBF");
-  EXPECT_FALSE(blddbf(rt(), "NEW.DBF", "A,C,5"));
-  EXPECT_EQ(rt().areas.alias(), "FORM");  // still open
+  ASSERT_TRUE(build("FORM.DBF", "DESCRIPT,C,50"));
+  areas_.use("FORM.DBF");
+  EXPECT_FALSE(build("NEW.DBF", "A,C,5"));
+  EXPECT_EQ(areas_.alias(), "FORM");  // still open
   EXPECT_FALSE(fileExists("NEW.DBF"));
-  rt().areas.close();
+  areas_.close();
 
-  EXPECT_FALSE(blddbf(rt(), "NONE.DBF", "BAD,X,1:"));
+  EXPECT_FALSE(build("NONE.DBF", "BAD,X,1:"));
   EXPECT_FALSE(fileExists("NONE.DBF"));
   EXPECT_FALSE(fileExists("M_A_K_DB.DBF"));
-  EXPECT_EQ(rt().areas.table(), nullptr);
+  EXPECT_EQ(areas_.table(), nullptr);
 }
 
 struct TakeoutCase {
   const char* text;
   const char* delims;
-  double n;
+  int n;
   const char* expect;
 };
 
@@ -91,7 +112,6 @@ TEST(Takeout, Tokens) {
       {"DESCRIPT,C,50:MEMO_ORIG,M:", ":", 1, "DESCRIPT,C,50"},
       {"a,b", ",", 0, ""},
       {"a,b", ",", -1, ""},
-      {"a,b", ",", 2.9, "b"},
       {"a,b", "", 1, "a,b"},
       {"a,b", "", 2, ""},
       {"a,,c", ",", 2, ""},

@@ -1,18 +1,16 @@
-// BLDDBF: a new, empty dBASE III table from a field-spec string, built
-// through the structure table M_A_K_DB.DBF; TAKEOUT: the n-th token of a
-// delimited text.
-#include "toolkit/table_builder.h"
+// A new, empty dBASE III table from a field-spec string, built through the
+// structure table M_A_K_DB.DBF; the n-th token of a delimited text.
+#include "platform/table/table_builder.h"
 
 #include <unistd.h>
 
 #include <cctype>
 
-#include "platform/runtime/runtime.h"
 #include "platform/files/directory_lock.h"
 #include "platform/files/files.h"
 #include "platform/files/leftovers.h"
+#include "platform/table/work_areas.h"
 #include "platform/value/text.h"
-#include "video/xbase_number.h"
 
 namespace qd {
 
@@ -63,21 +61,21 @@ bool parseEntry(std::string_view entry, FieldInfo& f) {
 
 }  // namespace
 
-bool blddbf(Runtime& rt, std::string_view name, std::string_view spec) {
-  if (name.empty() || rt.areas.table() != nullptr) return false;
+bool createTableFromSpec(WorkAreas& areas, std::string_view name, std::string_view spec) {
+  if (name.empty() || areas.table() != nullptr) return false;
   // Another copy of the program in this directory may be building the same
   // table (and uses the same structure table): one at a time, and the
   // existence test under the lock.
   const DirectoryLock oneBuilderAtATime;
   if (tableExists(name)) return false;
 
-  rt.areas.close();
+  areas.close();
   const std::string structurePath(kStructureTable);
   Table::createStructureExtended(structurePath);
   bool created = false;
   try {
-    rt.areas.use(structurePath, "M_A_K_DB", OpenMode::ReadWrite);
-    Table* structure = rt.areas.table();
+    areas.use(structurePath, "M_A_K_DB", OpenMode::ReadWrite);
+    Table* structure = areas.table();
     for (int k = 1;; ++k) {
       const std::string entry = takeout(spec, ":", k);
       if (entry.empty()) break;
@@ -89,7 +87,7 @@ bool blddbf(Runtime& rt, std::string_view name, std::string_view spec) {
                          {3, Value::num(f.dec, 3, 0)}});
     }
     const bool anyField = structure->recCount() > 0;
-    rt.areas.close();
+    areas.close();
     if (anyField) {
       Table::createFromStructure(tablePath(name), structurePath);
       created = tableExists(name);
@@ -97,7 +95,7 @@ bool blddbf(Runtime& rt, std::string_view name, std::string_view spec) {
   } catch (...) {
     // The platform's error handling reports the failure; the work area is
     // left free and the structure table is not left behind either way.
-    rt.areas.close();
+    areas.close();
     deleteFile(kStructureTable);
     throw;
   }
@@ -111,8 +109,7 @@ void removeBuilderLeftovers() {
   if (const auto structure = findFile(kStructureTable)) ::unlink(structure->c_str());
 }
 
-std::string takeout(std::string_view text, std::string_view delimiters, double n) {
-  const int which = xbaseInt(n);
+std::string takeout(std::string_view text, std::string_view delimiters, int which) {
   if (which < 1) return "";
   const std::size_t nul = text.find('\0');
   if (nul != std::string_view::npos) text = text.substr(0, nul);

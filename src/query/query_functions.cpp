@@ -1,11 +1,12 @@
 // QLIKE, the equality of two Soundex codes, registered into the expression
 // engine so that query texts can call QLIKE(field, "text"); and the epoch
 // of query texts.
+#include "query/query_functions.h"
+
 #include <vector>
 
 #include "platform/runtime/runtime.h"
 #include "platform/value/text.h"
-#include "query/query_builder.h"
 
 namespace qd {
 

@@ -7,12 +7,13 @@
 
 #include "platform/memvar/memvars.h"
 #include "platform/runtime/runtime.h"
+#include "platform/table/table_builder.h"
 #include "platform/ui/get_read.h"
 #include "query/condition_text.h"
-#include "query/query_builder.h"
 #include "query/query_fault.h"
-#include "query/query_session.h"
 #include "query/saved_queries.h"
+#include "query_builder/query_builder.h"
+#include "query_builder/query_session.h"
 #include "toolkit/toolkit.h"
 
 namespace qd {
@@ -60,7 +61,7 @@ void QuerySession::saveQuery() {
 void QuerySession::saveInto(int area) {
   const std::string alias = rt.areas.alias(oldarea);
   rt.areas.select(area);
-  if (!queryStoreExists()) blddbf(rt, kQueryStoreFile, kQueryStoreSpec);
+  if (!queryStoreExists()) createTableFromSpec(rt.areas, kQueryStoreFile, kQueryStoreSpec);
   rt.areas.use(kQueryStoreFile, kQueryStoreAlias, OpenMode::ReadWrite);
   if (const Table* t = rt.areas.table(); !t || !isQueryStore(*t)) {
     rt.areas.close(area);

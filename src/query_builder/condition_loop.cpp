@@ -13,7 +13,7 @@
 #include "platform/ui/value_format.h"
 #include "platform/value/numbers.h"
 #include "query/condition_text.h"
-#include "query/query_session.h"
+#include "query_builder/query_session.h"
 #include "toolkit/toolkit.h"
 
 namespace qd {
