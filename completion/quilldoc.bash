@@ -88,14 +88,14 @@ _quilldoc() {
     print)
       if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "--form --query --where --records --start --limit --width --output
-          --printer --printer= --encoding --force --dry-run --quiet --help" -- "$cur"))
+          --printer --printer= --encoding --force --dry-run --quiet --threads --help" -- "$cur"))
         [[ $COMPREPLY == *= ]] && compopt -o nospace 2>/dev/null
       elif ((${#operands[@]} == 0)); then
         _quilldoc_tables "$cur"
       fi ;;
     count)
       if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "--query --where --encoding --help" -- "$cur"))
+        COMPREPLY=($(compgen -W "--query --where --encoding --threads --help" -- "$cur"))
       elif ((${#operands[@]} == 0)); then
         _quilldoc_tables "$cur"
       fi ;;

@@ -5,6 +5,7 @@
 // terminal is put back as it was on every way out, and what the program must
 // still say (the usage line, the error that ended it) is printed after that.
 #include <csignal>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "batch/batch.h"
 #include "platform/core/terminal_charset.h"
+#include "platform/core/usable_cpus.h"
 #include "platform/runtime/runtime.h"
 #include "platform/term/ncurses_terminal.h"
 #include "shell/quilldoc.h"
@@ -40,6 +42,19 @@ int main(int argc, char** argv) {
     return qd::kExitUsage;
   }
 
+  // The threads of a count on the screen (the query builder's Count, the
+  // print run's selection): QUILLDOC_THREADS, else one per usable CPU.
+  int threads = 0;
+  if (const char* env = std::getenv("QUILLDOC_THREADS")) {
+    const auto n = qd::parseThreadCount(env);
+    if (!n) {
+      std::cerr << "quilldoc: QUILLDOC_THREADS '" << qd::printableText(env, qd::localeCharset())
+                << "': give a number from 1 to " << qd::kMaxThreads << '\n';
+      return qd::kExitUsage;
+    }
+    threads = *n;
+  }
+
   // A file size limit (ulimit -f) must not kill the program in the middle
   // of a write, losing the letter and leaving the terminal raw: the write
   // fails with EFBIG instead and is reported like a full disk.
@@ -50,6 +65,7 @@ int main(int argc, char** argv) {
   try {
     auto term = qd::openTerminal();
     qd::Runtime rt(*term);
+    rt.expr.countThreads = threads;
     code = qd::runQuilldoc(rt, cl.args, &farewell);
   } catch (const std::exception& e) {  // no usable terminal, out of memory
     std::cerr << "quilldoc: " << qd::printableText(e.what(), qd::localeCharset()) << '\n';

@@ -3,12 +3,14 @@
 #include "batch/batch.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ostream>
 
 #include "batch/batch_errors.h"
 #include "batch/batch_session.h"
 #include "batch/commands.h"
 #include "platform/core/cp437_text.h"
+#include "platform/core/usable_cpus.h"
 
 namespace qd::batch {
 
@@ -53,11 +55,14 @@ const std::vector<Command>& commands() {
        "  -n, --dry-run         list the record numbers and the number of letters\n"
        "                        that would be printed; write nothing\n"
        "  -q, --quiet           no progress bar on the terminal\n"
+       "      --threads N       count the selection with at most N threads\n"
+       "                        (default: QUILLDOC_THREADS, else one per CPU\n"
+       "                        this process may use; 1: one thread alone)\n"
        "  -h, --help            show this help\n",
        {{"form", Arg::Required, 0}, kQueryOption, kWhereOption, {"records", Arg::Required, 0},
         {"start", Arg::Required, 0}, {"limit", Arg::Required, 0}, {"width", Arg::Required, 0},
         {"output", Arg::Required, 'o'}, {"printer", Arg::Optional, 0}, kEncodingOption, kForceOption,
-        {"dry-run", Arg::None, 'n'}, {"quiet", Arg::None, 'q'}},
+        {"dry-run", Arg::None, 'n'}, {"quiet", Arg::None, 'q'}, kThreadsOption},
        runPrint},
       {"count", "count TABLE (--query DESCRIPTION | --where EXPRESSION)", "count the matching records",
        "Usage: quilldoc count TABLE (--query DESCRIPTION | --where EXPRESSION)\n"
@@ -69,8 +74,11 @@ const std::vector<Command>& commands() {
        "  --encoding ENC        cp437 or utf-8: the encoding of the description\n"
        "                        and the expression given (without it, a text in\n"
        "                        UTF-8 is read as UTF-8, any other as cp437)\n"
+       "  --threads N           count with at most N threads (default:\n"
+       "                        QUILLDOC_THREADS, else one per CPU this process\n"
+       "                        may use; 1: one thread alone)\n"
        "  -h, --help            show this help\n",
-       {kQueryOption, kWhereOption, kEncodingOption},
+       {kQueryOption, kWhereOption, kEncodingOption, kThreadsOption},
        runCount},
       {"forms", "forms list | show | export | import | rename | delete ...", "manage the form library FORM.DBF",
        "Usage: quilldoc forms list\n"
@@ -123,6 +131,18 @@ void expectOperands(const ParsedArgs& args, std::size_t count, const char* what)
   if (args.operands.size() < count) throw UsageError(std::string("missing operand: ") + what);
   if (args.operands.size() > count)
     throw UsageError("unexpected operand '" + args.operands[count] + "' (" + what + ")");
+}
+
+int threadsOption(const ParsedArgs& args) {
+  auto checked = [](std::string_view what, const std::string& text) {
+    const auto n = parseThreadCount(text);
+    if (!n)
+      throw UsageError(std::string(what) + " '" + text + "': give a number from 1 to " + std::to_string(kMaxThreads));
+    return *n;
+  };
+  if (const auto v = args.value(kThreadsOption.name)) return checked("--threads", *v);
+  if (const char* env = std::getenv("QUILLDOC_THREADS")) return checked("QUILLDOC_THREADS", env);
+  return 0;
 }
 
 TextEncoding encodingOption(const ParsedArgs& args) {

@@ -39,10 +39,16 @@ inline constexpr OptionSpec kEncodingOption{"encoding", OptionSpec::Arg::Require
 inline constexpr OptionSpec kForceOption{"force", OptionSpec::Arg::None, 'f'};
 inline constexpr OptionSpec kQueryOption{"query", OptionSpec::Arg::Required, 0};
 inline constexpr OptionSpec kWhereOption{"where", OptionSpec::Arg::Required, 0};
+inline constexpr OptionSpec kThreadsOption{"threads", OptionSpec::Arg::Required, 0};
 
 // The value of --encoding (code page 437 when it is not given); a name
 // that is neither is a UsageError.
 TextEncoding encodingOption(const ParsedArgs& args);
+
+// The threads a count may use: --threads N, else QUILLDOC_THREADS, else 0
+// (one per CPU the process may use). A value that is not a number from 1
+// to kMaxThreads is a UsageError.
+int threadsOption(const ParsedArgs& args);
 
 // Text coming in (an argument, a file to import) as code page 437: in the
 // encoding --encoding names; without it, as the screen's import reads a

@@ -14,11 +14,13 @@ int runCount(const ParsedArgs& args, CommandIo& io) {
   if (args.operands.empty()) throw UsageError("missing table");
   expectOperands(args, 1, "count TABLE");
   if (!args.has(kQueryOption.name) && !args.has(kWhereOption.name)) throw UsageError("give --query or --where");
+  const int threads = threadsOption(args);
   BatchSession session;
   const Table& table = session.openDataTable(args.operands[0]);
   sayOpenNotice(table, io);
   const std::string condition = *selectionCondition(session, args);
   Runtime& rt = session.rt();
+  rt.expr.countThreads = threads;
   CountResult result;
   try {
     result = rt.expr.count(rt.expr.compile(condition));

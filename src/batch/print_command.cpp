@@ -52,6 +52,7 @@ struct PrintOptions {
   bool force = false;
   bool dryRun = false;
   bool quiet = false;
+  int threads = 0;  // of the count of a selection; 0: one per usable CPU
 };
 
 PrintOptions readOptions(const ParsedArgs& args) {
@@ -81,6 +82,7 @@ PrintOptions readOptions(const ParsedArgs& args) {
   o.force = args.has(kForceOption.name);
   o.dryRun = args.has("dry-run");
   o.quiet = args.has("quiet");
+  o.threads = threadsOption(args);
   return o;
 }
 
@@ -141,6 +143,7 @@ int runPrint(const ParsedArgs& args, CommandIo& io) {
   const PrintOptions o = readOptions(args);
   BatchSession session(o.printer);
   Runtime& rt = session.rt();
+  rt.expr.countThreads = o.threads;
   Table& data = session.openDataTable(o.table);
   sayOpenNotice(data, io);
   std::string form;

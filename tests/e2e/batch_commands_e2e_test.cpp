@@ -225,6 +225,30 @@ TEST_F(BatchE2E, CountIsTheQueryBuildersCount) {
   const auto r = quilldoc({"count", "CUSTOMER", "--where", "(CITY=\"DAYTON\").OR.(AMOUNT>500)"});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "11\n");
+  // The same count whatever the threads asked for; a thread count that is
+  // not one is a usage error naming where it came from.
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    int code;
+    std::string out, err;
+  } cases[] = {
+      {{"--threads", "1"}, {}, 0, "11\n", ""},
+      {{"--threads=3"}, {"QUILLDOC_THREADS=junk"}, 0, "11\n", ""},
+      {{}, {"QUILLDOC_THREADS=2"}, 0, "11\n", ""},
+      {{"--threads", "0"}, {}, 2, "", "quilldoc count: --threads '0': give a number from 1 to 256\n"},
+      {{}, {"QUILLDOC_THREADS=2x"}, 2, "", "quilldoc count: QUILLDOC_THREADS '2x': give a number from 1 to 256\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"count", "CUSTOMER", "--where", "(CITY=\"DAYTON\").OR.(AMOUNT>500)"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    test::ProcessOptions o;
+    o.setEnv = c.env;
+    const auto t = quilldoc(args, o);
+    EXPECT_EQ(t.code, c.code) << args.back();
+    EXPECT_EQ(t.out, c.out) << args.back();
+    EXPECT_EQ(t.err.substr(0, c.err.size()), c.err) << args.back();
+  }
 }
 
 // Without --encoding, an imported file is read as the screen's import reads

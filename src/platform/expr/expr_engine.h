@@ -106,7 +106,8 @@ class ExprEngine {
   // worked out when its text is compiled: texts compiled before a change
   // keep their dates (those eval(text) and type(text) keep are dropped).
   int epoch = 1900;
-  // The threads of a count over a large table (0: one per core) and the
+  // The threads of a count over a large table (0: one per CPU the process
+  // may use, usableCpus(); 1: the count runs on the calling thread alone) and the
   // table size from which it is split (see count).
   int countThreads = 0;
   std::uint64_t threadedCountBytes = std::uint64_t{64} << 20;

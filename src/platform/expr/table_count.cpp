@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/usable_cpus.h"
 #include "platform/expr/expr_engine.h"
 #include "platform/expr/fast_condition.h"
 #include "platform/expr/syntax_tree.h"
@@ -86,8 +87,9 @@ int ExprEngine::threadsFor(const Table& t, std::uint32_t recordLen) const {
   if (t.recCount() < 2) return 1;
   const std::uint64_t bytes = std::uint64_t{t.recCount()} * recordLen;
   if (bytes < threadedCountBytes) return 1;
-  int n = countThreads > 0 ? countThreads : static_cast<int>(std::thread::hardware_concurrency());
-  return std::max(1, n);
+  // The CPUs this process may use, not the machine's: a container or a
+  // taskset of two CPUs gets two threads.
+  return std::clamp(countThreads > 0 ? countThreads : usableCpus(), 1, kMaxThreads);
 }
 
 CountResult ExprEngine::count(CompiledExpr& e, const CountProgress& progress) {

@@ -2,6 +2,8 @@
 // the condition tested in place, record by record or split over threads
 // gives the same count as testing each record, the progress reports add up,
 // and a report that says stop ends the count early at eof.
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,28 @@ TEST_F(CountTest, AReportThatSaysStopEndsTheCount) {
       EXPECT_LT(r.counted, static_cast<std::uint32_t>(kRecords)) << cond;
     }
     EXPECT_TRUE(areas.table()->eof()) << cond;
+  }
+}
+
+// The threads running while the count reports: one thread asked for is
+// the calling thread alone, whatever the table's size; N asked for is N.
+TEST_F(CountTest, CountsWithTheThreadsAskedFor) {
+  auto tasks = [] {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+  };
+  const std::size_t before = tasks();
+  for (int threads : {1, 3}) {
+    splitOver(engine, threads);
+    std::size_t most = 0;
+    auto c = engine.compile("STATE=\"MA\"");
+    const CountResult r = engine.count(c, [&](std::uint32_t, std::uint32_t) {
+      most = std::max(most, tasks());
+      return true;
+    });
+    EXPECT_EQ(r.matches, oneByOne(c));
+    EXPECT_EQ(most, before + static_cast<std::size_t>(threads - 1)) << threads << " threads asked for";
   }
 }
 
