@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "batch/batch_errors.h"
-#include "forms/output_names.h"
+#include "batch/output_name.h"
 #include "platform/files/files.h"
 #include "platform/files/output_file.h"
 
@@ -27,22 +27,6 @@ constexpr std::size_t kChunk = 256 * 1024;
   throw CommandFailure(path + ": " + what + ": " + std::strerror(err));
 }
 
-void checkName(Runtime& rt, const std::string& path, bool force) {
-  if (const auto owned = ownedFileFor(rt, path))
-    throw CommandFailure(path + ": " + owned->name + " " + owned->role + "; letters written there would destroy it");
-  const OutputCheck target = checkOutputFile(path);
-  switch (target.target) {
-    case OutputTarget::New: return;
-    case OutputTarget::Regular:
-      if (!force) throw CommandFailure(target.path + ": the file exists (--force replaces it)");
-      return;
-    case OutputTarget::NotRegular:
-      throw CommandFailure(outputRefusal(target, target.path) + " Output goes to an ordinary file.");
-    default:
-      throw CommandFailure(outputRefusal(target, target.path) + " Output written there would destroy it.");
-  }
-}
-
 }  // namespace
 
 TextOutput::TextOutput(std::string path, bool force, Runtime& rt) : path_(std::move(path)) {
@@ -50,7 +34,7 @@ TextOutput::TextOutput(std::string path, bool force, Runtime& rt) : path_(std::m
     toStdout_ = true;
     return;
   }
-  checkName(rt, path_, force);
+  checkOutputName(rt, path_, force);
   // A name found in another case is replaced under the name it has.
   if (const auto existing = findFile(path_)) path_ = *existing;
   const fs::path target(path_);

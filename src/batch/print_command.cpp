@@ -13,20 +13,19 @@
 #include "batch/batch_session.h"
 #include "batch/commands.h"
 #include "batch/deferred_signals.h"
-#include "batch/output_file.h"
+#include "batch/output_name.h"
 #include "batch/progress_bar.h"
-#include "batch/record_walk.h"
+#include "batch/record_list.h"
 #include "batch/selection.h"
-#include "platform/core/text_encoding.h"
 #include "forms/form_store.h"
-#include "merge/letter_formatter.h"
+#include "platform/core/text_encoding.h"
+#include "printing/letter_sink.h"
+#include "printing/letters.h"
+#include "printing/record_selection.h"
 
 namespace qd::batch {
 
 namespace {
-
-constexpr std::string_view kAfterFileLetter = "\r\n\r\n\r\n\r\n\r\n";  // five line ends
-constexpr std::string_view kAfterPrinterLetter = "\f";
 
 std::uint64_t numberOption(const ParsedArgs& args, std::string_view name, std::uint64_t least, std::uint64_t most) {
   const std::string text = *args.value(name);
@@ -87,55 +86,45 @@ PrintOptions readOptions(const ParsedArgs& args) {
 }
 
 // Where the letters go: a file or standard output, or the printer's job.
-class LetterSink {
+// A run that does not finish leaves no file and cancels its job.
+std::unique_ptr<printing::LetterSink> openSink(const PrintOptions& o, Runtime& rt) {
+  if (o.toPrinter) {
+    if (!rt.printer.ready()) {
+      const std::string& d = rt.printer.destination();
+      throw CommandFailure("the printer " + (d.empty() ? std::string("(the CUPS default)") : d) + " is not ready");
+    }
+    return printing::makePrinterSink(rt.printer);
+  }
+  const std::string path = checkedOutputPath(rt, o.output, o.force);
+  try {
+    return printing::makeTextFileSink(path, o.encoding);
+  } catch (const RuntimeError& e) {
+    throw CommandFailure(describeError(e));
+  }
+}
+
+// The sink abandoned unless the run reaches finish().
+class SinkGuard {
  public:
-  LetterSink(const PrintOptions& o, Runtime& rt) : o_(o), rt_(rt) {
-    if (o.toPrinter) {
-      if (!rt.printer.ready()) {
-        const std::string& d = rt.printer.destination();
-        throw CommandFailure("the printer " + (d.empty() ? std::string("(the CUPS default)") : d) + " is not ready");
-      }
-      return;
-    }
-    file_.emplace(o.output, o.force, rt);
+  explicit SinkGuard(printing::LetterSink& sink) : sink_(sink) {}
+  ~SinkGuard() {
+    if (!done_) sink_.abandon();
   }
-  ~LetterSink() {
-    if (!done_ && o_.toPrinter) rt_.printer.cancelJob();  // no half a run on paper
-  }
-
-  // `originals`: the original characters of the letter's field values, for
-  // UTF-8 output.
-  void write(std::string_view letter, std::span<const OriginalText> originals) {
-    if (o_.toPrinter) {
-      rt_.printer.write(letter);
-      rt_.printer.write(kAfterPrinterLetter);
-      return;
-    }
-    if (o_.encoding == TextEncoding::Cp437) {
-      buffer_.assign(letter);
-    } else {
-      buffer_.clear();
-      appendEncoded(buffer_, letter, o_.encoding, originals);
-    }
-    buffer_ += kAfterFileLetter;
-    file_->write(buffer_);
-  }
-
   void finish() {
-    if (o_.toPrinter)
-      rt_.printer.endJob();
-    else
-      file_->commit();
+    sink_.finish();
     done_ = true;
   }
 
  private:
-  const PrintOptions& o_;
-  Runtime& rt_;
-  std::optional<TextOutput> file_;
-  std::string buffer_;
+  printing::LetterSink& sink_;
   bool done_ = false;
 };
+
+// A failure of the selection condition on a record, in words.
+[[noreturn]] void conditionFailed(const Table& data, const RuntimeError& e, bool onRecord) {
+  throw CommandFailure(data.path() + ": " + (onRecord ? "record " + std::to_string(data.recNo()) + ": " : std::string()) +
+                       describeError(e) + " in the selection condition");
+}
 
 }  // namespace
 
@@ -155,40 +144,53 @@ int runPrint(const ParsedArgs& args, CommandIo& io) {
     form = formTextOf(lib);
   }
   const std::optional<std::string> condition = selectionCondition(session, args);
-  RecordWalk walk(rt, data, condition ? rt.expr.compile(*condition) : nullptr, o.records, o.start);
-
-  const std::uint64_t limit = o.limit.value_or(UINT64_MAX);
-  if (o.dryRun) {
-    std::uint64_t n = 0;
-    while (n < limit && walk.next()) {
-      io.out << data.recNo() << '\n';
-      ++n;
+  if (o.records && !o.records->empty() && o.records->back().second > data.recCount())
+    throw CommandFailure(data.path() + ": has no record " + std::to_string(o.records->back().second) + " (it holds " +
+                         std::to_string(data.recCount()) + " records)");
+  printing::Selection selection;
+  selection.condition = condition ? rt.expr.compile(*condition) : nullptr;
+  selection.records = o.records;
+  selection.start = o.start;
+  selection.limit = o.limit.value_or(UINT64_MAX);
+  printing::RecordWalk walk(rt, data, std::move(selection));
+  auto next = [&] {
+    try {
+      return walk.next();
+    } catch (const RuntimeError& e) {
+      conditionFailed(data, e, true);
     }
+  };
+
+  if (o.dryRun) {
+    while (next()) io.out << data.recNo() << '\n';
+    const std::uint64_t n = walk.given();
     io.out << n << (n == 1 ? " letter\n" : " letters\n");
     return kExitDone;
   }
 
   const bool showProgress = io.errIsTerminal && !o.quiet;
+  std::uint64_t total = 0;
+  if (showProgress) {
+    try {
+      total = walk.total();
+    } catch (const RuntimeError& e) {
+      conditionFailed(data, e, false);
+    }
+  }
   // Made before the sink, gone after it: an interrupted run has removed its
   // file (or cancelled its job) by the time the signal takes effect.
   const DeferredSignals signals;
-  LetterSink sink(o, rt);
-  ProgressBar bar(io.err, showProgress, showProgress ? std::min(limit, walk.total()) : 0);
-  LetterFormatter fmt(rt);  // placeholders compiled once for the run
-  std::string letter;
+  const std::unique_ptr<printing::LetterSink> sink = openSink(o, rt);
+  SinkGuard guard(*sink);
+  ProgressBar bar(io.err, showProgress, total);
   // UTF-8 output gets the original characters of a table in another code page.
-  std::vector<OriginalText> originals;
-  std::vector<OriginalText>* const keep = o.encoding == TextEncoding::Utf8 && !o.toPrinter ? &originals : nullptr;
-  std::uint64_t n = 0;
-  while (n < limit && walk.next()) {
-    if (n % 64 == 0 && signals.pending()) throw CommandFailure("interrupted");
-    letter.clear();
-    originals.clear();
-    fmt.merge(form, o.width, letter, keep);
-    sink.write(letter, originals);
-    bar.update(++n);
+  printing::LetterSource letters(rt, form, o.width, o.encoding == TextEncoding::Utf8 && !o.toPrinter);
+  while (next()) {
+    if (walk.given() % 64 == 1 && signals.pending()) throw CommandFailure("interrupted");
+    sink->put(letters.merge());
+    bar.update(walk.given());
   }
-  sink.finish();
+  guard.finish();
   return kExitDone;
 }
 

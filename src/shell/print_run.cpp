@@ -1,21 +1,26 @@
 // The print run: count prompt, output set-up (printer through P_READY, or a
-// file), the tagged / query / view questions, the search of the selected
-// records with a condition compiled once, one merged letter per record put
-// where the run sends it (line output to the screen and the file or the
-// printer, or the viewing editor first), and the tidy-up (echo off, file
-// closed, screen restored).
+// file), the tagged / query / view questions; then the plan goes to the
+// print pipeline (printing/): the selected records walked with a condition
+// compiled once, one merged letter per record, put into the run's sink (the
+// file or the printer, or the viewing editor first) and echoed over the
+// screen, and the tidy-up (file put in place or job closed, screen restored).
 #include "shell/print_run.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
-#include "merge/letter_formatter.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/memo_editor.h"
+#include "printing/letter_ends.h"
+#include "printing/letter_sink.h"
+#include "printing/letters.h"
+#include "printing/record_selection.h"
 #include "query_builder/query_builder.h"
 #include "query_builder/query_guard.h"
 #include "shell/error_guard.h"
@@ -30,7 +35,6 @@ namespace qd {
 
 namespace {
 
-constexpr std::string_view kTagCondition = "(ascan(m->tag,recno())>0)";
 constexpr char kSoftReturn = '\x8D';  // the memo editor's soft line-break mark
 
 // The encoding of the letters written to a file: QUILLDOC_ENCODING=utf-8
@@ -38,6 +42,19 @@ constexpr char kSoftReturn = '\x8D';  // the memo editor's soft line-break mark
 TextEncoding letterFileEncoding() {
   const char* v = std::getenv("QUILLDOC_ENCODING");
   return v ? textEncodingNamed(v).value_or(TextEncoding::Cp437) : TextEncoding::Cp437;
+}
+
+// The record numbers in TAG that name records of the table; empty slots and
+// anything else never match.
+std::vector<std::uint32_t> taggedRecords(const Value& tag, std::uint32_t recCount) {
+  std::vector<std::uint32_t> out;
+  for (const Value& slot : *tag.arr()) {
+    if (!slot.isNum()) continue;
+    const double n = slot.num();
+    if (n >= 1 && n <= recCount && n == static_cast<double>(static_cast<std::uint32_t>(n)))
+      out.push_back(static_cast<std::uint32_t>(n));
+  }
+  return out;
 }
 
 // The formatter fills every line with blanks to the form width. A line
@@ -64,7 +81,7 @@ std::string trimPaddingPast(std::string_view letter, std::size_t length) {
 // printed or any file is created.
 class PrintRun {
  public:
-  PrintRun(Runtime& rt, FormlState& st, Table& data) : rt_(rt), con_(rt.console), st_(st), data_(data), fmt_(rt) {}
+  PrintRun(Runtime& rt, FormlState& st, Table& data) : rt_(rt), con_(rt.console), st_(st), data_(data) {}
 
   void run() {
     if (!askCount()) return;
@@ -72,7 +89,10 @@ class PrintRun {
     cls(rt_);
     if (!askSelection()) return;
     if (!startOutput()) return;
-    findFirst();
+    if (!startWalk()) {
+      finishOutput();
+      return;
+    }
     letterLoop();
     finishOutput();
   }
@@ -128,34 +148,51 @@ class PrintRun {
     return true;
   }
 
-  // Printer echo on, or the output file created (replacing the one the user
-  // agreed to replace); a blank name opens no file.
+  // The sink of the run: the printer's job, or the output file (made beside
+  // its name and put in place at the end, replacing the one the user agreed
+  // to replace); a blank name opens no file. The letters pass over the
+  // screen either way.
   bool startOutput() {
     if (st_.toPrinter()) {
-      con_.set(Setting::Printer, true);
+      sink_ = printing::makePrinterSink(rt_.printer);
+      echo_ = printing::makeEchoSink(con_, {});
       return true;
     }
+    echo_ = printing::makeEchoSink(con_, printing::kFileLetterEnd);
     if (outputPath_.empty()) return true;
     const TextEncoding encoding = letterFileEncoding();
     keepOriginals_ = encoding == TextEncoding::Utf8;
-    if (!outputStep([&] { con_.setAlternate(outputPath_, encoding); })) return false;
-    con_.set(Setting::Alternate, true);
+    return outputStep([&] { sink_ = printing::makeTextFileSink(outputPath_, encoding); });
+  }
+
+  // The records to print: the tagged ones, the query's, or every record from
+  // the first; the query compiled once. False when the query cannot be read.
+  bool startWalk() {
+    letters_.emplace(rt_, st_.tempform, st_.widthValue(), keepOriginals_);
+    printing::Selection selection;
+    selection.limit = static_cast<std::uint64_t>(how_many.num());
+    if (use_tag) {
+      const std::vector<std::uint32_t> tagged = taggedRecords(*rt_.vars.find("TAG"), data_.recCount());
+      selection.records = printing::recordRanges(tagged);
+    } else if (use_query) {
+      plswait(rt_, true, "Looking...");
+      search([&] { selection.condition = rt_.expr.compile(query_); }, false);
+      plswait(rt_, false);
+      if (stopped_) return false;
+    }
+    walk_.emplace(rt_, data_, std::move(selection), [this] { searchPause(); });
     return true;
   }
 
-  void findFirst() {
+  // The next record to print. A selective run searches with "Looking..." on
+  // the screen.
+  bool nextRecord() {
+    if (!selective()) return walk_->next();
+    bool found = false;
     plswait(rt_, true, "Looking...");
-    if (selective()) {
-      search([&] { condition_ = rt_.expr.compile(use_tag ? kTagCondition : std::string_view(query_)); }, false);
-      if (!stopped_) search([&] { rt_.areas.locate([this] { return matches(); }); }, true);
-    }
+    search([&] { found = walk_->next(); }, true);
     plswait(rt_, false);
-  }
-
-  void findNext() {
-    plswait(rt_, true, "Looking...");
-    search([&] { rt_.areas.continueLocate(); }, true);
-    plswait(rt_, false);
+    return found && !stopped_;
   }
 
   // A search under the error policy. A fault of the query text itself (a
@@ -171,16 +208,15 @@ class PrintRun {
     }
   }
 
-  // The search's test of one record. A long search over a large table
-  // looks at the keyboard now and then: Esc while "Looking..." is shown
-  // asks "Abort ?", and YES stops the search and the run.
+  // A long search over a large table looks at the keyboard now and then:
+  // Esc while "Looking..." is shown asks "Abort ?", and YES stops the search
+  // and the run.
   struct SearchStopped {};
-  bool matches() {
-    if ((++searched_ & 1023u) == 0 && con_.nextKey() == key::Esc) {
+  void searchPause() {
+    if (con_.nextKey() == key::Esc) {
       con_.clearTypeahead();
       if (messyn(rt_, "Abort ?")) throw SearchStopped{};
     }
-    return rt_.expr.test(condition_);
   }
 
   // Esc typed during the run: "Abort ?"; true to stop. The keyboard is
@@ -195,60 +231,50 @@ class PrintRun {
   void letterLoop() {
     const long count = static_cast<long>(how_many.num());
     for (kounter = 1; kounter <= count && !gaveUp_; ++kounter) {
-      if (selective()) {
-        if (stopped_ || !rt_.areas.found()) break;
-        produceLetter();
-        if (gaveUp_ || kounter >= count) break;  // no search after the last letter asked for
-        if (abortAsked()) break;
-        findNext();
-      } else {
-        if (data_.eof()) break;  // an empty table has no record to merge
-        produceLetter();
-        data_.skip(1);
-        if (data_.eof() || gaveUp_) break;
-        if (abortAsked()) break;
-      }
+      if (!nextRecord()) break;
+      produceLetter();
+      if (gaveUp_ || kounter >= count) break;  // no search after the last letter asked for
+      if (!selective() && data_.recNo() >= data_.recCount()) break;
+      if (abortAsked()) break;
     }
   }
 
   void produceLetter() {
-    underErrorPolicy(rt_, [&] { mergeLetter(); });
+    const printing::Letter* letter = nullptr;
+    underErrorPolicy(rt_, [&] { letter = &letters_->merge(); });
+    if (!letter) return;
     if (editfirst) {
-      viewAndPrint();
+      viewAndPrint(*letter);
       return;
     }
-    // The letter goes to the line output: it passes over the screen, and
-    // reaches the printer (echo on) or the output file (alternate on).
-    if (!deliver(letter_, originals_)) return;
-    if (st_.toPrinter()) {
-      outputStep([&] { con_.eject(); });
-    } else {
-      deliver("\r\n\r\n\r\n\r\n\r\n");  // five line ends
-    }
+    deliver(*letter);
   }
 
-  // Text to the line output. A write that fails is offered again: the
-  // printer takes the text again, the output file writes what it kept.
-  // `originals`: the original characters of its field values, for a UTF-8 file.
-  bool deliver(std::string_view text, std::span<const OriginalText> originals = {}) {
-    if (text.empty()) return true;
-    bool written = false;
-    return outputStep([&] {
-      if (written && !st_.toPrinter()) {
-        con_.flushAlternate();
-        return;
-      }
-      written = true;
-      con_.qqout(text, originals);
-    });
+  // A letter to the sink and over the screen. A write that fails is offered
+  // again: the sink writes what it kept.
+  bool deliver(const printing::Letter& letter) {
+    if (sink_) {
+      bool written = false;
+      const bool ok = outputStep([&] {
+        if (written) {
+          sink_->retry();
+          return;
+        }
+        written = true;
+        sink_->put(letter);
+      });
+      if (!ok) return false;
+    }
+    echo_->put(letter);
+    return true;
   }
 
   // The merged letter passes over the screen and is shown in the memo
   // editor at the form width (F10 keeps the changes, Esc the letter as
   // merged); on YES it is printed from there, byte for byte as merged when
   // nothing was changed.
-  void viewAndPrint() {
-    con_.set(Setting::Printer, false);
+  void viewAndPrint(const printing::Letter& merged) {
+    const std::string letter_(merged.text);
     if (!letter_.empty()) con_.qqout(letter_);
 
     ScopedWindow window(rt_, "mm", 1, 1, 23, 79, colourVar(rt_, selective() ? "C_NORMCOL" : "C_POPCOL"));
@@ -264,15 +290,14 @@ class PrintRun {
     capslock(rt_);
     window.close();
 
-    con_.set(Setting::Printer, true);
     if (messyn(rt_, "Print this form ?")) {
       if (withoutSoftReturns(this_letr) == shown) {
-        if (!deliver(letter_)) return;
+        deliver(merged);
       } else {
         hardenSoftReturns();
-        if (!deliver("\r\n" + this_letr)) return;
+        const std::string edited = "\r\n" + this_letr;
+        deliver(printing::Letter{merged.recno, edited, {}});
       }
-      outputStep([&] { con_.eject(); });
     }
   }
 
@@ -300,12 +325,6 @@ class PrintRun {
     return out;
   }
 
-  void mergeLetter() {
-    letter_.clear();
-    originals_.clear();
-    fmt_.merge(st_.tempform, st_.widthValue(), letter_, keepOriginals_ ? &originals_ : nullptr);
-  }
-
   // An operation on the run's output under the run's own policy: the
   // failure at row 0 with "Retry? (Y/N)"; N gives the run up (the program
   // goes on). Errors that are not the output's keep the program's policy.
@@ -330,51 +349,38 @@ class PrintRun {
   // The output closed without another write; a message says so.
   void giveUp() {
     gaveUp_ = true;
-    con_.set(Setting::Printer, false);
-    if (!st_.toPrinter()) {
-      const std::string name = con_.alternateOpen() ? outputPath_ : std::string();
-      con_.set(Setting::Alternate, false);
-      con_.discardAlternate();
-      msg(rt_, {"The print run was given up.",
-                name.empty() ? std::string("No file was written.") : name + " holds only the letters written before."});
-    } else {
-      try {
-        rt_.printer.endJob();
-      } catch (const RuntimeError&) {
-        // The printer failed already; what it took is all there is.
-      }
+    const bool kept = sink_ && sink_->keepWritten();
+    sink_.reset();
+    if (st_.toPrinter()) {
       msg(rt_, {"The print run was given up."});
+      return;
     }
+    msg(rt_, {"The print run was given up.",
+              kept ? outputPath_ + " holds only the letters written before." : std::string("No file was written.")});
   }
 
+  // The file put in place, or the job closed.
   void finishOutput() {
-    if (gaveUp_) return;
-    if (st_.toPrinter()) {
-      con_.set(Setting::Printer, false);
-      outputStep([&] { rt_.printer.endJob(); });
-    } else {
-      // What is still buffered goes to the file before it is closed.
-      outputStep([&] { con_.closeAlternate(); });
-      con_.set(Setting::Alternate, false);
-    }
+    if (gaveUp_ || !sink_) return;
+    outputStep([&] { sink_->finish(); });
+    sink_.reset();
   }
 
   Runtime& rt_;
   Console& con_;
   FormlState& st_;
   Table& data_;
-  LetterFormatter fmt_;  // placeholders compiled once for the whole run
-  std::string letter_;   // the letter being printed, its buffer kept for the run
   // A UTF-8 file gets the original characters of the letter's field values
   // (a table in another code page shows some by substitutes in CP437).
   bool keepOriginals_ = false;
-  std::vector<OriginalText> originals_;
+  std::optional<printing::LetterSource> letters_;  // placeholders compiled once for the whole run
+  std::optional<printing::RecordWalk> walk_;
+  std::unique_ptr<printing::LetterSink> sink_;  // the file or the printer; none for a blank name
+  std::unique_ptr<printing::LetterSink> echo_;  // the screen
   std::string query_;
-  CompiledRef condition_;
   std::string outputPath_;  // the file to write, "" for none
   bool gaveUp_ = false;     // the output failed and the user gave up
-  unsigned searched_ = 0;   // records tested by the search, for the keyboard look
-  bool stopped_ = false;    // the query failed: no further letters
+  bool stopped_ = false;    // the query failed or the search was stopped: no further letters
 
   Value how_many;
   bool use_tag = false;

@@ -8,7 +8,7 @@
 #include "batch/batch_errors.h"
 #include "batch/options.h"
 #include "batch/progress_bar.h"
-#include "batch/record_walk.h"
+#include "batch/record_list.h"
 
 namespace qd::batch {
 namespace {

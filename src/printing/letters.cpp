@@ -1,0 +1,20 @@
+// Merging the letters of a print run.
+#include "printing/letters.h"
+
+#include "platform/runtime/runtime.h"
+
+namespace qd::printing {
+
+LetterSource::LetterSource(Runtime& rt, std::string form, int width, bool keepOriginals)
+    : rt_(rt), fmt_(rt), form_(std::move(form)), width_(width), keepOriginals_(keepOriginals) {}
+
+const Letter& LetterSource::merge() {
+  text_.clear();
+  originals_.clear();
+  fmt_.merge(form_, width_, text_, keepOriginals_ ? &originals_ : nullptr);
+  const Table* t = rt_.areas.table();
+  letter_ = Letter{t ? t->recNo() : 0u, text_, originals_};
+  return letter_;
+}
+
+}  // namespace qd::printing
