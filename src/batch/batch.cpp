@@ -9,6 +9,7 @@
 #include "batch/batch_errors.h"
 #include "batch/batch_session.h"
 #include "batch/commands.h"
+#include "platform/core/code_pages.h"
 #include "platform/core/cp437_text.h"
 #include "platform/core/usable_cpus.h"
 
@@ -52,6 +53,8 @@ const std::vector<Command>& commands() {
        "                        the description and expression given (without\n"
        "                        it, a text given in UTF-8 is read as UTF-8)\n"
        "  -f, --force           replace an existing output file\n"
+       "      --codepage CP     the code page of TABLE's text (1251, cp866, utf-8,\n"
+       "                        ...), when its .cpg file or header says wrong\n"
        "  -n, --dry-run         list the record numbers and the number of letters\n"
        "                        that would be printed; write nothing\n"
        "  -q, --quiet           no progress bar on the terminal\n"
@@ -61,7 +64,7 @@ const std::vector<Command>& commands() {
        "  -h, --help            show this help\n",
        {{"form", Arg::Required, 0}, kQueryOption, kWhereOption, {"records", Arg::Required, 0},
         {"start", Arg::Required, 0}, {"limit", Arg::Required, 0}, {"width", Arg::Required, 0},
-        {"output", Arg::Required, 'o'}, {"printer", Arg::Optional, 0}, kEncodingOption, kForceOption,
+        {"output", Arg::Required, 'o'}, {"printer", Arg::Optional, 0}, kEncodingOption, kForceOption, kCodePageOption,
         {"dry-run", Arg::None, 'n'}, {"quiet", Arg::None, 'q'}, kThreadsOption},
        runPrint},
       {"count", "count TABLE (--query DESCRIPTION | --where EXPRESSION)", "count the matching records",
@@ -77,8 +80,10 @@ const std::vector<Command>& commands() {
        "  --threads N           count with at most N threads (default:\n"
        "                        QUILLDOC_THREADS, else one per CPU this process\n"
        "                        may use; 1: one thread alone)\n"
+       "  --codepage CP         the code page of TABLE's text (1251, cp866, utf-8,\n"
+       "                        ...), when its .cpg file or header says wrong\n"
        "  -h, --help            show this help\n",
-       {kQueryOption, kWhereOption, kEncodingOption, kThreadsOption},
+       {kQueryOption, kWhereOption, kEncodingOption, kThreadsOption, kCodePageOption},
        runCount},
       {"forms", "forms list | show | export | import | rename | delete ...", "manage the form library FORM.DBF",
        "Usage: quilldoc forms list\n"
@@ -111,8 +116,9 @@ const std::vector<Command>& commands() {
        "one description the newer counts. delete marks it deleted.\n"
        "\n"
        "  --encoding ENC   cp437 (default) or utf-8, as for forms\n"
+       "  --codepage CP    the code page of TABLE's text, as for count\n"
        "  -h, --help       show this help\n",
-       {kEncodingOption},
+       {kEncodingOption, kCodePageOption},
        runQueries},
   };
   return list;
@@ -150,6 +156,13 @@ TextEncoding encodingOption(const ParsedArgs& args) {
   if (!name) return TextEncoding::Cp437;
   if (const auto enc = textEncodingNamed(*name)) return *enc;
   throw UsageError("unknown encoding '" + *name + "' (use cp437 or utf-8)");
+}
+
+std::optional<int> codePageOption(const ParsedArgs& args) {
+  const auto name = args.value(kCodePageOption.name);
+  if (!name) return std::nullopt;
+  if (const auto number = codePageNamed(*name)) return number;
+  throw UsageError("unknown code page '" + *name + "' (e.g. 1251, cp866, windows-1250, utf-8)");
 }
 
 void sayOpenNotice(const Table& table, CommandIo& io) {

@@ -38,7 +38,7 @@ BatchSession::BatchSession(const std::optional<std::string>& printer) : term_(st
 
 BatchSession::~BatchSession() = default;
 
-Table& BatchSession::openDataTable(std::string_view name) {
+Table& BatchSession::openDataTable(std::string_view name, std::optional<int> codePage) {
   const std::optional<std::string> path = resolveDataTable(name);
   if (!path) throw CommandFailure(std::string(name) + ": no such table (nor " + std::string(name) + ".dbf)");
   if (const std::string_view refusal = ownTableRefusal(*path); !refusal.empty())
@@ -46,7 +46,7 @@ Table& BatchSession::openDataTable(std::string_view name) {
   Runtime& rt = *rt_;
   const int area = rt.areas.firstFree();
   rt.areas.select(area);
-  rt.areas.use(*path, {}, OpenMode::ReadOnly);
+  rt.areas.use(*path, {}, OpenMode::ReadOnly, codePage);
   dataArea_ = area;
   return *rt.areas.table();
 }

@@ -29,7 +29,8 @@ class BatchSession {
   // The data table, read-only, in the first work area, found as the
   // interactive start-up finds it (exact name, or with ".dbf"). The table
   // stays selected.
-  Table& openDataTable(std::string_view name);
+  // `codePage`: the code page of its text as --codepage names it.
+  Table& openDataTable(std::string_view name, std::optional<int> codePage = std::nullopt);
   // FORM.DBF of the current directory in the next free work area (created
   // first when `create` and it is missing). The data table, if open, is
   // selected again afterwards.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,12 @@ inline constexpr OptionSpec kForceOption{"force", OptionSpec::Arg::None, 'f'};
 inline constexpr OptionSpec kQueryOption{"query", OptionSpec::Arg::Required, 0};
 inline constexpr OptionSpec kWhereOption{"where", OptionSpec::Arg::Required, 0};
 inline constexpr OptionSpec kThreadsOption{"threads", OptionSpec::Arg::Required, 0};
+inline constexpr OptionSpec kCodePageOption{"codepage", OptionSpec::Arg::Required, 0};
+
+// The code page --codepage names for the data table's text (nothing when it
+// is not given: the table's .cpg file or header says it); a name that is
+// none is a UsageError.
+std::optional<int> codePageOption(const ParsedArgs& args);
 
 // The value of --encoding (code page 437 when it is not given); a name
 // that is neither is a UsageError.

@@ -16,7 +16,7 @@ int runCount(const ParsedArgs& args, CommandIo& io) {
   if (!args.has(kQueryOption.name) && !args.has(kWhereOption.name)) throw UsageError("give --query or --where");
   const int threads = threadsOption(args);
   BatchSession session;
-  const Table& table = session.openDataTable(args.operands[0]);
+  const Table& table = session.openDataTable(args.operands[0], codePageOption(args));
   sayOpenNotice(table, io);
   const std::string condition = *selectionCondition(session, args);
   Runtime& rt = session.rt();

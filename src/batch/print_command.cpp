@@ -133,7 +133,7 @@ int runPrint(const ParsedArgs& args, CommandIo& io) {
   BatchSession session(o.printer);
   Runtime& rt = session.rt();
   rt.expr.countThreads = o.threads;
-  Table& data = session.openDataTable(o.table);
+  Table& data = session.openDataTable(o.table, codePageOption(args));
   sayOpenNotice(data, io);
   std::string form;
   {

@@ -20,7 +20,7 @@ int runQueries(const ParsedArgs& args, CommandIo& io) {
   const TextEncoding enc = encodingOption(args);
   auto operand = [&](std::size_t i) { return textIn(args, args.operands[i]); };
   BatchSession session;
-  session.openDataTable(args.operands[0]);
+  session.openDataTable(args.operands[0], codePageOption(args));
 
   if (action == "list") {
     expectOperands(args, 2, "queries TABLE list");

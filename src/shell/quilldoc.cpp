@@ -4,10 +4,12 @@
 // main menu.
 #include "shell/quilldoc.h"
 
+#include <cstdlib>
 #include <optional>
 
 #include "forms/data_table_name.h"
 #include "platform/console/console.h"
+#include "platform/core/code_pages.h"
 #include "platform/files/files.h"
 #include "platform/runtime/runtime.h"
 #include "platform/table/table_builder.h"
@@ -140,7 +142,9 @@ std::string helpText() {
          "                    or, when it begins with \"/\", a device or file that receives\n"
          "                    the letters raw in code page 437\n"
          "  QUILLDOC_ENCODING utf-8 writes the letters of a print run to a file in UTF-8;\n"
-         "                    unset (or cp437), they are written in code page 437\n";
+         "                    unset (or cp437), they are written in code page 437\n"
+         "  QUILLDOC_CODEPAGE the code page of the table's text (1251, cp866, windows-1250,\n"
+         "                    utf-8, ...), when its .cpg file or header says it wrong\n";
 }
 
 std::string versionText() { return "quilldoc " QUILLDOC_VERSION "\n"; }
@@ -171,7 +175,14 @@ int quilldoc(Runtime& rt, const std::vector<std::string>& args, std::string* sai
   if (const std::string_view refusal = ownTableRefusal(path); !refusal.empty()) {
     return endWith(rt, {refusal, kUsageLine}, said);
   }
-  underErrorPolicy(rt, [&] { rt.areas.use(path); });
+  // The code page the user names for the table's text, before its .cpg
+  // file and its header.
+  std::optional<int> codePage;
+  if (const char* named = std::getenv("QUILLDOC_CODEPAGE"); named && *named) {
+    codePage = codePageNamed(named);
+    if (!codePage) return endWith(rt, {"QUILLDOC_CODEPAGE names no code page known here", kUsageLine}, said);
+  }
+  underErrorPolicy(rt, [&] { rt.areas.use(path, {}, OpenMode::ReadOnly, codePage); });
   if (rt.areas.alias().empty()) return showUsage(rt, said);
   // A table the platform opened with a reservation (a file holding fewer
   // records than its header counts): said once, before the menu.

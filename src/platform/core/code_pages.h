@@ -17,6 +17,10 @@
 
 namespace qd {
 
+// UTF-8, as Windows numbers it: the code page of tables that LibreOffice
+// and GDAL export, named by a .cpg file.
+inline constexpr int kUtf8CodePage = 65001;
+
 struct LanguageDriver {
   int codePage = 437;          // 0 when the driver names no code page read here
   std::string_view name;       // "Windows ANSI", "Russian MS-DOS", ...
@@ -24,6 +28,18 @@ struct LanguageDriver {
 // The driver of a header's byte 29: 0 and bytes no writer uses mean code page
 // 437, as the program has always read them.
 LanguageDriver languageDriver(std::uint8_t byte) noexcept;
+
+// The code page a name gives, in the spellings that .cpg files (GDAL, ESRI,
+// QGIS) and users write: "1251", "CP1251", "cp-1251", "windows-1251",
+// "ANSI 1251", "OEM 866", "IBM866", "UTF-8", "UTF8", "65001", "88591",
+// "8859_5", "ISO-8859-5", "KOI8-R", in any case, blanks around ignored.
+// nullopt for a name that is none of these.
+std::optional<int> codePageNamed(std::string_view name) noexcept;
+// The code pages of two bytes a character (932, 936, 949, 950, 1361): their
+// tables cannot be read byte by byte.
+bool isDoubleByte(int number) noexcept;
+// A code page for messages: "code page 1251", "UTF-8".
+std::string codePageLabel(int number);
 
 class CodePage {
  public:
@@ -34,11 +50,17 @@ class CodePage {
   int number() const noexcept { return number_; }
   // True for 437: text needs no conversion.
   bool isCp437() const noexcept { return number_ == 437; }
+  // UTF-8: a character takes one to four bytes; unicode() and cp437() are
+  // those of its ASCII bytes only.
+  bool isUtf8() const noexcept { return number_ == kUtf8CodePage; }
   char32_t unicode(std::uint8_t b) const noexcept { return unicode_[b]; }
   std::uint8_t cp437(std::uint8_t b) const noexcept { return cp437_[b]; }
   // Converts n bytes in place into code page 437 (ASCII, the most of any
   // text, is passed over eight bytes at a time).
+  // A UTF-8 text keeps its width too: each character becomes one byte, the
+  // bytes it frees at the end blanks.
   void toCp437(char* p, std::size_t n) const noexcept {
+    if (isUtf8()) return utf8ToCp437Field(p, n);
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
       std::uint64_t w;
@@ -53,6 +75,7 @@ class CodePage {
   std::string toUtf8(std::string_view text) const;
 
  private:
+  static void utf8ToCp437Field(char* p, std::size_t n) noexcept;
   int number_ = 437;
   std::array<char32_t, 256> unicode_{};
   std::array<std::uint8_t, 256> cp437_{};

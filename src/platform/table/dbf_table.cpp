@@ -9,6 +9,7 @@
 #include "platform/core/cp437.h"
 #include "platform/files/files.h"
 #include "platform/table/field_codec.h"
+#include "platform/table/table_code_page.h"
 #include "platform/table/table_errors.h"
 #include "platform/value/text.h"
 
@@ -40,7 +41,7 @@ MemoKind memoKindOf(TableKind kind) noexcept {
 
 }  // namespace
 
-DbfTable::DbfTable(const std::string& path, OpenMode mode)
+DbfTable::DbfTable(const std::string& path, OpenMode mode, std::optional<int> codePage)
     : path_(path), mode_(mode), file_(path, mode == OpenMode::ReadWrite) {
   const std::uint64_t size = file_.size();
   std::string fixed(kFixedHeaderLen, '\0');
@@ -67,11 +68,12 @@ DbfTable::DbfTable(const std::string& path, OpenMode mode)
 
   // The text of a table the program only reads is converted from its code
   // page; its own tables are written and read as they are.
+  const TableCodePage textPage = tableCodePage(path_, header_.codePage, codePage);
+  textCodePage_ = textPage.number;
   if (!writable) {
-    const LanguageDriver driver = languageDriver(header_.codePage);
-    if (driver.codePage == 0) unsupported(path_, "text in the code page of " + std::string(driver.name));
-    codePage_ = CodePage::load(driver.codePage);
-    if (!codePage_) unsupported(path_, "text in code page " + std::to_string(driver.codePage));
+    codePage_ = CodePage::load(textPage.number);
+    if (!codePage_)
+      unsupported(path_, "text in " + codePageLabel(textPage.number) + " (" + textPage.source + ")");
     if (codePage_->isCp437()) codePage_.reset();
   }
   shows_ = !header_.storedAsShown;

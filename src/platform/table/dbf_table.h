@@ -25,8 +25,10 @@ namespace qd::dbf {
 
 class DbfTable final : public Table {
  public:
-  // `path` names an existing file exactly. Throws OpenError / DatabaseError.
-  DbfTable(const std::string& path, OpenMode mode);
+  // `path` names an existing file exactly; `codePage` is the code page of
+  // its text when the user names one (table_code_page.h). Throws OpenError /
+  // DatabaseError.
+  DbfTable(const std::string& path, OpenMode mode, std::optional<int> codePage = std::nullopt);
 
   const std::string& path() const noexcept override { return path_; }
   bool readOnly() const noexcept override { return mode_ == OpenMode::ReadOnly; }
@@ -65,6 +67,7 @@ class DbfTable final : public Table {
   std::string textUtf8(int field) const override;
   bool convertsText() const noexcept override { return codePage_.has_value(); }
   const std::string& openNotice() const noexcept override { return notice_; }
+  int textCodePage() const noexcept override { return textCodePage_; }
 
   std::uint8_t codePage() const noexcept { return header_.codePage; }
   TableKind kind() const noexcept { return header_.kind; }
@@ -108,6 +111,7 @@ class DbfTable final : public Table {
   // The table's code page when its text is converted into 437 (read-only
   // tables of another code page), else none.
   std::optional<CodePage> codePage_;
+  int textCodePage_ = 437;
   bool shows_ = false;     // windows are shown from stored records (field_codec.h)
   bool converts_ = false;  // else their texts are converted where they lie
   std::string notice_;

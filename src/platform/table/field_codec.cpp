@@ -118,6 +118,14 @@ void convertTexts(const DbfHeader& h, const CodePage& cp, char* records, std::ui
   // ASCII is the same in every code page read: the records are passed over
   // eight bytes at a time, and only a byte of 128 or more inside a text is
   // looked up.
+  if (cp.isUtf8()) {  // characters of several bytes: a field at a time
+    for (std::uint32_t r = 0; r < count; ++r)
+      for (const FieldInfo& f : h.fields)
+        if (f.len > 0 && h.textMask[static_cast<std::size_t>(f.offset)])
+          cp.toCp437(records + std::size_t{r} * h.recordLen + static_cast<std::size_t>(f.offset),
+                     static_cast<std::size_t>(f.len));
+    return;
+  }
   const std::size_t n = std::size_t{count} * h.recordLen;
   auto convert = [&](std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to; ++k) {

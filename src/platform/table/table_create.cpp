@@ -93,10 +93,10 @@ std::string tablePath(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<Table> Table::open(const std::string& path, OpenMode mode) {
+std::unique_ptr<Table> Table::open(const std::string& path, OpenMode mode, std::optional<int> codePage) {
   auto found = findFile(path);
   if (!found) throw OpenError("Open error", path, ENOENT);
-  return std::make_unique<dbf::DbfTable>(*found, mode);
+  return std::make_unique<dbf::DbfTable>(*found, mode, codePage);
 }
 
 void Table::create(const std::string& givenPath, const std::vector<FieldInfo>& given) {

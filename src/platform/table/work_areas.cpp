@@ -18,6 +18,7 @@ std::string Table::textUtf8(int field) const {
 bool Table::isNull(int) const noexcept { return false; }
 
 bool Table::convertsText() const noexcept { return false; }
+int Table::textCodePage() const noexcept { return 437; }
 
 const std::string& Table::openNotice() const noexcept {
   static const std::string none;
@@ -88,7 +89,7 @@ int WorkAreas::firstFree() const noexcept {
   return 0;
 }
 
-void WorkAreas::use(const std::string& path, std::string alias, OpenMode mode) {
+void WorkAreas::use(const std::string& path, std::string alias, OpenMode mode, std::optional<int> codePage) {
   close(current_);
   const bool bare = extension(path).empty();
   std::optional<std::string> found;
@@ -99,7 +100,7 @@ void WorkAreas::use(const std::string& path, std::string alias, OpenMode mode) {
   alias = upperText(alias.empty() ? baseName(*found) : std::string_view(alias));
   if (areaOf(alias) != 0) throw DatabaseError("Alias already in use: " + alias);
   Area& a = *areas_[static_cast<std::size_t>(current_ - 1)];
-  a.table = Table::open(*found, mode);
+  a.table = Table::open(*found, mode, codePage);
   a.alias = std::move(alias);
   open_[static_cast<std::size_t>(current_)] = a.table.get();
   ++generation_;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,7 +46,10 @@ class Table {
  public:
   // Opens a .DBF (and its .DBT when the table has memo fields). Throws
   // OpenError (missing/unreadable file) or DatabaseError (damaged file).
-  static std::unique_ptr<Table> open(const std::string& path, OpenMode mode);
+  // `codePage`: the code page of its text as the user names it (else its
+  // .cpg file, its header or 437 say it).
+  static std::unique_ptr<Table> open(const std::string& path, OpenMode mode,
+                                     std::optional<int> codePage = std::nullopt);
   // Creates an empty table, with its .DBT when a field is of type M.
   // ".DBF" is added when the name has no extension. Each file is written
   // beside its name, flushed and renamed into place (the .DBT first), so an
@@ -102,6 +106,8 @@ class Table {
   // True when the table's text is of another code page than 437, so that
   // textUtf8() may hold characters its CP437 text shows by a substitute.
   virtual bool convertsText() const noexcept;
+  // The code page the table stores its text in (65001: UTF-8).
+  virtual int textCodePage() const noexcept;
   // What the user should be told once about the opened table ("" when
   // nothing): a file holding fewer records than its header counts is read
   // up to the last whole record and never written.
@@ -158,7 +164,9 @@ class WorkAreas {
   // Opens the table in the current area, closing what was open there. The
   // file is found whatever the case of its name; ".DBF" is added when the
   // name has no extension. The alias defaults to the base name in capitals.
-  void use(const std::string& path, std::string alias = {}, OpenMode mode = OpenMode::ReadOnly);
+  // `codePage`: the code page of its text as the user names it.
+  void use(const std::string& path, std::string alias = {}, OpenMode mode = OpenMode::ReadOnly,
+           std::optional<int> codePage = std::nullopt);
   void close(int area = 0);  // 0 means the current area
   void closeAll();
 

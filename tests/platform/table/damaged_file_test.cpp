@@ -57,7 +57,7 @@ const Damage kDamages[] = {
     {"unknown version", [](auto& d) { patchBytes(dbf(d), 0, "\x05"); }, "a table of version byte 0x05 is not supported"},
     {"encrypted", [](auto& d) { patchBytes(dbf(d), 15, "\x01"); }, "an encrypted table is not supported"},
     {"dBASE 7", [](auto& d) { patchBytes(dbf(d), 0, "\x8C"); }, "a dBASE 7 table (version byte 0x8C) is not supported"},
-    {"multi-byte code page", [](auto& d) { patchBytes(dbf(d), 29, "\x7B"); }, "text in the code page of Japanese Windows is not supported"},
+    {"multi-byte code page", [](auto& d) { patchBytes(dbf(d), 29, "\x7B"); }, "text in the code page of Japanese Windows (code page 932"},
     {"memo width 4", [](auto& d) { patchBytes(dbf(d), 64 + 16, "\x04"); }, "memo of width 4"},
     {"no fields", [](auto& d) { patchBytes(dbf(d), 32, "\x0D"); }, "no fields"},
     {"count too large", [](auto& d) { patchBytes(dbf(d), 4, le32Bytes(1000)); },

@@ -212,7 +212,7 @@ TEST(Formats, WhatIsNotReadIsRefusedNamingTheFile) {
       {"nullable without _NullFlags", dbfBytes(0x30, 0x03, {{"A", 'C', 3, 0, 2}}, {"abc"}),
        "the _NullFlags field is too short"},
       {"code page of Shift-JIS", dbfBytes(0x03, 0x13, {{"A", 'C', 3}}, {"abc"}),
-       "text in the code page of Japanese Shift-JIS is not supported"},
+       "text in the code page of Japanese Shift-JIS (code page 932"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
