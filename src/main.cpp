@@ -22,6 +22,11 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  // A file size limit (ulimit -f) must not kill the program in the middle
+  // of a write, losing the letter, leaving a temporary or the terminal raw:
+  // the write fails with EFBIG instead and is reported like a full disk.
+  std::signal(SIGXFSZ, SIG_IGN);
+
   // quilldoc print|count|forms|queries ...: a batch command, no screen.
   if (!args.empty() && qd::batch::isCommand(args.front()))
     return qd::batch::runCommand(args, std::cout, std::cerr, ::isatty(2) == 1);
@@ -54,11 +59,6 @@ int main(int argc, char** argv) {
     }
     threads = *n;
   }
-
-  // A file size limit (ulimit -f) must not kill the program in the middle
-  // of a write, losing the letter and leaving the terminal raw: the write
-  // fails with EFBIG instead and is reported like a full disk.
-  std::signal(SIGXFSZ, SIG_IGN);
 
   std::string farewell;
   int code = 0;

@@ -8,16 +8,15 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "batch/batch_errors.h"
 #include "batch/output_name.h"
+#include "platform/core/errors.h"
+#include "platform/files/atomic_file.h"
 #include "platform/files/files.h"
 #include "platform/files/output_file.h"
 
 namespace qd::batch {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -37,32 +36,15 @@ TextOutput::TextOutput(std::string path, bool force, Runtime& rt) : path_(std::m
   checkOutputName(rt, path_, force);
   // A name found in another case is replaced under the name it has.
   if (const auto existing = findFile(path_)) path_ = *existing;
-  const fs::path target(path_);
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) failed(path_, "cannot create the file", errno);
-  // mkstemp makes the file private; the output gets the mode a new file
-  // gets here, or the one of the file it replaces.
-  struct stat st {};
-  mode_t mode;
-  if (::stat(path_.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
+  try {
+    file_.emplace(path_);
+  } catch (const OpenError& e) {
+    failed(path_, "cannot create the file", e.osError());
   }
-  ::fchmod(fd, mode);
-  file_.reset(fd);
-  temp_ = std::move(tmpl);
   buffer_.reserve(kChunk);
 }
 
-TextOutput::~TextOutput() {
-  file_.reset();
-  if (!temp_.empty() && !committed_) ::unlink(temp_.c_str());
-}
+TextOutput::~TextOutput() = default;  // an output not committed leaves nothing
 
 void TextOutput::write(std::string_view bytes) {
   buffer_.append(bytes);
@@ -70,18 +52,26 @@ void TextOutput::write(std::string_view bytes) {
 }
 
 void TextOutput::flushBuffer() {
-  if (writeAll(toStdout_ ? STDOUT_FILENO : file_.get(), buffer_) != buffer_.size())
-    failed(toStandardOutput() ? "standard output" : path_, "write error", errno);
+  if (toStdout_) {
+    if (writeAll(STDOUT_FILENO, buffer_) != buffer_.size()) failed("standard output", "write error", errno);
+  } else {
+    try {
+      file_->write(buffer_);
+    } catch (const OpenError& e) {
+      failed(path_, "write error", e.osError());
+    }
+  }
   buffer_.clear();
 }
 
 void TextOutput::commit() {
   flushBuffer();
   if (toStandardOutput()) return;
-  if (::fsync(file_.get()) != 0) failed(path_, "write error", errno);
-  if (const int err = file_.close(); err != 0) failed(path_, "write error", err);
-  if (::rename(temp_.c_str(), path_.c_str()) != 0) failed(path_, "cannot put the file in place", errno);
-  committed_ = true;
+  try {
+    file_->commit();
+  } catch (const OpenError& e) {
+    failed(path_, "write error", e.osError());
+  }
 }
 
 }  // namespace qd::batch

@@ -6,10 +6,11 @@
 // existing file only with `force`.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/files/file_descriptor.h"
+#include "platform/files/atomic_file.h"
 
 namespace qd {
 class Runtime;
@@ -40,10 +41,8 @@ class TextOutput {
   void flushBuffer();
 
   std::string path_;  // as given; "-" for standard output
-  std::string temp_;  // the file being written, beside path_
   bool toStdout_ = false;
-  FileDescriptor file_;  // the temporary, open until commit
-  bool committed_ = false;
+  std::optional<AtomicFile> file_;  // the file being written, beside path_
   std::string buffer_;
 };
 

@@ -7,6 +7,7 @@
 // other; every refusal with its message, its status, and the files left.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "platform/value/text.h"
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "shell/shell_fixture.h"
@@ -191,6 +193,26 @@ TEST_F(BatchE2E, AFailureOnTheWayLeavesNoFileAndTheOldOneAsItWas) {
   const auto count = quilldoc({"count", "CUSTOMER", "--where", "IIF(RECNO()<3, .T., \"x\")"});
   EXPECT_EQ(count.code, 1);
   EXPECT_EQ(count.out, "");
+}
+
+TEST_F(BatchE2E, AFileSizeLimitIsAWriteErrorAndKilledRunsLeaveNothingForLong) {
+  std::ofstream("OUT.PRN") << "old";
+  // The temporary of a run that was killed: the next run writing here removes it.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string left = ".OUT.PRN.~" + std::to_string(gone) + ".0badcafe";
+  std::ofstream(left) << "half a letter";
+  const auto before = filesHere();
+  const auto r = test::runBinary("/bin/sh", {"-c", "ulimit -f 1 && exec \"$0\" \"$@\"", kQuilldoc, "print", "CUSTOMER",
+                                             "--form", "REMINDER", "-f", "-o", "OUT.PRN"});
+  EXPECT_EQ(r.signal, 0) << "not killed by SIGXFSZ";
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("OUT.PRN: write error: " + std::string(std::strerror(EFBIG))), std::string::npos) << r.err;
+  EXPECT_EQ(readFile("OUT.PRN"), "old");
+  auto expected = before;
+  expected.erase(left);
+  EXPECT_EQ(filesHere(), expected);
 }
 
 TEST_F(BatchE2E, AnInterruptedRunRemovesItsFileAndEndsByTheSignal) {

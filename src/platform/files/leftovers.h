@@ -1,18 +1,22 @@
-// Temporary files a killed program leaves beside the files it was writing:
-// a table or memo file made as "<name>.~new" and renamed into place, a text
-// file written as "<name>.~<pid>_<stamp>" and renamed over the old one.
-// They are removed at the next start, so that the user never sees them in a
-// list and a new save never collides with one.
+// Temporary files a killed program leaves beside the files it was writing,
+// removed so that the user never sees them and a new save never collides
+// with one. Every file is now written through a temporary named
+// ".<name>.~<pid>.<unique>" (atomic_file.h); older runs made "<name>.~new"
+// (under the directory's lock) and "<name>.~<pid>_<stamp>".
 #pragma once
 
 #include <string>
 
 namespace qd {
 
-// Removes, in `dir`, the "*.~new" files (the caller holds the directory's
-// lock, under which such files are made, so none is being written) and the
-// "*.~<pid>_<stamp>" files of processes that no longer run. Returns how many
+// Removes, in `dir`, the temporaries whose writing process no longer runs:
+// ".<name>.~<pid>.<unique>" and "<name>.~<pid>_<stamp>". Returns how many
 // were removed; failures to remove are left alone.
 int removeLeftTemporaries(const std::string& dir = ".");
+
+// The same, and the "*.~new" files as well: the caller holds the
+// directory's lock, under which such files were made, so none is being
+// written.
+int removeLeftTemporariesUnderLock(const std::string& dir = ".");
 
 }  // namespace qd

@@ -26,12 +26,10 @@ MemoFile::MemoFile(const std::string& path, bool writable, MemoKind kind)
   }
 }
 
-void MemoFile::createEmpty(const std::string& path) {
+std::string MemoFile::emptyFileBytes() {
   unsigned char block0[kMemoBlockLen] = {};
   writeLE32(block0, 1);
-  PosixFile f = PosixFile::create(path);
-  f.writeAt(block0, sizeof block0, 0);
-  f.sync();
+  return std::string(reinterpret_cast<const char*>(block0), sizeof block0);
 }
 
 std::string MemoFile::read(std::uint32_t block) const {

@@ -32,8 +32,8 @@ class MemoFile {
   // (DatabaseError when it is cut short or not of that kind).
   MemoFile(const std::string& path, bool writable, MemoKind kind = MemoKind::DBase3);
 
-  // Writes an empty memo file (block 0 only, next free block 1) and flushes it.
-  static void createEmpty(const std::string& path);
+  // The bytes of an empty memo file: block 0 only, next free block 1.
+  static std::string emptyFileBytes();
 
   const std::string& path() const noexcept { return file_.path(); }
   MemoKind kind() const noexcept { return kind_; }

@@ -105,7 +105,7 @@ bool createTableFromSpec(WorkAreas& areas, std::string_view name, std::string_vi
 
 void removeBuilderLeftovers() {
   const DirectoryLock noBuilderAtWork;
-  removeLeftTemporaries(".");
+  removeLeftTemporariesUnderLock(".");
   if (const auto structure = findFile(kStructureTable)) ::unlink(structure->c_str());
 }
 

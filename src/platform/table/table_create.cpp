@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/core/errors.h"
+#include "platform/files/atomic_file.h"
 #include "platform/files/files.h"
 #include "platform/table/dbf_header.h"
 #include "platform/table/dbf_table.h"
@@ -58,35 +59,6 @@ std::vector<FieldInfo> checkedFields(const std::string& file, std::vector<FieldI
   return fields;
 }
 
-// Makes the file through `make` under a temporary name beside it: a failure
-// removes what was begun and is reported under the file's own name (the
-// temporary is the program's business, not the user's).
-template <class Make>
-void underTemporary(const std::string& temp, const std::string& path, Make&& make) {
-  try {
-    make();
-  } catch (const OpenError& e) {
-    std::remove(temp.c_str());
-    throw OpenError(e.description(), path, e.osError(), e.sharing());
-  }
-}
-
-// Writes the whole file beside its final name, flushes it, then renames it
-// into place, so no half-written table is ever seen under the real name.
-void writeWhole(const std::string& path, std::string_view bytes) {
-  const std::string temp = path + std::string(kTemporarySuffix);
-  underTemporary(temp, path, [&] {
-    dbf::PosixFile f = dbf::PosixFile::create(temp);
-    f.writeAt(bytes.data(), bytes.size(), 0);
-    f.sync();
-  });
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    std::remove(temp.c_str());
-    throw OpenError("Create error", path, err);
-  }
-}
-
 std::string tablePath(const std::string& path) {
   return extension(path).empty() ? path + ".DBF" : path;
 }
@@ -108,17 +80,13 @@ void Table::create(const std::string& givenPath, const std::vector<FieldInfo>& g
     const std::string_view ext = extension(path);
     const bool lower = ext.size() > 1 && ext[1] >= 'a' && ext[1] <= 'z';
     const std::string dbt = withExtension(path, lower ? ".dbt" : ".DBT");
-    const std::string temp = dbt + std::string(kTemporarySuffix);
-    underTemporary(temp, dbt, [&] { dbf::MemoFile::createEmpty(temp); });
-    if (std::rename(temp.c_str(), dbt.c_str()) != 0) {
-      const int err = errno;
-      std::remove(temp.c_str());
-      throw OpenError("Create error", dbt, err);
-    }
+    writeFileAtomically(dbt, dbf::MemoFile::emptyFileBytes());
   }
   std::string bytes = dbf::buildHeader(fields, kCodePage437);
   bytes += dbf::kEndOfData;
-  writeWhole(path, bytes);
+  // Written whole beside its name and renamed into place: no half-made
+  // table is ever seen under the real name.
+  writeFileAtomically(path, bytes);
 }
 
 void Table::createStructureExtended(const std::string& path) {

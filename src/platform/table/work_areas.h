@@ -37,11 +37,6 @@ FieldBytes fieldBytes(const FieldInfo& f) noexcept;
 
 enum class OpenMode { ReadOnly, ReadWrite };
 
-// A new table or memo file is made under its name with this added and then
-// renamed into place (see Table::create); one left behind by a killed
-// program is found by it.
-inline constexpr std::string_view kTemporarySuffix = ".~new";
-
 class Table {
  public:
   // Opens a .DBF (and its .DBT when the table has memo fields). Throws
