@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 
 #include "platform/core/errors.h"
 
@@ -17,17 +16,7 @@ FileOutput::FileOutput(std::string path) : path_(std::move(path)) {
     toStdout_ = true;
     return;
   }
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  temp_ = path_ + ".~" + std::to_string(::getpid()) + "_" + std::to_string(stamp);
-  fd_.reset(::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (!fd_.isOpen()) {
-    const int err = errno;
-    temp_.clear();
-    throw OpenError("Create error", path_, err);
-  }
-  // The file keeps the mode of the one it replaces.
-  struct stat old {};
-  if (::stat(path_.c_str(), &old) == 0) ::fchmod(fd_.get(), old.st_mode & 07777);
+  file_.emplace(path_);
   buffer_.reserve(kChunk);
 }
 
@@ -35,44 +24,55 @@ FileOutput::~FileOutput() { discard(); }
 
 void FileOutput::flush() {
   if (buffer_.empty()) return;
-  const int fd = toStdout_ ? STDOUT_FILENO : fd_.get();
-  const std::size_t done = writeAll(fd, buffer_);
-  if (done == buffer_.size()) {
-    buffer_.clear();
-    return;
+  if (toStdout_) {
+    const std::size_t done = writeAll(STDOUT_FILENO, buffer_);
+    if (done == buffer_.size()) {
+      buffer_.clear();
+      return;
+    }
+    const int err = errno;
+    buffer_.erase(0, done);  // kept for a retry
+    throw OpenError("Write error", "standard output", err);
   }
-  const int err = errno;
-  buffer_.erase(0, done);  // kept for a retry
-  throw OpenError("Write error", toStdout_ ? std::string("standard output") : path_, err);
+  if (!file_) return;
+  const std::uint64_t before = file_->size();
+  try {
+    file_->write(buffer_);
+  } catch (const OpenError& e) {
+    buffer_.erase(0, static_cast<std::size_t>(file_->size() - before));  // the rest kept for a retry
+    throw OpenError("Write error", path_, e.osError());
+  }
+  buffer_.clear();
 }
 
 void FileOutput::commit() {
   flush();
-  if (toStdout_) return;
-  if (temp_.empty()) return;
-  if (::fsync(fd_.get()) != 0) throw OpenError("Write error", path_, errno);
-  if (const int err = fd_.close(); err != 0) throw OpenError("Write error", path_, err);
-  if (::rename(temp_.c_str(), path_.c_str()) != 0) throw OpenError("Write error", path_, errno);
-  temp_.clear();
+  if (!file_) return;
+  try {
+    file_->commit();
+  } catch (const OpenError& e) {
+    file_.reset();
+    throw OpenError("Write error", path_, e.osError());
+  }
+  file_.reset();
 }
 
 bool FileOutput::commitWritten() noexcept {
   buffer_.clear();
-  if (toStdout_ || temp_.empty()) return false;
-  fd_.reset();
-  if (::rename(temp_.c_str(), path_.c_str()) != 0) {
+  if (!file_) return false;
+  try {
+    file_->commit();
+    file_.reset();
+    return true;
+  } catch (...) {
     discard();
     return false;
   }
-  temp_.clear();
-  return true;
 }
 
 void FileOutput::discard() noexcept {
   buffer_.clear();
-  fd_.reset();
-  if (!temp_.empty()) ::unlink(temp_.c_str());
-  temp_.clear();
+  file_.reset();
 }
 
 }  // namespace qd::printing

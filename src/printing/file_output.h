@@ -1,15 +1,16 @@
-// A file a print run writes: made as a temporary beside its name
-// ("<name>.~<pid>_<stamp>", the kind removeLeftTemporaries() clears after a
-// crash) and renamed into place when complete, so a run that fails or is
+// A file a print run writes: made as a temporary beside its name (an
+// AtomicFile, whose leftovers the next writer clears after a crash) and
+// renamed into place when complete, so a run that fails or is
 // interrupted never leaves half a file in place of the old one. "-" is
 // standard output, written as it comes. Writes are buffered; a write that
 // fails keeps what it could not write, so flush() can try again.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/files/file_descriptor.h"
+#include "platform/files/atomic_file.h"
 
 namespace qd::printing {
 
@@ -46,9 +47,8 @@ class FileOutput {
   static constexpr std::size_t kChunk = 256 * 1024;
 
   std::string path_;
-  std::string temp_;  // "" when done, or for standard output
+  std::optional<AtomicFile> file_;  // none when done, or for standard output
   bool toStdout_ = false;
-  FileDescriptor fd_;
   std::string buffer_;
 };
 

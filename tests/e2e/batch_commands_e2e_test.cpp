@@ -208,7 +208,7 @@ TEST_F(BatchE2E, AFileSizeLimitIsAWriteErrorAndKilledRunsLeaveNothingForLong) {
                                              "--form", "REMINDER", "-f", "-o", "OUT.PRN"});
   EXPECT_EQ(r.signal, 0) << "not killed by SIGXFSZ";
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("OUT.PRN: write error: " + std::string(std::strerror(EFBIG))), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("OUT.PRN: Write error: " + std::string(std::strerror(EFBIG))), std::string::npos) << r.err;
   EXPECT_EQ(readFile("OUT.PRN"), "old");
   auto expected = before;
   expected.erase(left);

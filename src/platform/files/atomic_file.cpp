@@ -184,7 +184,9 @@ void AtomicFile::failed(int err) {
 
 void AtomicFile::write(std::string_view bytes) {
   if (temp_.empty()) throw OpenError("Write error", target_, EBADF);
-  if (writeAll(file_.get(), bytes) != bytes.size()) failed(errno);
+  const std::size_t done = writeAll(file_.get(), bytes);
+  size_ += done;
+  if (done != bytes.size()) throw OpenError("Write error", target_, errno);
 }
 
 void AtomicFile::commit() {

@@ -13,6 +13,7 @@
 // the link stays, as an editor's save does.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -38,11 +39,15 @@ class AtomicFile {
   int fd() const noexcept { return file_.get(); }
 
   // Appends bytes. Throws OpenError ("Write error", the target, errno: a
-  // full disk, EFBIG beyond the file size limit) and removes the temporary.
+  // full disk, EFBIG beyond the file size limit); what went out stays in the
+  // temporary (size() tells how much), so a caller may write the rest again.
   void write(std::string_view bytes);
+  // The bytes written so far.
+  std::uint64_t size() const noexcept { return size_; }
   // Flushes the file to disk and renames it over the target; signals are
   // held back while it is renamed and forgotten, so a signal handler sees
-  // either the temporary or the finished file. Throws OpenError as write().
+  // either the temporary or the finished file. Throws OpenError ("Write
+  // error") and removes the temporary.
   void commit();
   // Removes the temporary now; the target is left as it was.
   void discard() noexcept;
@@ -53,6 +58,7 @@ class AtomicFile {
   std::string target_;
   std::string temp_;
   FileDescriptor file_;
+  std::uint64_t size_ = 0;
   int slot_ = -1;  // where the temporary is known to the signal handler
 };
 
