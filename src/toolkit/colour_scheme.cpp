@@ -74,21 +74,18 @@ bool inittes(Runtime& rt) {
   return true;
 }
 
-std::string cls(Runtime& rt) {
+void cls(Runtime& rt) {
   rt.console.clear(0, 0, kRows - 1, kCols - 1);
-  return "";
 }
 
-std::string cls(Runtime& rt, double attr) {
+void cls(Runtime& rt, int attr) {
   cls(rt);
   att(rt, 0, 0, kRows - 1, kCols - 1, attr);
-  return "";
 }
 
-std::string cls(Runtime& rt, double attr, std::string_view fill) {
+void cls(Runtime& rt, int attr, std::string_view fill) {
   cls(rt);
   att(rt, 0, 0, kRows - 1, kCols - 1, attr, fill);
-  return "";
 }
 
 }  // namespace qd

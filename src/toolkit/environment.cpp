@@ -9,7 +9,6 @@
 #include "platform/value/text.h"
 #include "toolkit/environment.h"
 #include "video/video.h"
-#include "video/xbase_number.h"
 
 namespace qd {
 
@@ -95,7 +94,7 @@ std::string save_env(Runtime& rt) {
   return env;
 }
 
-std::string rest_env(Runtime& rt, std::string_view env) {
+void rest_env(Runtime& rt, std::string_view env) {
   for (int n = 1; n <= kSettings; ++n) {
     const char c = at(env, kSettingsAt + static_cast<std::size_t>(n) - 1);
     if (c == 'T' || c == 'F') rt.console.set(static_cast<Setting>(n), c == 'T');
@@ -122,11 +121,9 @@ std::string rest_env(Runtime& rt, std::string_view env) {
   }
   const std::string_view colour = env.size() > kColorAt ? env.substr(kColorAt, kColorWidth) : std::string_view();
   rt.console.setColor(trimBlanks(colour));
-  return "";
 }
 
-bool t_stat(const Runtime& rt, double n) {
-  const int which = xbaseInt(n);
+bool t_stat(const Runtime& rt, int which) {
   if (which < 1 || which > kSettings) return false;
   return rt.console.setting(which);
 }
@@ -140,9 +137,8 @@ int setk(Runtime& rt, ArrayData* keys, ArrayData* names) {
   return static_cast<int>(entries.size());
 }
 
-std::string ctrlw(Runtime& rt) {
+void ctrlw(Runtime& rt) {
   rt.console.keyboard(std::string(1, static_cast<char>(key::CtrlW)));
-  return "";
 }
 
 void registerToolkitProcedures(Runtime& rt) {

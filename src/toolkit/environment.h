@@ -28,19 +28,19 @@ inline constexpr std::size_t kEnvHotKeySize = 19;
 // SAVE__ENV
 std::string save_env(Runtime& rt);
 // REST__ENV: settings, READEXIT, hot keys (added to what is assigned now),
-// screen, insert mode, Caps Lock, colour, in that order. Returns "".
-std::string rest_env(Runtime& rt, std::string_view env);
+// screen, insert mode, Caps Lock, colour, in that order.
+void rest_env(Runtime& rt, std::string_view env);
 
 // T_STAT(n): setting n (1-19) is ON; false for any other number.
-bool t_stat(const Runtime& rt, double n);
+bool t_stat(const Runtime& rt, int n);
 
 // SETK([keys [, names]]): the number of hot-key assignments; fills element i
 // of keys (numbers) and names (texts) for each assignment i that fits. A null
 // pointer stands for an argument that is not an array.
 int setk(Runtime& rt, ArrayData* keys = nullptr, ArrayData* names = nullptr);
 
-// CTRLW: replaces the type-ahead with one Ctrl-W (23). Returns "".
-std::string ctrlw(Runtime& rt);
+// CTRLW: replaces the type-ahead with one Ctrl-W (23).
+void ctrlw(Runtime& rt);
 // Makes the toolkit's key procedures (CTRLW) known to the console, so that
 // SET KEY n TO CTRLW (and a restored environment naming it) can run it.
 void registerToolkitProcedures(Runtime& rt);

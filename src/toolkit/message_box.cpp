@@ -6,7 +6,6 @@
 #include "platform/runtime/runtime.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/windows.h"
-#include "video/xbase_number.h"
 
 namespace qd {
 
@@ -14,14 +13,14 @@ namespace {
 constexpr std::size_t kMaxLines = 9;
 }
 
-std::string msg(Runtime& rt, const std::vector<std::string>& lines) {
+void msg(Runtime& rt, const std::vector<std::string>& lines) {
   const int n = static_cast<int>(std::min(lines.size(), kMaxLines));
   std::size_t longest = 0;
   for (int k = 0; k < n; ++k) longest = std::max(longest, lines[static_cast<std::size_t>(k)].size());
   const int w = std::max(static_cast<int>(longest) + 1, 16);
-  // The left edge comes out with a half for an odd width; its integer part
-  // is used, and the right edge follows from it.
-  const int left = xbaseInt((79 - w) / 2.0 - 1);
+  // Centred: the left edge of an odd width lies on a half column, which is
+  // dropped (toward zero), and the right edge follows from it.
+  const int left = (79 - w - 2) / 2;
   const int right = left + w + 2;
   const int top = 8, bottom = 10 + n;
 
@@ -29,7 +28,6 @@ std::string msg(Runtime& rt, const std::vector<std::string>& lines) {
   for (int k = 1; k <= n; ++k) rt.console.say(8 + k, left + 2, lines[static_cast<std::size_t>(k - 1)]);
   rt.console.say(9 + n, left + 2, "Press a key...");
   rt.console.inkey(0);  // the key stays the last key for the caller
-  return "";
 }
 
 bool p_ready(Runtime& rt) {

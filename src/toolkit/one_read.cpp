@@ -16,9 +16,9 @@ namespace {
 constexpr std::size_t kMaxFields = 4;
 }
 
-std::string one_read(Runtime& rt, const std::vector<ReadField>& fields) {
+void one_read(Runtime& rt, const std::vector<ReadField>& fields) {
   const std::size_t n = std::min(fields.size(), kMaxFields);
-  if (n == 0) return "";
+  if (n == 0) return;
   const int top = 6, left = 10;
   const int bottom = top + 2 * static_cast<int>(n) + 1;
   int right = left + 14;
@@ -54,12 +54,11 @@ std::string one_read(Runtime& rt, const std::vector<ReadField>& fields) {
     rt.console.set(Setting::Cursor, false);
     rt.console.showCursor(false);
   }
-  return "";
 }
 
-std::string one_read(Runtime& rt, std::string_view prompt, Value& var, std::string_view picture,
-                     std::string_view name) {
-  return one_read(rt, {ReadField{std::string(prompt), &var, std::string(picture), std::string(name)}});
+void one_read(Runtime& rt, std::string_view prompt, Value& var, std::string_view picture,
+              std::string_view name) {
+  one_read(rt, {ReadField{std::string(prompt), &var, std::string(picture), std::string(name)}});
 }
 
 }  // namespace qd

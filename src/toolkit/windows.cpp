@@ -1,13 +1,13 @@
-// MAKEWIND and KILLWIND: named windows that save the screen and colour under
-// them, grow from the centre when opened and shrink away when closed.
+// Named windows that save the screen and colour under them on the runtime's
+// window stack, grow from the centre when opened and shrink away when closed.
 #include "toolkit/windows.h"
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "platform/runtime/runtime.h"
 #include "video/video.h"
-#include "video/xbase_number.h"
 
 namespace qd {
 
@@ -18,34 +18,23 @@ bool explodeOn(const Runtime& rt) {
   return x && x->isLogic() && x->logic();
 }
 
-// The region a window saves: its box plus the strip its shadow covers (one
-// row below, one column to the left). Computed in xBase numbers and then
-// truncated, as the screen operations take integers.
-struct Region {
-  int top, left, bottom, right;
-};
-Region savedRegion(double top, double left, double bottom, double right) {
-  return {xbaseInt(top), xbaseInt(left - 1), xbaseInt(bottom + 1), xbaseInt(right)};
+// The cells a window saves: its box plus the strip its shadow covers (one
+// row below, one column to the left).
+CellRect coveredCells(const CellRect& box) { return {box.top, box.left - 1, box.bottom + 1, box.right}; }
+
+std::string saveCells(Runtime& rt, const CellRect& r) {
+  return rt.console.screen().save(r.top, r.left, r.bottom, r.right);
+}
+void restoreCells(Runtime& rt, const CellRect& r, std::string_view saved) {
+  rt.console.screen().restore(r.top, r.left, r.bottom, r.right, saved);
 }
 
-std::string saveRect(Runtime& rt, const WindowRect& r) {
-  return rt.console.screen().save(xbaseInt(r.top), xbaseInt(r.left), xbaseInt(r.bottom),
-                                  xbaseInt(r.right));
-}
-void restoreRect(Runtime& rt, const WindowRect& r, std::string_view saved) {
-  rt.console.screen().restore(xbaseInt(r.top), xbaseInt(r.left), xbaseInt(r.bottom),
-                              xbaseInt(r.right), saved);
-}
-
-std::string openWindow(Runtime& rt, std::string_view name, double top, double left, double bottom,
-                       double right, const std::string_view* color) {
-  const std::string screenVar = windowScreenVar(name);
-  const std::string colorVar = windowColorVar(name);
-  rt.vars.declarePublic(screenVar);
-  rt.vars.declarePublic(colorVar);
-  rt.vars.assign(colorVar, Value::chr(rt.console.color()));
-  const Region reg = savedRegion(top, left, bottom, right);
-  rt.vars.assign(screenVar, Value::chr(rt.console.screen().save(reg.top, reg.left, reg.bottom, reg.right)));
+void openWindow(Runtime& rt, std::string_view name, const CellRect& box, const std::string_view* color) {
+  WindowStack::Window w;
+  w.name = std::string(name);
+  w.box = box;
+  w.covered = coveredCells(box);
+  w.beneath = saveCells(rt, w.covered);
 
   std::string windowColor;
   if (color) {
@@ -55,105 +44,90 @@ std::string openWindow(Runtime& rt, std::string_view name, double top, double le
     // Without a usable pop-up colour the window keeps the colour in force.
     windowColor = colourVar(rt, "C_POPCOL");
   }
-  rt.vars.assign(colorVar, Value::chr(rt.console.setColor(windowColor)));
+  w.colourBefore = rt.console.setColor(windowColor);
+  rt.windows.open(std::move(w));
 
-  if (explodeOn(rt)) growWindow(rt, top, left, bottom, right, standard(rt));
-  bxx(rt, top, left, bottom, right, standard(rt), 1);
-  return "";
+  if (explodeOn(rt)) growWindow(rt, box, standard(rt));
+  bxx(rt, box.top, box.left, box.bottom, box.right, standard(rt), 1);
 }
 
 }  // namespace
 
-std::string windowScreenVar(std::string_view name) {
-  return MemVars::normalize("W__" + std::string(name));
+bool windowOpen(const Runtime& rt, std::string_view name) { return rt.windows.find(name) != nullptr; }
+
+void makewind(Runtime& rt, std::string_view name, int top, int left, int bottom, int right) {
+  openWindow(rt, name, {top, left, bottom, right}, nullptr);
 }
 
-std::string windowColorVar(std::string_view name) {
-  return MemVars::normalize("O__" + std::string(name));
+void makewind(Runtime& rt, std::string_view name, int top, int left, int bottom, int right,
+              std::string_view color) {
+  openWindow(rt, name, {top, left, bottom, right}, &color);
 }
 
-bool windowOpen(const Runtime& rt, std::string_view name) {
-  return rt.vars.exists(windowScreenVar(name));
+void killwind(Runtime& rt, std::string_view name) {
+  std::optional<WindowStack::Window> w = rt.windows.close(name);
+  if (!w) return;  // a window that was never opened has nothing to put back
+  if (explodeOn(rt)) shrinkWindow(rt, w->beneath, w->box);
+  restoreCells(rt, w->covered, w->beneath);
+  rt.console.setColor(w->colourBefore);
 }
 
-std::string makewind(Runtime& rt, std::string_view name, double top, double left, double bottom,
-                     double right) {
-  return openWindow(rt, name, top, left, bottom, right, nullptr);
-}
-
-std::string makewind(Runtime& rt, std::string_view name, double top, double left, double bottom,
-                     double right, std::string_view color) {
-  return openWindow(rt, name, top, left, bottom, right, &color);
-}
-
-std::string killwind(Runtime& rt, std::string_view name, double top, double left, double bottom,
-                     double right) {
-  const std::string screenVar = windowScreenVar(name);
-  const std::string colorVar = windowColorVar(name);
-  const Value* savedVar = rt.vars.find(screenVar);
-  // A window that was never opened has nothing to put back.
-  if (savedVar && savedVar->isChar()) {
-    const std::string saved = savedVar->str();
-    if (explodeOn(rt)) shrinkWindow(rt, saved, top, left, bottom, right);
-    const Region reg = savedRegion(top, left, bottom, right);
-    rt.console.screen().restore(reg.top, reg.left, reg.bottom, reg.right, saved);
-  }
-  if (const Value* oldColor = rt.vars.find(colorVar); oldColor && oldColor->isChar()) {
-    rt.console.setColor(oldColor->str());
-  }
-  rt.vars.release(colorVar);
-  rt.vars.release(screenVar);
-  return "";
-}
-
-ScopedWindow::ScopedWindow(Runtime& rt, std::string_view name, double top, double left, double bottom,
-                           double right)
-    : rt_(rt), name_(name), rect_{top, left, bottom, right}, exceptions_(std::uncaught_exceptions()) {
+ScopedWindow::ScopedWindow(Runtime& rt, std::string_view name, int top, int left, int bottom, int right)
+    : rt_(rt), name_(name), exceptions_(std::uncaught_exceptions()) {
   makewind(rt, name, top, left, bottom, right);
 }
 
-ScopedWindow::ScopedWindow(Runtime& rt, std::string_view name, double top, double left, double bottom,
-                           double right, std::string_view color)
-    : rt_(rt), name_(name), rect_{top, left, bottom, right}, exceptions_(std::uncaught_exceptions()) {
+ScopedWindow::ScopedWindow(Runtime& rt, std::string_view name, int top, int left, int bottom, int right,
+                           std::string_view color)
+    : rt_(rt), name_(name), exceptions_(std::uncaught_exceptions()) {
   makewind(rt, name, top, left, bottom, right, color);
 }
 
-ScopedWindow::~ScopedWindow() noexcept(false) {
-  if (std::uncaught_exceptions() == exceptions_) close();
+ScopedWindow::~ScopedWindow() {
+  if (std::uncaught_exceptions() != exceptions_) return;
+  try {
+    close();
+  } catch (...) {
+    // See the header: the failure shows again where it can be reported.
+  }
 }
 
 void ScopedWindow::close() {
   if (!open_) return;
   open_ = false;
-  killwind(rt_, name_, rect_.top, rect_.left, rect_.bottom, rect_.right);
+  killwind(rt_, name_);
 }
 
-std::vector<WindowRect> growFrames(double top, double left, double bottom, double right) {
-  std::vector<WindowRect> frames;
-  WindowRect in;
-  in.top = in.bottom = top + (bottom - top) / 2;
-  in.left = in.right = left + (right - left) / 2;
-  while (in.left > left) {
-    frames.push_back(in);
-    in.left -= 2;
-    in.right += 2;
-    in.top -= 1;
-    in.bottom += 1;
-    if (in.top < top) {
-      in.top = top;
-      in.bottom = bottom;
+// The animation works in half cells: the centre of a window of an even
+// height or width lies between two cells. A frame is drawn at the cells its
+// halves fall in.
+std::vector<CellRect> growFrames(const CellRect& box) {
+  const int top2 = 2 * box.top, left2 = 2 * box.left, bottom2 = 2 * box.bottom, right2 = 2 * box.right;
+  CellRect in;  // in half cells
+  in.top = in.bottom = top2 + (bottom2 - top2) / 2;
+  in.left = in.right = left2 + (right2 - left2) / 2;
+  std::vector<CellRect> frames;
+  while (in.left > left2) {
+    frames.push_back({in.top / 2, in.left / 2, in.bottom / 2, in.right / 2});
+    in.left -= 4;
+    in.right += 4;
+    in.top -= 2;
+    in.bottom += 2;
+    if (in.top < top2) {
+      in.top = top2;
+      in.bottom = bottom2;
     }
-    if (in.left < left) {
-      in.left = left;
-      in.right = right;
+    if (in.left < left2) {
+      in.left = left2;
+      in.right = right2;
     }
   }
   return frames;
 }
 
-std::vector<WindowRect> shrinkSteps(double top, double left, double bottom, double right) {
-  std::vector<WindowRect> steps;
-  WindowRect in{top, left, bottom, right};
+std::vector<CellRect> shrinkSteps(const CellRect& box) {
+  std::vector<CellRect> steps;
+  CellRect in = box;
   while (in.left < in.right) {
     in.right -= 4;
     in.left += 4;
@@ -178,29 +152,28 @@ int frameHoldMs(std::size_t frames) {
 }
 }  // namespace
 
-void growWindow(Runtime& rt, double top, double left, double bottom, double right, int attr,
-                const std::function<void()>& onFrame) {
-  const std::vector<WindowRect> frames = growFrames(top, left, bottom, right);
+void growWindow(Runtime& rt, const CellRect& box, int attr, const std::function<void()>& onFrame) {
+  const std::vector<CellRect> frames = growFrames(box);
   const int hold = frameHoldMs(frames.size());
-  for (const WindowRect& f : frames) {
+  for (const CellRect& f : frames) {
     bxx(rt, f.top, f.left, f.bottom, f.right, attr);
     rt.console.animationFrame(hold);
     if (onFrame) onFrame();
   }
 }
 
-void shrinkWindow(Runtime& rt, std::string_view saved, double top, double left, double bottom,
-                  double right, const std::function<void()>& onFrame) {
-  const WindowRect whole{top, left - 1, bottom + 1, right};
-  const std::vector<WindowRect> steps = shrinkSteps(top, left, bottom, right);
+void shrinkWindow(Runtime& rt, std::string_view beneath, const CellRect& box,
+                  const std::function<void()>& onFrame) {
+  const CellRect whole = coveredCells(box);
+  const std::vector<CellRect> steps = shrinkSteps(box);
   const int hold = frameHoldMs(steps.size());
-  for (const WindowRect& keep : steps) {
+  for (const CellRect& keep : steps) {
     // Keep the part of the window that stays, put the screen beneath back,
     // then the kept part over it. A step whose left passed its right is a
     // single column after the clamping of the screen operations.
-    const std::string kept = saveRect(rt, keep);
-    restoreRect(rt, whole, saved);
-    restoreRect(rt, keep, kept);
+    const std::string kept = saveCells(rt, keep);
+    restoreCells(rt, whole, beneath);
+    restoreCells(rt, keep, kept);
     rt.console.animationFrame(hold);
     if (onFrame) onFrame();
   }

@@ -6,18 +6,16 @@
 
 #include "platform/runtime/runtime.h"
 #include "video/video.h"
-#include "video/xbase_number.h"
 
 namespace qd {
 
 namespace {
 
 struct BoxArgs {
-  double top, left, bottom, right;
-  std::optional<double> attr;        // passed as the fifth argument
-  std::optional<double> shadowPos;   // sixth
-  std::optional<double> shadowAttr;  // seventh
-  std::optional<std::string_view> frame;  // used only with exactly eight
+  int top, left, bottom, right;
+  std::optional<int> attr;        // else the standard colour
+  std::optional<int> shadowPos;   // else no shadow
+  std::optional<int> shadowAttr;  // else light grey on black
 };
 
 // Keypad direction of the shadow: 1 lower left, 3 lower right, 7 upper left,
@@ -46,22 +44,16 @@ void drawShadow(ScreenBuffer& screen, int t, int l, int b, int r, int pos, std::
 
 void drawBox(Runtime& rt, const BoxArgs& a) {
   ScreenBuffer& screen = rt.console.screen();
-  const int t = xbaseInt(a.top), l = xbaseInt(a.left), b = xbaseInt(a.bottom), r = xbaseInt(a.right);
-  const auto attr = static_cast<std::uint8_t>(
-      a.attr ? (xbaseInt(*a.attr) & 0xFF) : rt.console.standardAttr());
+  const int t = a.top, l = a.left, b = a.bottom, r = a.right;
+  const auto attr = static_cast<std::uint8_t>(a.attr ? (*a.attr & 0xFF) : rt.console.standardAttr());
 
   if (a.shadowPos) {
-    const auto shAttr = static_cast<std::uint8_t>(a.shadowAttr ? (xbaseInt(*a.shadowAttr) & 0xFF) : 7);
-    drawShadow(screen, t, l, b, r, xbaseInt(*a.shadowPos), shAttr);
+    const auto shAttr = static_cast<std::uint8_t>(a.shadowAttr ? (*a.shadowAttr & 0xFF) : 7);
+    drawShadow(screen, t, l, b, r, *a.shadowPos, shAttr);
   }
 
-  // Frame positions 1-9; a short frame string takes the missing positions
-  // from the default frame rather than reading past its end.
-  const std::string_view given = a.frame ? *a.frame : kDefaultFrame;
-  auto f = [&](int pos) -> std::uint8_t {
-    const auto i = static_cast<std::size_t>(pos - 1);
-    return static_cast<std::uint8_t>(i < given.size() ? given[i] : kDefaultFrame[i]);
-  };
+  // Frame positions 1-9.
+  auto f = [](int pos) { return static_cast<std::uint8_t>(kDefaultFrame[static_cast<std::size_t>(pos - 1)]); };
 
   // Corners in this order: where they coincide the later one wins.
   screen.set(t, l, f(1), attr);
@@ -86,32 +78,20 @@ void drawBox(Runtime& rt, const BoxArgs& a) {
 
 }  // namespace
 
-void bxx(Runtime& rt, double top, double left, double bottom, double right) {
-  drawBox(rt, {top, left, bottom, right, {}, {}, {}, {}});
+void bxx(Runtime& rt, int top, int left, int bottom, int right) {
+  drawBox(rt, {top, left, bottom, right, {}, {}, {}});
 }
 
-void bxx(Runtime& rt, double top, double left, double bottom, double right, double attr) {
-  drawBox(rt, {top, left, bottom, right, attr, {}, {}, {}});
+void bxx(Runtime& rt, int top, int left, int bottom, int right, int attr) {
+  drawBox(rt, {top, left, bottom, right, attr, {}, {}});
 }
 
-void bxx(Runtime& rt, double top, double left, double bottom, double right, double attr,
-         double shadowPos) {
-  drawBox(rt, {top, left, bottom, right, attr, shadowPos, {}, {}});
+void bxx(Runtime& rt, int top, int left, int bottom, int right, int attr, int shadowPos) {
+  drawBox(rt, {top, left, bottom, right, attr, shadowPos, {}});
 }
 
-void bxx(Runtime& rt, double top, double left, double bottom, double right, double attr,
-         double shadowPos, double shadowAttr) {
-  drawBox(rt, {top, left, bottom, right, attr, shadowPos, shadowAttr, {}});
-}
-
-void bxx(Runtime& rt, double top, double left, double bottom, double right, double attr,
-         double shadowPos, double shadowAttr, std::string_view frame) {
-  drawBox(rt, {top, left, bottom, right, attr, shadowPos, shadowAttr, frame});
-}
-
-void bxx(Runtime& rt, double top, double left, double bottom, double right, double attr,
-         double shadowPos, double shadowAttr, std::string_view /*frame*/, const Value& /*ninth*/) {
-  drawBox(rt, {top, left, bottom, right, attr, shadowPos, shadowAttr, {}});
+void bxx(Runtime& rt, int top, int left, int bottom, int right, int attr, int shadowPos, int shadowAttr) {
+  drawBox(rt, {top, left, bottom, right, attr, shadowPos, shadowAttr});
 }
 
 }  // namespace qd

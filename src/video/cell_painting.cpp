@@ -5,7 +5,6 @@
 #include "platform/runtime/runtime.h"
 #include "video/video.h"
 #include "platform/value/text.h"
-#include "video/xbase_number.h"
 
 namespace qd {
 
@@ -13,13 +12,12 @@ namespace {
 
 // Paints attributes (and, when fill is given, characters) over the
 // rectangle; rows and columns off the screen are skipped.
-void paint(Runtime& rt, double top, double left, double bottom, double right, double attr,
-           const std::string_view* fill) {
+void paint(Runtime& rt, int top, int left, int bottom, int right, int attr, const std::string_view* fill) {
   ScreenBuffer& screen = rt.console.screen();
-  const auto a = static_cast<std::uint8_t>(xbaseInt(attr) & 0xFF);
+  const auto a = static_cast<std::uint8_t>(attr & 0xFF);
   const auto ch = static_cast<std::uint8_t>(fill && !fill->empty() ? (*fill)[0] : 0);
-  const int t = std::max(xbaseInt(top), 0), b = std::min(xbaseInt(bottom), kRows - 1);
-  const int l = std::max(xbaseInt(left), 0), r = std::min(xbaseInt(right), kCols - 1);
+  const int t = std::max(top, 0), b = std::min(bottom, kRows - 1);
+  const int l = std::max(left, 0), r = std::min(right, kCols - 1);
   for (int row = t; row <= b; ++row) {
     for (int col = l; col <= r; ++col) {
       if (fill) {
@@ -33,27 +31,21 @@ void paint(Runtime& rt, double top, double left, double bottom, double right, do
 
 }  // namespace
 
-void att(Runtime& rt, double top, double left, double bottom, double right, double attr) {
+void att(Runtime& rt, int top, int left, int bottom, int right, int attr) {
   paint(rt, top, left, bottom, right, attr, nullptr);
 }
 
-void att(Runtime& rt, double top, double left, double bottom, double right, double attr,
-         std::string_view fill) {
+void att(Runtime& rt, int top, int left, int bottom, int right, int attr, std::string_view fill) {
   paint(rt, top, left, bottom, right, attr, &fill);
 }
 
-void att(Runtime& rt, double top, double left, double bottom, double right, double attr,
-         std::string_view /*fill*/, const Value& /*seventh*/) {
-  paint(rt, top, left, bottom, right, attr, nullptr);
-}
-
-void prnt(Runtime& rt, double row, double col, std::string_view text, double attr) {
+void prnt(Runtime& rt, int row, int col, std::string_view text, int attr) {
   // The cells are consecutive in the buffer, so a text past column 79 goes on
   // at the start of the next row; bytes before the first or after the last
   // cell are dropped.
   std::uint8_t* cells = rt.console.screen().bytes();
-  const auto a = static_cast<std::uint8_t>(xbaseInt(attr) & 0xFF);
-  long offset = static_cast<long>(xbaseInt(row)) * kCols * 2 + static_cast<long>(xbaseInt(col)) * 2;
+  const auto a = static_cast<std::uint8_t>(attr & 0xFF);
+  long offset = static_cast<long>(row) * kCols * 2 + static_cast<long>(col) * 2;
   for (const unsigned char c : textBytes(text)) {
     if (offset >= kScreenBytes) break;
     if (offset >= 0) {

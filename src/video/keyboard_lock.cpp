@@ -2,7 +2,6 @@
 // flag byte (the console applies Caps Lock to typed letters).
 #include "platform/runtime/runtime.h"
 #include "video/video.h"
-#include "video/xbase_number.h"
 
 namespace qd {
 
@@ -18,8 +17,7 @@ void capsloff(Runtime& rt) {
   rt.console.setLockFlags(static_cast<std::uint8_t>(rt.console.lockFlags() & ~kCapsLock));
 }
 
-bool keybd(const Runtime& rt, double n) {
-  const int which = xbaseInt(n);
+bool keybd(const Runtime& rt, int which) {
   if (which < 1 || which > 4) return false;
   // 1 insert (bit 7), 2 Caps Lock (6), 3 Num Lock (5), 4 Scroll Lock (4).
   const auto bit = static_cast<std::uint8_t>(0x80 >> (which - 1));

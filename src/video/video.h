@@ -3,19 +3,11 @@
 // buffer (the program's video memory), the attribute bytes of the current
 // colour pairs, and the keyboard's lock state (Caps Lock on/off, KEYBD).
 //
-// Coordinates and attributes are xBase numbers: a fraction is truncated toward
-// zero (the window animation passes halves). Cells outside the screen are
-// clipped. The routines move no cursor, change no colour and echo nothing.
-//
-// The number of arguments decides the optional behaviour, so each optional
-// form is its own overload: att() with five arguments only recolours, with a
-// sixth (fill) string also refills, with seven (or more) again only recolours;
-// bxx() takes 4 to 9 arguments as listed below.
+// Cells outside the screen are clipped; an attribute is its low byte. The
+// routines move no cursor, change no colour and echo nothing.
 #pragma once
 
 #include <string_view>
-
-#include "platform/value/value.h"
 
 namespace qd {
 
@@ -25,37 +17,24 @@ class Runtime;
 inline constexpr std::string_view kDefaultFrame = "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3\x20";
 
 // ATT(top, left, bottom, right, attribute): attributes only.
-void att(Runtime& rt, double top, double left, double bottom, double right, double attr);
+void att(Runtime& rt, int top, int left, int bottom, int right, int attr);
 // ATT(..., attribute, fill): attributes and the first byte of fill as
 // character (code 0 when fill is empty).
-void att(Runtime& rt, double top, double left, double bottom, double right, double attr,
-         std::string_view fill);
-// ATT with seven arguments: attributes only; fill and the seventh are unused.
-void att(Runtime& rt, double top, double left, double bottom, double right, double attr,
-         std::string_view fill, const Value& seventh);
+void att(Runtime& rt, int top, int left, int bottom, int right, int attr, std::string_view fill);
 
 // BXX(top, left, bottom, right): box in the standard colour, no shadow.
-void bxx(Runtime& rt, double top, double left, double bottom, double right);
+void bxx(Runtime& rt, int top, int left, int bottom, int right);
 // BXX(..., attribute): box in that attribute, no shadow.
-void bxx(Runtime& rt, double top, double left, double bottom, double right, double attr);
+void bxx(Runtime& rt, int top, int left, int bottom, int right, int attr);
 // BXX(..., attribute, shadow position): shadow in attribute 7 (light grey on
 // black) on the keypad side 1, 3, 7 or 9; any other position shows none.
-void bxx(Runtime& rt, double top, double left, double bottom, double right, double attr,
-         double shadowPos);
+void bxx(Runtime& rt, int top, int left, int bottom, int right, int attr, int shadowPos);
 // BXX(..., attribute, shadow position, shadow attribute).
-void bxx(Runtime& rt, double top, double left, double bottom, double right, double attr,
-         double shadowPos, double shadowAttr);
-// BXX(..., shadow attribute, frame): the nine-character frame string.
-void bxx(Runtime& rt, double top, double left, double bottom, double right, double attr,
-         double shadowPos, double shadowAttr, std::string_view frame);
-// BXX with nine arguments: the default frame is used, the frame argument and
-// the ninth are not read.
-void bxx(Runtime& rt, double top, double left, double bottom, double right, double attr,
-         double shadowPos, double shadowAttr, std::string_view frame, const Value& ninth);
+void bxx(Runtime& rt, int top, int left, int bottom, int right, int attr, int shadowPos, int shadowAttr);
 
 // PRNT(row, column, text, attribute): one cell per byte; text past column 79
 // goes on at column 0 of the next row (clipped after the last cell).
-void prnt(Runtime& rt, double row, double col, std::string_view text, double attr);
+void prnt(Runtime& rt, int row, int col, std::string_view text, int attr);
 
 // Attribute bytes of the standard, enhanced and unselected (fifth) pairs of
 // the current colour setting: background * 16 + foreground.
@@ -68,7 +47,7 @@ int unselected(const Runtime& rt);
 void capslock(Runtime& rt);   // sets Caps Lock, other bits untouched
 void capsloff(Runtime& rt);   // clears Caps Lock, other bits untouched
 // KEYBD(n): n = 1 insert, 2 Caps Lock, 3 Num Lock, 4 Scroll Lock; false for
-// any other n (truncated to an integer first).
-bool keybd(const Runtime& rt, double n);
+// any other n.
+bool keybd(const Runtime& rt, int n);
 
 }  // namespace qd

@@ -60,7 +60,7 @@ TEST_F(DialogsTest, MessageBoxIsCentredOnTheLongestLine) {
   };
   for (const auto& c : cases) {
     term.feed('x');
-    EXPECT_EQ(msg(rt(), c.lines), "");
+    msg(rt(), c.lines);
     expectBox(c.top, c.left, c.bottom, c.right);
     const int n = static_cast<int>(std::min<std::size_t>(c.lines.size(), 9));
     for (int k = 1; k <= n; ++k) {
@@ -103,44 +103,31 @@ TEST_F(DialogsTest, YesNoWithChoicesNoFirstMeansTrueForNo) {
 }
 
 struct MessynCase {
-  std::vector<Value> args;
-  int top, left;             // the box
-  std::string c1, c2;
+  std::string question, c1, c2;
+  int left, right;  // the box, from row 12 to 15
   int col1, col2;
 };
 
-TEST_F(DialogsTest, YesNoArgumentForms) {
-  auto C = [](const char* s) { return Value::chr(s); };
-  auto N = [](int n) { return Value::integer(n); };
-  // "Go ?" alone: left 33; YES/NO: width 11, choices at left + 2 and + 7.
+TEST_F(DialogsTest, YesNoBoxIsCentredOnTheQuestion) {
   const MessynCase cases[] = {
-      {{C("Go ?"), N(3)}, 12, 33, "YES", "NO", 35, 40},
-      {{C("Go ?"), C("A"), C("B")}, 12, 33, "A", "B", 35, 38},
-      {{C("Go ?"), C("A"), C("B"), C("C")}, 12, 33, "A", "B", 35, 38},
-      {{C("Go ?"), C("A"), C("B"), N(5), N(10)}, 5, 10, "A", "B", 12, 15},
-      {{C("Go ?"), N(5), N(10)}, 5, 10, "YES", "NO", 12, 17},
-      {{C("Go ?"), N(5), N(10), C("x")}, 5, 10, "YES", "NO", 12, 17},
-      {{C("Go ?"), N(5), N(10), C("A"), C("B")}, 5, 10, "A", "B", 12, 15},
+      {"Go ?", "YES", "NO", 33, 44, 35, 40},  // width 11, the choices centred in it
+      {"Go ?", "A", "B", 33, 41, 35, 38},
+      {"Go ?!", "A", "B", 32, 41, 34, 37},  // an odd question: the left half dropped
   };
   for (const auto& c : cases) {
     term.feed(key::Enter);
-    const Value answer = messyn(rt(), std::span<const Value>(c.args));
-    ASSERT_TRUE(answer.isLogic());
-    EXPECT_TRUE(answer.logic());
-    EXPECT_EQ(term.shownAtKey().ch(c.top, c.left), kTL) << c.args.size();
-    EXPECT_EQ(shownAt(c.top + 1, c.left + 1, 4), "Go ?");
-    EXPECT_EQ(shownAt(c.top + 2, c.col1, static_cast<int>(c.c1.size())), c.c1) << c.args.size();
-    EXPECT_EQ(shownAt(c.top + 2, c.col2, static_cast<int>(c.c2.size())), c.c2) << c.args.size();
+    EXPECT_TRUE(messyn(rt(), c.question, c.c1, c.c2));
+    expectBox(12, c.left, 15, c.right);
+    EXPECT_EQ(shownAt(13, c.left + 1, static_cast<int>(c.question.size())), c.question);
+    EXPECT_EQ(shownAt(14, c.col1, static_cast<int>(c.c1.size())), c.c1) << c.question << c.c1;
+    EXPECT_EQ(shownAt(14, c.col2, static_cast<int>(c.c2.size())), c.c2) << c.question << c.c1;
     expectScreenBack();
   }
-  const Value none = messyn(rt(), std::span<const Value>());
-  EXPECT_TRUE(none.isChar() && none.str().empty());
 }
 
 TEST_F(DialogsTest, PleaseWaitOpensAndClosesAndLeavesTheCallersColour) {
-  EXPECT_EQ(plswait(rt(), false), "");  // closed: nothing happens
+  plswait(rt(), false);  // closed: nothing happens
   EXPECT_EQ(snapshot(), before_);
-  EXPECT_TRUE(rt().vars.exists("PLS_TOP"));
 
   rt().console.refresh(true);  // the terminal was just drawn: no draw is due
   plswait(rt(), true);
@@ -152,25 +139,19 @@ TEST_F(DialogsTest, PleaseWaitOpensAndClosesAndLeavesTheCallersColour) {
   EXPECT_EQ(screen().ch(10, 20), kTL);
   EXPECT_EQ(screen().ch(12, 60), kBR);
   EXPECT_EQ(screen().attr(11, 21), 0x30);
-  EXPECT_EQ(rt().vars.find("PLS_RIGHT")->num(), 60);
   rt().console.say(0, 0, "caller");
   EXPECT_EQ(screen().attr(0, 0), 23);  // the caller's W/B
 
   plswait(rt(), false);
   EXPECT_FALSE(plswaitOpen(rt()));
-  EXPECT_FALSE(rt().vars.exists("PLS_TOP"));
   EXPECT_EQ(cells(screen(), 0, 0, 6), "caller");
   screen().restore(0, 0, 0, 79, before_.substr(0, 160));
   EXPECT_EQ(snapshot(), before_);
 }
 
-TEST_F(DialogsTest, PleaseWaitWithMessageAndCoordinates) {
+TEST_F(DialogsTest, PleaseWaitWithAMessage) {
   plswait(rt(), true, "Looking...");
   EXPECT_EQ(cells(screen(), 11, 21, 10), "Looking...");
-  plswait(rt(), false);
-  plswait(rt(), true, "Counting", 5, 10, 7, 40);
-  EXPECT_EQ(cells(screen(), 6, 11, 8), "Counting");
-  EXPECT_EQ(screen().ch(7, 40), kBR);
   plswait(rt(), false);
   EXPECT_EQ(snapshot(), before_);
 }
@@ -178,7 +159,7 @@ TEST_F(DialogsTest, PleaseWaitWithMessageAndCoordinates) {
 TEST_F(DialogsTest, OneReadBoxFitsThePromptAndTheValue) {
   Value width = Value::num(80, 3, 0);
   term.feed(key::Esc);
-  EXPECT_EQ(one_read(rt(), "Form width ", width, "999", "width"), "");
+  one_read(rt(), "Form width ", width, "999", "width");
   expectBox(6, 10, 9, 24);
   EXPECT_EQ(shownAt(7, 11, 11), "Form width ");
   EXPECT_EQ(shownAt(8, 11, 3), " 80");
@@ -217,7 +198,7 @@ TEST_F(DialogsTest, OneReadWithTwoFieldsAndTheCursorState) {
   expectScreenBack();
 
   const long presents = term.presents();
-  EXPECT_EQ(one_read(rt(), std::vector<ReadField>{}), "");
+  one_read(rt(), std::vector<ReadField>{});
   EXPECT_EQ(term.presents(), presents);
   EXPECT_EQ(snapshot(), before_);
 }

@@ -74,7 +74,7 @@ TEST_F(EnvironmentTest, RestorePutsScreenSettingsColourAndLocksBack) {
   rt().console.set(Setting::Wrap, true);
   rt().console.setReadExit(true);
 
-  EXPECT_EQ(rest_env(rt(), env), "");
+  rest_env(rt(), env);
   EXPECT_EQ(snapshot(), screenBefore);
   EXPECT_EQ(rt().console.color(), colour);
   EXPECT_TRUE(keybd(rt(), 2));         // Caps Lock back on
@@ -175,7 +175,7 @@ TEST_F(EnvironmentTest, SetkFillsWhatFits) {
 
 TEST_F(EnvironmentTest, CtrlwReplacesTheTypeAhead) {
   rt().console.keyboard("abc");
-  EXPECT_EQ(ctrlw(rt()), "");
+  ctrlw(rt());
   EXPECT_EQ(rt().console.inkey(), key::CtrlW);
   EXPECT_EQ(rt().console.inkey(), 0);
 

@@ -1,5 +1,5 @@
-// Named windows: the grow and shrink sequences frame by frame, the registry
-// variables, the saved screen and colour put back exactly, CLS.
+// Named windows: the grow and shrink sequences frame by frame, the saved
+// screen and colour put back exactly, CLS.
 #include <gtest/gtest.h>
 
 #include "support/toolkit_fixture.h"
@@ -13,60 +13,59 @@ using WindowsTest = testing::ToolkitFixture;
 
 constexpr std::uint8_t kTL = 0xDA, kTR = 0xBF, kBR = 0xD9, kBL = 0xC0;
 
-WindowRect trunc(const WindowRect& r) {
-  return {double(int(r.top)), double(int(r.left)), double(int(r.bottom)), double(int(r.right))};
-}
-
 TEST(WindowFrames, GrowSequencesOfTheProgramsWindows) {
-  const auto mm = growFrames(1, 1, 23, 79);
+  const auto mm = growFrames({1, 1, 23, 79});
   ASSERT_EQ(mm.size(), 20u);
-  EXPECT_EQ(mm[0], (WindowRect{12, 40, 12, 40}));
-  EXPECT_EQ(mm[1], (WindowRect{11, 38, 13, 42}));
-  EXPECT_EQ(mm[2], (WindowRect{10, 36, 14, 44}));
-  EXPECT_EQ(mm[11], (WindowRect{1, 18, 23, 62}));
-  EXPECT_EQ(mm[12], (WindowRect{1, 16, 23, 64}));  // rows clamped to the window
-  EXPECT_EQ(mm[19], (WindowRect{1, 2, 23, 78}));
+  EXPECT_EQ(mm[0], (CellRect{12, 40, 12, 40}));
+  EXPECT_EQ(mm[1], (CellRect{11, 38, 13, 42}));
+  EXPECT_EQ(mm[2], (CellRect{10, 36, 14, 44}));
+  EXPECT_EQ(mm[11], (CellRect{1, 18, 23, 62}));
+  EXPECT_EQ(mm[12], (CellRect{1, 16, 23, 64}));  // rows clamped to the window
+  EXPECT_EQ(mm[19], (CellRect{1, 2, 23, 78}));
 
-  const auto minute = growFrames(9, 30, 11, 50);
+  const auto minute = growFrames({9, 30, 11, 50});
   ASSERT_EQ(minute.size(), 5u);
-  EXPECT_EQ(minute[0], (WindowRect{10, 40, 10, 40}));
-  EXPECT_EQ(minute[1], (WindowRect{9, 38, 11, 42}));
-  EXPECT_EQ(minute[4], (WindowRect{9, 32, 11, 48}));
+  EXPECT_EQ(minute[0], (CellRect{10, 40, 10, 40}));
+  EXPECT_EQ(minute[1], (CellRect{9, 38, 11, 42}));
+  EXPECT_EQ(minute[4], (CellRect{9, 32, 11, 48}));
 
-  const auto gval = growFrames(10, 9, 13, 70);
-  ASSERT_FALSE(gval.empty());
-  EXPECT_EQ(trunc(gval[0]), (WindowRect{11, 39, 11, 39}));
-  EXPECT_EQ(gval[0].top, 11.5);
+  // An even height and width: the centre between cells, each frame drawn at
+  // the cells its halves fall in.
+  const auto gval = growFrames({10, 9, 13, 70});
+  ASSERT_EQ(gval.size(), 16u);
+  EXPECT_EQ(gval[0], (CellRect{11, 39, 11, 39}));
+  EXPECT_EQ(gval[1], (CellRect{10, 37, 12, 41}));
+  EXPECT_EQ(gval[2], (CellRect{10, 35, 13, 43}));  // rows clamped
 }
 
 TEST(WindowFrames, ShrinkSequenceOfMm) {
-  const auto steps = shrinkSteps(1, 1, 23, 79);
+  const auto steps = shrinkSteps({1, 1, 23, 79});
   ASSERT_EQ(steps.size(), 10u);
-  EXPECT_EQ(steps[0], (WindowRect{2, 5, 22, 75}));
-  EXPECT_EQ(steps[1], (WindowRect{3, 9, 21, 71}));
-  EXPECT_EQ(steps[9], (WindowRect{11, 41, 13, 39}));
+  EXPECT_EQ(steps[0], (CellRect{2, 5, 22, 75}));
+  EXPECT_EQ(steps[1], (CellRect{3, 9, 21, 71}));
+  EXPECT_EQ(steps[9], (CellRect{11, 41, 13, 39}));
   // Rows stop shrinking once they would meet: three rows never shrink, four
   // shrink once.
-  for (const auto& s : shrinkSteps(9, 30, 11, 50)) {
+  for (const auto& s : shrinkSteps({9, 30, 11, 50})) {
     EXPECT_EQ(s.top, 9);
     EXPECT_EQ(s.bottom, 11);
   }
-  const auto gval = shrinkSteps(10, 9, 13, 70);
+  const auto gval = shrinkSteps({10, 9, 13, 70});
   ASSERT_GE(gval.size(), 2u);
-  EXPECT_EQ(gval[0], (WindowRect{11, 13, 12, 66}));
-  EXPECT_EQ(gval[1], (WindowRect{11, 17, 12, 62}));
+  EXPECT_EQ(gval[0], (CellRect{11, 13, 12, 66}));
+  EXPECT_EQ(gval[1], (CellRect{11, 17, 12, 62}));
 }
 
 // Every frame drawn while "mm" grows, checked on the buffer right after it is
 // drawn: the corners sit where the sequence says, in the window's colour.
 TEST_F(WindowsTest, GrowDrawsEachFrameIntoTheBuffer) {
   rt().console.setColor("W/B");
-  const auto frames = growFrames(1, 1, 23, 79);
+  const auto frames = growFrames({1, 1, 23, 79});
   std::size_t k = 0;
-  growWindow(rt(), 1, 1, 23, 79, standard(rt()), [&] {
+  growWindow(rt(), {1, 1, 23, 79}, standard(rt()), [&] {
     ASSERT_LT(k, frames.size());
-    const WindowRect f = trunc(frames[k++]);
-    const int t = int(f.top), l = int(f.left), b = int(f.bottom), r = int(f.right);
+    const CellRect f = frames[k++];
+    const int t = f.top, l = f.left, b = f.bottom, r = f.right;
     if (t == b && l == r) {
       EXPECT_EQ(screen().ch(t, l), kBR);
     } else {
@@ -90,12 +89,6 @@ TEST_F(WindowsTest, OpenAndCloseWithExplodingPutsEverythingBack) {
 
   makewind(rt(), "mm", 1, 1, 23, 79, "W/B,GR+/R,,,W/N");
   EXPECT_EQ(rt().console.color().substr(0, 3), "W/B");
-  const Value* saved = rt().vars.find("W__MM");
-  ASSERT_TRUE(saved && saved->isChar());
-  EXPECT_EQ(saved->str(), before.substr(160, 24 * 160));  // rows 1-24, columns 0-79
-  const Value* oldColour = rt().vars.find("O__MM");
-  ASSERT_TRUE(oldColour && oldColour->isChar());
-  EXPECT_EQ(oldColour->str(), colourBefore);
 
   // The window: frame and blank interior in its standard colour, its shadow
   // one row down and one column left in light grey on black.
@@ -108,11 +101,10 @@ TEST_F(WindowsTest, OpenAndCloseWithExplodingPutsEverythingBack) {
   EXPECT_EQ(screen().attr(2, 0), 7);
   EXPECT_NE(screen().attr(1, 0), 7);
 
-  killwind(rt(), "mm", 1, 1, 23, 79);
+  killwind(rt(), "mm");
   EXPECT_EQ(snapshot(), before);
   EXPECT_EQ(rt().console.color(), colourBefore);
-  EXPECT_FALSE(rt().vars.exists("W__MM"));
-  EXPECT_FALSE(rt().vars.exists("O__MM"));
+  EXPECT_FALSE(windowOpen(rt(), "mm"));
 }
 
 // Each shrinking step of "mm": what stays is the kept inner rectangle of the
@@ -123,14 +115,14 @@ TEST_F(WindowsTest, ShrinkKeepsOnlyTheInnerRectangleAtEachStep) {
   const std::string before = snapshot();
   makewind(rt(), "mm", 1, 1, 23, 79, "W/B");
   const std::string window = snapshot();
-  const std::string saved = rt().vars.find("W__MM")->str();
+  const std::string saved = rt().windows.find("mm")->beneath;
 
-  const auto steps = shrinkSteps(1, 1, 23, 79);
+  const auto steps = shrinkSteps({1, 1, 23, 79});
   std::size_t k = 0;
-  shrinkWindow(rt(), saved, 1, 1, 23, 79, [&] {
-    const WindowRect keep = steps[k++];
-    const int t = int(keep.top), b = int(keep.bottom);
-    const int l = int(keep.left), r = std::max(int(keep.left), int(keep.right));  // clamped
+  shrinkWindow(rt(), saved, {1, 1, 23, 79}, [&] {
+    const CellRect keep = steps[k++];
+    const int t = keep.top, b = keep.bottom;
+    const int l = keep.left, r = std::max(keep.left, keep.right);  // clamped
     for (int row = 0; row < kRows; ++row) {
       for (int col = 0; col < kCols; ++col) {
         const bool kept = row >= t && row <= b && col >= l && col <= r;
@@ -142,7 +134,7 @@ TEST_F(WindowsTest, ShrinkKeepsOnlyTheInnerRectangleAtEachStep) {
     }
   });
   EXPECT_EQ(k, 10u);
-  killwind(rt(), "mm", 1, 1, 23, 79);
+  killwind(rt(), "mm");
   EXPECT_EQ(snapshot(), before);
 }
 
@@ -156,7 +148,7 @@ TEST_F(WindowsTest, EveryExplosionFrameReachesTheTerminalPacedAndTypeAheadIsKept
   EXPECT_LT(term.heldMs() - held, 100) << "the whole explosion well under 100 ms";
   presents = term.presents();
   held = term.heldMs();
-  killwind(rt(), "mm", 1, 1, 23, 79);
+  killwind(rt(), "mm");
   EXPECT_GE(term.presents() - presents, 10);
   EXPECT_GT(term.heldMs() - held, 0);
   EXPECT_LT(term.heldMs() - held, 100);
@@ -165,7 +157,7 @@ TEST_F(WindowsTest, EveryExplosionFrameReachesTheTerminalPacedAndTypeAheadIsKept
   rt().console.keyboard("x");
   held = term.heldMs();
   makewind(rt(), "fMINUTE", 9, 30, 11, 50, "W/B");
-  killwind(rt(), "fMINUTE", 9, 30, 11, 50);
+  killwind(rt(), "fMINUTE");
   EXPECT_EQ(term.heldMs(), held);
   EXPECT_EQ(rt().console.inkey(), 'x');
 }
@@ -177,8 +169,7 @@ TEST_F(WindowsTest, WithoutAColourTheWindowUsesThePopUpColour) {
   makewind(rt(), "fMINUTE", 9, 30, 11, 50);
   EXPECT_EQ(standard(rt()), 0x30);
   EXPECT_EQ(screen().attr(10, 40), 0x30);
-  EXPECT_TRUE(rt().vars.exists("W__FMINUTE"));
-  killwind(rt(), "fMINUTE", 9, 30, 11, 50);
+  killwind(rt(), "fMINUTE");
 }
 
 TEST_F(WindowsTest, OnlyTheFirstSevenCharactersOfTheNameCountInEitherCase) {
@@ -187,8 +178,7 @@ TEST_F(WindowsTest, OnlyTheFirstSevenCharactersOfTheNameCountInEitherCase) {
   const std::string before = snapshot();
   makewind(rt(), "show_quer", 5, 5, 10, 40, "W/B");
   EXPECT_TRUE(windowOpen(rt(), "SHOW_QUE"));
-  EXPECT_TRUE(rt().vars.exists("W__SHOW_QU"));
-  killwind(rt(), "SHOW_QUEXX", 5, 5, 10, 40);
+  killwind(rt(), "SHOW_QUEXX");
   EXPECT_FALSE(windowOpen(rt(), "show_quer"));
   EXPECT_EQ(snapshot(), before);
 }
@@ -200,11 +190,11 @@ TEST_F(WindowsTest, WindowAtColumnZeroSavesFromColumnZeroAndHasNoShadow) {
   makewind(rt(), "f_ltr", 2, 0, 6, 20, "W/B");
   std::string expected;  // rows 2-7, columns 0-20
   for (int row = 2; row <= 7; ++row) expected += before.substr(static_cast<std::size_t>(row * 160), 21 * 2);
-  EXPECT_EQ(rt().vars.find("W__F_LTR")->str(), expected);
+  EXPECT_EQ(rt().windows.find("f_ltr")->beneath, expected);
   for (int col = 0; col <= 20; ++col) {
     EXPECT_EQ(screen().attr(7, col), static_cast<std::uint8_t>(before[static_cast<std::size_t>(7 * 160 + col * 2 + 1)])) << col;
   }
-  killwind(rt(), "f_ltr", 2, 0, 6, 20);
+  killwind(rt(), "f_ltr");
   EXPECT_EQ(snapshot(), before);
 }
 
@@ -216,9 +206,9 @@ TEST_F(WindowsTest, NestedWindowsCloseInReverseOrder) {
   makewind(rt(), "help_w", 2, 5, 22, 75);
   const std::string afterFirst = snapshot();
   makewind(rt(), "GVAL", 10, 9, 13, 70, "W/R");
-  killwind(rt(), "GVAL", 10, 9, 13, 70);
+  killwind(rt(), "GVAL");
   EXPECT_EQ(snapshot(), afterFirst);
-  killwind(rt(), "help_w", 2, 5, 22, 75);
+  killwind(rt(), "help_w");
   EXPECT_EQ(snapshot(), before);
   EXPECT_EQ(rt().console.color(), colour);
 }
@@ -257,7 +247,7 @@ TEST_F(WindowsTest, ClosingAWindowThatIsNotOpenChangesNothing) {
   paintPattern();
   const std::string before = snapshot();
   const std::string colour = rt().console.color();
-  killwind(rt(), "never", 5, 5, 10, 10);
+  killwind(rt(), "never");
   EXPECT_EQ(snapshot(), before);
   EXPECT_EQ(rt().console.color(), colour);
 }

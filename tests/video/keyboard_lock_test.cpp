@@ -35,8 +35,6 @@ TEST_F(KeyboardLockTest, KeybdReportsTheFourStates) {
     rt().console.setLockFlags(c.flags);
     for (int n = 0; n <= 5; ++n) EXPECT_EQ(keybd(rt(), n), c.expect[n]) << int(c.flags) << " n=" << n;
   }
-  rt().console.setLockFlags(0x40);
-  EXPECT_TRUE(keybd(rt(), 2.7));  // truncated
 }
 
 TEST_F(KeyboardLockTest, TypedLettersFollowCapsLock) {

@@ -2,7 +2,6 @@
 // frames, shadows), PRNT, the attribute bytes of the colour pairs.
 #include <gtest/gtest.h>
 
-#include "platform/value/value.h"
 #include "support/toolkit_fixture.h"
 #include "video/video.h"
 
@@ -32,9 +31,9 @@ TEST_F(VideoTest, AttRecoloursKeepingTextAndIgnoresAnInvertedRectangle) {
   }
 }
 
-TEST_F(VideoTest, AttFillDependsOnTheArgumentCount) {
+TEST_F(VideoTest, AttWithAFillRefillsTheCells) {
   paintPattern();
-  att(rt(), 0, 0, 24, 79, 8, "\xB1");  // six arguments: refill
+  att(rt(), 0, 0, 24, 79, 8, "\xB1");
   EXPECT_EQ(screen().ch(0, 0), 0xB1);
   EXPECT_EQ(screen().ch(24, 79), 0xB1);
   EXPECT_EQ(screen().attr(12, 40), 8);
@@ -42,14 +41,10 @@ TEST_F(VideoTest, AttFillDependsOnTheArgumentCount) {
   att(rt(), 3, 3, 3, 5, 0x70, "");  // empty fill: character code 0
   EXPECT_EQ(screen().ch(3, 4), 0);
   EXPECT_EQ(screen().attr(3, 4), 0x70);
-
-  att(rt(), 4, 4, 4, 4, 0x17, "Z", Value::integer(1));  // seven: attributes only
-  EXPECT_EQ(screen().ch(4, 4), 0xB1);
-  EXPECT_EQ(screen().attr(4, 4), 0x17);
 }
 
-// Each cell of a box drawn with the frame "123456789", so that the position
-// used for every cell shows.
+// Each cell of a box, written as the position (1-9) of the frame it takes:
+// 1 3 7 5 the corners, 6 the top and bottom edges, 4 the sides, 9 inside.
 struct BoxShapeCase {
   int top, left, bottom, right;
   std::vector<std::string> rows;  // the box's rows, left to right
@@ -65,10 +60,12 @@ TEST_F(VideoTest, BoxShapesUseTheFramePositions) {
   };
   for (const auto& c : cases) {
     screen().clear(0, 0, 24, 79, 7);
-    bxx(rt(), c.top, c.left, c.bottom, c.right, 0x1E, 0, 7, "123456789");
+    bxx(rt(), c.top, c.left, c.bottom, c.right, 0x1E);
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      std::string expected;
+      for (const char pos : c.rows[i]) expected += kDefaultFrame[static_cast<std::size_t>(pos - '1')];
       EXPECT_EQ(cells(screen(), c.top + static_cast<int>(i), c.left, static_cast<int>(c.rows[i].size())),
-                c.rows[i])
+                expected)
           << c.top << "," << c.left << "," << c.bottom << "," << c.right << " row " << i;
     }
     EXPECT_EQ(screen().attr(c.bottom, c.right), 0x1E);
@@ -92,21 +89,6 @@ TEST_F(VideoTest, BoxWithoutAttributeUsesTheStandardColourAndTheDefaultFrame) {
     for (int c = 3; c <= 8; ++c) EXPECT_EQ(screen().attr(r, c), 23);
   // Four and five arguments draw no shadow.
   EXPECT_NE(screen().attr(6, 2), 7);
-}
-
-TEST_F(VideoTest, BoxFrameArgumentIsUsedOnlyWithExactlyEightArguments) {
-  bxx(rt(), 1, 1, 3, 3, 7, 0, 7, "abcdefghi");
-  EXPECT_EQ(screen().ch(1, 1), 'a');
-  bxx(rt(), 1, 1, 3, 3, 7, 0, 7, "abcdefghi", Value::integer(0));
-  EXPECT_EQ(screen().ch(1, 1), kTL);
-  EXPECT_EQ(screen().ch(2, 2), ' ');
-}
-
-TEST_F(VideoTest, BoxHalvesAreTruncated) {
-  bxx(rt(), 11.5, 39.5, 11.5, 39.5, 0x30);
-  EXPECT_EQ(screen().ch(11, 39), kBR);
-  EXPECT_EQ(screen().attr(11, 39), 0x30);
-  EXPECT_EQ(screen().attr(12, 40), 7);
 }
 
 struct ShadowCase {

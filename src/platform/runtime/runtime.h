@@ -1,5 +1,6 @@
 // The one runtime object: everything the xBase platform kept globally (work
-// areas, memory variables, expression engine, printer, console). Created once
+// areas, memory variables, expression engine, printer, console, the windows
+// open on the screen). Created once
 // in main with the terminal backend, in tests with the headless one, and
 // passed by reference.
 #pragma once
@@ -8,6 +9,7 @@
 #include "platform/expr/expr_engine.h"
 #include "platform/memvar/memvars.h"
 #include "platform/print/printer.h"
+#include "platform/runtime/window_stack.h"
 #include "platform/table/work_areas.h"
 
 namespace qd {
@@ -25,6 +27,7 @@ class Runtime {
   Printer printer;
   Console console;
   ExprEngine expr;
+  WindowStack windows;
 };
 
 }  // namespace qd

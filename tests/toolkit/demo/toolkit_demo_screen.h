@@ -36,7 +36,7 @@ inline void openDemoWindow(Runtime& rt) {
 }
 
 inline void closeDemoWindow(Runtime& rt) {
-  killwind(rt, "mm", kWinTop, kWinLeft, kWinBottom, kWinRight);
+  killwind(rt, "mm");
 }
 
 }  // namespace qd::demo
