@@ -378,6 +378,11 @@ constexpr Builtin kBuiltins[] = {
     {"VALTYPE", 1, 1, true, fValtype},
     {"YEAR", 1, 1, true, fYear},
 };
+// findBuiltin's binary search finds a name only in a table in strict order.
+static_assert(std::adjacent_find(std::begin(kBuiltins), std::end(kBuiltins),
+                                 [](const Builtin& a, const Builtin& b) { return a.name >= b.name; }) ==
+                  std::end(kBuiltins),
+              "kBuiltins must be sorted by name, each name once");
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 #include "platform/core/scope_guard.h"
 #include "platform/expr/builtins.h"
 #include "platform/expr/expr_errors.h"
-#include "platform/expr/fast_bytes.h"
+#include "platform/expr/fast/fast_bytes.h"
 #include "platform/expr/operators.h"
 #include "platform/memvar/memvars.h"
 #include "platform/table/field_codec.h"

@@ -10,7 +10,7 @@
 #include "platform/core/errors.h"
 #include "platform/expr/evaluator.h"
 #include "platform/expr/expr_errors.h"
-#include "platform/expr/fast_condition.h"
+#include "platform/expr/fast/fast_condition.h"
 #include "platform/expr/parser.h"
 #include "platform/memvar/memvars.h"
 #include "platform/table/work_areas.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/expr/expr_engine.h"
-#include "platform/expr/fast_condition.h"
+#include "platform/expr/fast/fast_condition.h"
 #include "platform/value/value.h"
 
 namespace qd {

@@ -18,6 +18,7 @@
 #include "platform/table/dbf_header.h"
 #include "platform/table/work_areas.h"
 #include "platform/value/dates.h"
+#include "platform/value/field_number.h"
 #include "platform/value/numbers.h"
 #include "platform/value/value.h"
 

@@ -10,13 +10,6 @@ namespace {
 constexpr std::int32_t kFirstDay = 1721426;  // 0001-01-01
 constexpr std::int32_t kLastDay = 5373484;   // 9999-12-31
 
-bool leap(int y) noexcept { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int daysInMonth(int y, int m) noexcept {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && leap(y) ? 29 : kDays[m - 1];
-}
-
 void put2(std::string& s, int v) {
   s.push_back(static_cast<char>('0' + (v / 10) % 10));
   s.push_back(static_cast<char>('0' + v % 10));

@@ -13,6 +13,15 @@ struct CivilDate {
   int year = 0, month = 0, day = 0;  // all 0 for the empty date
 };
 
+// The Gregorian leap years, and the days of month m (1-12) of year y: the
+// one table of month lengths, for the date functions and for the fast
+// reads of date fields.
+constexpr bool isLeapYear(int y) noexcept { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+constexpr int daysInMonth(int y, int m) noexcept {
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && isLeapYear(y) ? 29 : kDays[m - 1];
+}
+
 // Day number of a Gregorian date; 0 when the date does not exist (Feb 30,
 // month 13, day 0) or lies outside the years 1 to 9999.
 std::int32_t julianDay(int year, int month, int day) noexcept;

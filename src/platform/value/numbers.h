@@ -54,11 +54,7 @@ bool numberLiteral(std::string_view text, Value& out);
 // read after the point.
 Value valOf(std::string_view text);
 
-// Bytes of a numeric field (right-aligned digits, maybe blank or with a
-// sign) to a double; blank or unreadable bytes give 0, asterisks (a value
-// that overflowed the field) NaN. Exactly the value strtod would give for
-// the digits read.
-double parseFieldNumber(std::string_view raw) noexcept;
+// Numeric field bytes to a number: parseFieldNumber, field_number.h.
 
 // The bytes of a numeric field of `dec` decimals when they already are the
 // text STR() gives for their value at the field's width, as dBASE writes

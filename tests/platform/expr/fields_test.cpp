@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "platform/expr/fast_bytes.h"
+#include "platform/expr/fast/fast_bytes.h"
 #include "platform/table/table_test_util.h"
 #include "platform/value/text.h"
 
@@ -298,7 +298,7 @@ TEST_F(FieldsTest, FastLeavesOnUnusualFieldBytes) {
 }
 
 // The scaled integer of a numeric field's bytes is taken only for the
-// layout the table writes, and then has the value readFieldNumber gives.
+// layout the table writes, and then has the value parseFieldNumber gives.
 TEST(ScaledNumber, TakesTheUsualLayoutOnly) {
   struct Case {
     const char* bytes;
@@ -326,11 +326,11 @@ TEST(ScaledNumber, TakesTheUsualLayoutOnly) {
     const auto len = static_cast<std::uint32_t>(bytes.size());
     std::int64_t m = 0;
     const bool taken =
-        expr::scaledReadable(16, len, c.dec) && expr::readScaledNumber(end, len, c.dec, m);
+        scaledReadable(16, len, c.dec) && readScaledNumber(end, len, c.dec, m);
     EXPECT_EQ(taken, c.taken) << c.bytes;
     if (!taken || !c.taken) continue;
     EXPECT_EQ(m, c.scaled) << c.bytes;
-    EXPECT_EQ(expr::scaledValue(m, c.dec), expr::readFieldNumber(bytes)) << c.bytes;
+    EXPECT_EQ(scaledValue(m, c.dec), parseFieldNumber(bytes)) << c.bytes;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "platform/value/field_number.h"
 #include "platform/value/numbers.h"
 
 namespace qd {

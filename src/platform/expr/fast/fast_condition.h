@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/expr/fast_values.h"
+#include "platform/expr/fast/fast_values.h"
 
 namespace qd {
 class Table;

@@ -1,6 +1,6 @@
 // Values worked out from a record's bytes (see fast_values.h): building the
 // steps of a leaf from the tree, and running them on a record.
-#include "platform/expr/fast_values.h"
+#include "platform/expr/fast/fast_values.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/expr/builtins.h"
-#include "platform/expr/fast_bytes.h"
-#include "platform/expr/fast_condition.h"
+#include "platform/expr/fast/fast_bytes.h"
+#include "platform/expr/fast/fast_condition.h"
 #include "platform/expr/operators.h"
 #include "platform/expr/syntax_tree.h"
 #include "platform/table/work_areas.h"
@@ -367,7 +367,7 @@ struct Run {
         // Bytes as dBASE writes them already are STR's text at the width.
         const std::string_view raw = fieldBytes(at(s.a));
         if (!storedNumberText(raw, s.dec).empty()) return raw;
-        return put(s, strOf(fieldNumber(readFieldNumber(raw), s.width, s.dec)));
+        return put(s, strOf(fieldNumber(parseFieldNumber(raw), s.width, s.dec)));
       }
       case VCode::Soundex: {
         char* o = scratch + s.out;
@@ -390,7 +390,7 @@ struct Run {
   double number(std::int32_t i) const noexcept {
     const ValueStep& s = at(i);
     switch (s.code) {
-      case VCode::NumField: return readFieldNumber(fieldBytes(s));
+      case VCode::NumField: return parseFieldNumber(fieldBytes(s));
       case VCode::NumLit: return s.number;
       case VCode::Add: return number(s.a) + number(s.b);
       case VCode::Sub: return number(s.a) - number(s.b);

@@ -10,7 +10,7 @@
 
 #include "platform/core/usable_cpus.h"
 #include "platform/expr/expr_engine.h"
-#include "platform/expr/fast_condition.h"
+#include "platform/expr/fast/fast_condition.h"
 #include "platform/expr/syntax_tree.h"
 #include "platform/table/work_areas.h"
 

@@ -1,82 +1,34 @@
-// The bytes of date and numeric fields read in place the quick way, as the
-// fast paths of conditions read them: each gives what the table layer's
-// decoders (field_codec.h) give for the same bytes.
+// Numeric field bytes read as numbers: the one home of that, for the table's
+// decoder, the evaluator and the fast paths alike. A field's value as a
+// double (parseFieldNumber) and, for the fast compares, as an integer
+// scaled by its decimals (readScaledNumber), both giving the same value.
 #pragma once
 
-#include <bit>
-#include <climits>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include "platform/table/field_codec.h"
-#include "platform/table/work_areas.h"
-#include "platform/value/dates.h"
-#include "platform/value/numbers.h"
-
-namespace qd::expr {
-
-// The type letter a field is read in place as (C N D L), from what the table
-// says its bytes are; 0 for a field only Table::value() can read.
-inline char inPlaceType(const FieldInfo& f) noexcept {
-  switch (fieldBytes(f)) {
-    case FieldBytes::Text: return 'C';
-    case FieldBytes::Digits: return 'N';
-    case FieldBytes::Dtos: return 'D';
-    case FieldBytes::Letter: return 'L';
-    default: return 0;
-  }
-}
-
-// EMPTY() of a date field: eight blanks are the common empty date; eight
-// digits with a year other than 0000, a month 01-12 and a day within the
-// month (February up to 28) are a real date (tested on the eight bytes as
-// one word); anything else (February 29, odd bytes) is left to isDtosDate.
-inline bool emptyDate(std::string_view raw) noexcept {
-  if (raw.size() == 8) {
-    // The last day of each month that needs no leap-year rule, by month
-    // number (0 and 13-15 are no month: no day passes).
-    static constexpr unsigned char kPlainDays[16] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31, 0, 0, 0};
-    std::uint64_t word;
-    std::memcpy(&word, raw.data(), 8);
-    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kDigits = 0x3030303030303030ull;
-    // Worked out without branches (blank and dated fields alternate at
-    // random in a table): every byte 0x30-0x3F, and still so with 6 added,
-    // is every byte a digit; the year's digits are not all 0.
-    const bool blank = word == 0x2020202020202020ull;
-    const bool digits = ((word & kHigh) == kDigits) & (((word + 0x0606060606060606ull) & kHigh) == kDigits);
-    // The digits' values, the year in the low four bytes; month and day as
-    // two-digit numbers from the high four at once (10 x the first digit of
-    // each pair plus the second: byte 0 the month, byte 2 the day).
-    const std::uint64_t values = word - kDigits;
-    const auto md = static_cast<std::uint32_t>(values >> 32);
-    const std::uint32_t pairs = (md * 10 + (md >> 8)) & 0x00FF00FFu;
-    const unsigned m = pairs & 0xFF, d = pairs >> 16;
-    const bool plainDate = digits & (static_cast<std::uint32_t>(values) != 0) & (m < 16) &
-                           (d - 1 < kPlainDays[m & 15]);
-    // One branch, taken for next to no record: the two outcomes are joined
-    // into one value before it is tested (the empty asm keeps the compiler
-    // from testing them one by one, a branch that would go either way).
-    unsigned known = static_cast<unsigned>(blank) | static_cast<unsigned>(plainDate);
-    asm("" : "+r"(known));
-    if (__builtin_expect(known != 0, 1)) return blank;
-  }
-  return !isDtosDate(raw);
-}
+namespace qd {
 
 // The powers of ten a field's digits are divided by, as exact doubles.
-inline constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+inline constexpr double kFieldPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// A numeric field's value, the usual layout read in one pass: blanks, an
-// optional minus, digits, an optional point and digits, up to the field's
-// end, at most 15 digits. Any other bytes go to dbf::decodeNumber; the value
-// is computed as it computes it (one exact division), so both agree.
-inline double readFieldNumber(std::string_view raw) noexcept {
+// The layouts parseFieldNumber does not read in one pass: a plus sign,
+// asterisks, trailing bytes, more than 15 digits.
+double parseOtherFieldNumber(std::string_view raw) noexcept;
+
+// Bytes of a numeric field (right-aligned digits, maybe blank or with a
+// sign) to a double; blank or unreadable bytes give 0, asterisks (a value
+// that overflowed the field) NaN. Exactly the value strtod would give for
+// the digits read. The usual layout (blanks, an optional minus, digits, an
+// optional point and digits, up to the field's end, at most 15 digits) is
+// read here in one pass; any other goes to parseOtherFieldNumber, which
+// computes the value the same way (one exact division), so both agree.
+inline double parseFieldNumber(std::string_view raw) noexcept {
   const char* p = raw.data();
   const char* const end = p + raw.size();
   while (p < end && *p == ' ') ++p;
@@ -92,8 +44,8 @@ inline double readFieldNumber(std::string_view raw) noexcept {
     frac = p - point;
     count += frac;
   }
-  if (p != end || count > 15) return dbf::decodeNumber(raw);
-  const double v = static_cast<double>(mant) / kPow10[frac];
+  if (p != end || count > 15) return parseOtherFieldNumber(raw);
+  const double v = static_cast<double>(mant) / kFieldPow10[frac];
   return neg ? -v : v;
 }
 
@@ -121,8 +73,8 @@ inline std::uint32_t eightDigits(std::uint64_t v) noexcept {
 // layout the table writes: blanks, an optional minus, digits, then (dec > 0)
 // the point at its place and dec digits, at most 15 digits in all (16 bytes
 // classified at once). False for any other bytes (asterisks, trailing
-// blanks, a point elsewhere, more digits): readFieldNumber reads those. For
-// the bytes it takes the value is readFieldNumber's: the same digits over
+// blanks, a point elsewhere, more digits): parseFieldNumber reads those. For
+// the bytes it takes the value is parseFieldNumber's: the same digits over
 // 10^dec. `end` is the field's end; the 16 bytes before it are read.
 inline bool readScaledNumber(const char* end, std::uint32_t len, int dec, std::int64_t& out) noexcept {
 #if defined(__SSE2__)
@@ -175,10 +127,10 @@ inline bool readScaledNumber(const char* end, std::uint32_t len, int dec, std::i
 #endif
 }
 
-// The value readFieldNumber gives for the scaled integer m of a field with
+// The value parseFieldNumber gives for the scaled integer m of a field with
 // `dec` decimals.
 inline double scaledValue(std::int64_t m, int dec) noexcept {
-  return m < 0 ? -(static_cast<double>(-m) / kPow10[dec]) : static_cast<double>(m) / kPow10[dec];
+  return m < 0 ? -(static_cast<double>(-m) / kFieldPow10[dec]) : static_cast<double>(m) / kFieldPow10[dec];
 }
 
 // The least scaled integer (of at most 15 digits) whose value is >= c, or
@@ -196,46 +148,4 @@ inline std::int64_t scaledBound(double c, int dec, bool strict) noexcept {
   return lo;
 }
 
-// EMPTY() of a character field's bytes: blanks (a word at a time), TABs,
-// CRs and LFs only.
-inline bool blankBytes(const char* p, std::uint32_t len) noexcept {
-  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
-  std::uint32_t i = 0;
-  for (std::uint64_t w; i + 8 <= len; i += 8) {
-    std::memcpy(&w, p + i, 8);
-    if (w != kBlanks) break;
-  }
-  for (; i < len; ++i)
-    if (p[i] != ' ' && p[i] != '\t' && p[i] != '\r' && p[i] != '\n') return false;
-  return true;
-}
-
-// Eight bytes as a number whose order is theirs, byte by byte.
-inline std::uint64_t bigEndian(std::uint64_t w) noexcept {
-  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(w);
-  return w;
-}
-
-// A date field's eight bytes as a number in the order of the dates they
-// hold: the YYYYMMDD digits read big-end first for a real date, 0 for the
-// empty date (blanks, or bytes that are no date, as decodeDate reads them).
-inline std::uint64_t dateKey(const char* p) noexcept {
-  std::uint64_t w;
-  std::memcpy(&w, p, 8);
-  if (w == 0x2020202020202020ull) return 0;
-  const std::string_view raw(p, 8);
-  if (emptyDate(raw)) return 0;
-  return bigEndian(w);
-}
-// The key of a day number; false when its DTOS is no eight digits (a year
-// past 9999), which no key orders.
-inline bool dateKeyOfDay(std::int32_t day, std::uint64_t& key) {
-  key = 0;
-  if (day == 0) return true;
-  const std::string s = dtos(day);
-  if (s.size() != 8 || !isDtosDate(s)) return false;
-  key = dateKey(s.data());
-  return true;
-}
-
-}  // namespace qd::expr
+}  // namespace qd

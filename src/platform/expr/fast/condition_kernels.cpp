@@ -1,0 +1,277 @@
+// The kernels of a fast condition over a list of records (see
+// condition_kernels.h): one per kind of leaf, the step's constants taken
+// into registers once for the list. A kind whose bytes or constants fall
+// outside what its kernel reads goes to anyLeaf, the plain leaf.
+#include "platform/expr/fast/condition_kernels.h"
+
+#include <cstring>
+
+#include "platform/expr/fast/fast_bytes.h"
+#include "platform/expr/fast/record_leaf.h"
+#include "platform/expr/operators.h"
+#include "platform/table/field_codec.h"
+
+namespace qd::expr {
+namespace {
+
+using Code = FastStep::Code;
+using VCode = ValueStep::Code;
+
+// Any leaf, record by record, as evalLeaf tests it.
+void anyLeaf(const FastStep& s, const KernelInput& in, RecordSplit& split) {
+  const char* const first = in.first;
+  const bool exact = in.exact;
+  const ValueStep* const values = in.values;
+  char* const text = in.text;
+  split([&s, first, exact, values, text](std::size_t at) {
+    return evalLeaf(s, first + at, nullptr, exact, values, text);
+  });
+}
+
+// field = or # a literal of 1 to 8 bytes: one masked word.
+void textPrefix(const FastStep& s, const KernelInput& in, RecordSplit& split) {
+  if (in.exact) return anyLeaf(s, in, split);  // "=" then compares the whole field
+  const char* const base = in.first + s.offset;
+  const std::uint64_t mask = s.mask, word = s.word;
+  const bool eq = s.op == Op::Eq;
+  split([base, mask, word, eq](std::size_t at) {
+    std::uint64_t w;
+    std::memcpy(&w, base + at, 8);
+    return ((w & mask) == word) == eq;
+  });
+}
+
+// A character field against a literal: "literal" $ field looks for the
+// literal's first byte with memchr; = # $ without EXACT in line; an
+// ordered compare with a literal of 1 to 8 bytes as numbers in byte order.
+void textField(const FastStep& s, const KernelInput& in, RecordSplit& split) {
+  const char* const base = in.first + s.offset;
+  const std::string_view lit = s.text;
+  const std::uint32_t len = s.len;
+  const Op op = s.op;
+  if (s.swapped && op == Op::Contains && !lit.empty() && lit.size() <= len) {
+    split([base, lit, len](std::size_t at) {
+      const char* p = base + at;
+      const char* const last = p + (len - lit.size());  // the last place the literal can start
+      while (p <= last) {
+        p = static_cast<const char*>(std::memchr(p, lit[0], static_cast<std::size_t>(last - p) + 1));
+        if (!p) return false;
+        if (std::memcmp(p + 1, lit.data() + 1, lit.size() - 1) == 0) return true;
+        ++p;
+      }
+      return false;
+    });
+  } else if (!in.exact && (op == Op::Contains || op == Op::Eq || op == Op::Ne)) {
+    const bool swapped = s.swapped;
+    split([base, lit, len, op, swapped](std::size_t at) {
+      const std::string_view f(base + at, len);
+      return swapped ? textStep(op, lit, f, false) : textStep(op, f, lit, false);
+    });
+  } else if (!in.exact && !s.swapped && op >= Op::Lt && op <= Op::Ge && !lit.empty() && lit.size() <= 8 &&
+             lit.size() <= len && s.offset + 8 <= in.recordLen) {
+    // The field, at least as long as the literal, compares as equal on a tie.
+    char litBytes[8] = {}, maskBytes[8] = {};
+    std::memcpy(litBytes, lit.data(), lit.size());
+    std::memset(maskBytes, 0xFF, lit.size());
+    std::uint64_t litWord, maskWord;
+    std::memcpy(&litWord, litBytes, 8);
+    std::memcpy(&maskWord, maskBytes, 8);
+    const std::uint64_t key = bigEndian(litWord);
+    split([base, maskWord, key, op](std::size_t at) {
+      std::uint64_t w;
+      std::memcpy(&w, base + at, 8);
+      return orderedRelation(op, bigEndian(w & maskWord), key);
+    });
+  } else {
+    anyLeaf(s, in, split);
+  }
+}
+
+// A numeric field against a constant: read as a scaled integer tested
+// against the range of integers the relation holds for; the bytes that
+// are no scaled integer (and the fields that cannot be read so) as doubles.
+void numField(const FastStep& s, const KernelInput& in, RecordSplit& split) {
+  const char* const base = in.first + s.offset;
+  const std::uint32_t len = s.len;
+  if (!s.scaled) {
+    const Op op = s.op;
+    const double number = s.number;
+    const bool swapped = s.swapped;
+    split([base, len, op, number, swapped](std::size_t at) {
+      const double f = parseFieldNumber(std::string_view(base + at, len));
+      return swapped ? orderedRelation(op, number, f) : orderedRelation(op, f, number);
+    });
+    return;
+  }
+  const char* const end = base + len;
+  const int dec = s.dec;
+  const std::int64_t lo = s.lo, hi = s.hi;
+  const bool negate = s.negate;
+  split([end, len, dec, lo, hi, negate, &s](std::size_t at) {
+    std::int64_t m;
+    if (__builtin_expect(readScaledNumber(end + at, len, dec, m), 1)) return ((m >= lo) & (m < hi)) != negate;
+    const double f = parseFieldNumber(std::string_view(end + at - len, len));
+    return s.swapped ? orderedRelation(s.op, s.number, f) : orderedRelation(s.op, f, s.number);
+  });
+}
+
+// Two numeric fields: both scaled integers brought to one scale.
+void numFields(const FastStep& s, const KernelInput& in, RecordSplit& split) {
+  if (!s.scaled) return anyLeaf(s, in, split);
+  const char* const end = in.first + s.offset + s.len;
+  const char* const end2 = in.first + s.offset2 + s.len2;
+  const std::uint32_t len = s.len, len2 = s.len2;
+  const int dec = s.dec, dec2 = s.dec2;
+  const std::int64_t scale = s.scale, scale2 = s.scale2;
+  const Op op = s.op;
+  split([end, end2, len, len2, dec, dec2, scale, scale2, op](std::size_t at) {
+    std::int64_t a = 0, b = 0;
+    if (__builtin_expect(readScaledNumber(end + at, len, dec, a) & readScaledNumber(end2 + at, len2, dec2, b), 1))
+      return orderedRelation(op, a * scale, b * scale2);
+    return orderedRelation(op, parseFieldNumber(std::string_view(end + at - len, len)),
+                           parseFieldNumber(std::string_view(end2 + at - len2, len2)));
+  });
+}
+
+// Dates in the order of their YYYYMMDD bytes read as one number.
+void dateField(const FastStep& s, const KernelInput& in, RecordSplit& split) {
+  std::uint64_t lit = 0;
+  if (s.len != 8 || !dateKeyOfDay(s.day, lit)) return anyLeaf(s, in, split);
+  const char* const base = in.first + s.offset;
+  const Op op = s.op;
+  const bool swapped = s.swapped;
+  split([base, op, lit, swapped](std::size_t at) {
+    const std::uint64_t f = dateKey(base + at);
+    return swapped ? orderedRelation(op, lit, f) : orderedRelation(op, f, lit);
+  });
+}
+
+void dateFields(const FastStep& s, const KernelInput& in, RecordSplit& split) {
+  if (s.len != 8 || s.len2 != 8) return anyLeaf(s, in, split);
+  const char* const base = in.first + s.offset;
+  const char* const base2 = in.first + s.offset2;
+  const Op op = s.op;
+  split([base, base2, op](std::size_t at) { return orderedRelation(op, dateKey(base + at), dateKey(base2 + at)); });
+}
+
+// A logical field, or EMPTY() of one.
+void logicField(const FastStep& s, const KernelInput& in, RecordSplit& split) {
+  const char* const base = in.first + s.offset;
+  const bool want = s.code == Code::LogicField;
+  split([base, want](std::size_t at) { return dbf::isTrueByte(base[at]) == want; });
+}
+
+void emptyText(const FastStep& s, const KernelInput& in, RecordSplit& split) {
+  const char* const base = in.first + s.offset;
+  const std::uint32_t len = s.len;
+  split([base, len](std::size_t at) { return blankBytes(base + at, len); });
+}
+
+// EMPTY() of a date field.
+void emptyDateField(const FastStep& s, const KernelInput& in, RecordSplit& split) {
+  const char* const base = in.first + s.offset;
+  if (s.len != 8) {
+    const std::uint32_t len = s.len;
+    split([base, len](std::size_t at) { return emptyDate(std::string_view(base + at, len)); });
+    return;
+  }
+  // Blank dates are told from the others first, one compare a record
+  // (dated and blank ones alternate at random); only the dated ones are
+  // then looked at closely, in place in the false list.
+  std::uint32_t* const dated = split.falseEnd();
+  split([base](std::size_t at) {
+    std::uint64_t w;
+    std::memcpy(&w, base + at, 8);
+    return w == 0x2020202020202020ull;
+  });
+  const auto datedCount = static_cast<std::uint32_t>(split.falseEnd() - dated);
+  split.restartFalse(dated);
+  split.records([base](std::size_t at) { return emptyDate(std::string_view(base + at, 8)); },
+                [dated](std::uint32_t i) { return dated[i]; }, datedCount);
+}
+
+// Any leaf of values, record by record.
+void valueLeaf(const FastStep& s, const KernelInput& in, RecordSplit& split) {
+  const char* const first = in.first;
+  const bool exact = in.exact;
+  const ValueStep* const values = in.values;
+  char* const text = in.text;
+  split([&s, first, exact, values, text](std::size_t at) { return runValueLeaf(s, values, first + at, text, exact); });
+}
+
+// Two values compared: the shapes with a loop of their own (two logical
+// fields; YEAR() or MONTH() of a date field against a constant; DTOS() of
+// a date field against a constant), the others as valueLeaf runs them.
+void values(const FastStep& s, const KernelInput& in, RecordSplit& split) {
+  const ValueStep* const v = in.values;
+  const ValueStep& a = v[s.va];
+  const ValueStep& b = v[s.vb];
+  const Op op = s.op;
+  auto dateFieldOf = [v](const ValueStep& x) {
+    return v[x.a].code == VCode::DateField && v[x.a].len == 8 ? &v[x.a] : nullptr;
+  };
+  if (s.vtype == 'L' && a.code == VCode::LogicField && b.code == VCode::LogicField) {
+    const char* const pa = in.first + a.offset;
+    const char* const pb = in.first + b.offset;
+    split([pa, pb, op](std::size_t at) {
+      return orderedRelation(op, dbf::isTrueByte(pa[at]) ? 1 : 0, dbf::isTrueByte(pb[at]) ? 1 : 0);
+    });
+  } else if (s.vtype == 'N' && (a.code == VCode::Year || a.code == VCode::Month) && dateFieldOf(a) &&
+             b.code == VCode::NumLit) {
+    // The digits of a real date read in place, 0 for no date (as the leaf
+    // of values works them out).
+    const char* const date = in.first + dateFieldOf(a)->offset;
+    const bool year = a.code == VCode::Year;
+    const double lit = b.number;
+    split([date, year, lit, op](std::size_t at) {
+      const char* const p = date + at;
+      int y = 0;
+      if (!emptyDate(std::string_view(p, 8)))
+        y = year ? ((p[0] - '0') * 10 + (p[1] - '0')) * 100 + (p[2] - '0') * 10 + (p[3] - '0')
+                 : (p[4] - '0') * 10 + (p[5] - '0');
+      return orderedRelation(op, static_cast<double>(y), lit);
+    });
+  } else if (s.vtype == 'C' && a.code == VCode::Dtos && dateFieldOf(a) && b.code == VCode::TextLit) {
+    // A real date's bytes themselves, eight blanks for no date.
+    const char* const date = in.first + dateFieldOf(a)->offset;
+    const std::string_view lit = b.text;
+    const bool exact = in.exact;
+    split([date, lit, op, exact](std::size_t at) {
+      const std::string_view raw(date + at, 8);
+      return textRelation(op, emptyDate(raw) ? std::string_view("        ") : raw, lit, exact);
+    });
+  } else {
+    valueLeaf(s, in, split);
+  }
+}
+
+// A field's text through trims, slices and a change of case = a constant.
+void textIs(const FastStep& s, const KernelInput& in, RecordSplit& split) {
+  if (in.exact) return valueLeaf(s, in, split);
+  const char* const first = in.first;
+  const ValueStep* const values = in.values;
+  split([&s, first, values](std::size_t at) { return runTextIs(s, values, first + at); });
+}
+
+}  // namespace
+
+std::uint32_t splitByLeaf(const FastStep& s, const KernelInput& in, RecordSplit& split) {
+  switch (s.code) {
+    case Code::TextField: textField(s, in, split); break;
+    case Code::TextPrefix: textPrefix(s, in, split); break;
+    case Code::NumField: numField(s, in, split); break;
+    case Code::NumFields: numFields(s, in, split); break;
+    case Code::DateField: dateField(s, in, split); break;
+    case Code::DateFields: dateFields(s, in, split); break;
+    case Code::LogicField: case Code::EmptyLogic: logicField(s, in, split); break;
+    case Code::EmptyText: emptyText(s, in, split); break;
+    case Code::EmptyDate: emptyDateField(s, in, split); break;
+    case Code::Values: values(s, in, split); break;
+    case Code::ValuesEmpty: case Code::SoundexIs: case Code::SoundexSame: valueLeaf(s, in, split); break;
+    case Code::TextIs: textIs(s, in, split); break;
+    case Code::TextFields: case Code::EmptyNum: case Code::Tree: anyLeaf(s, in, split); break;
+  }
+  return split.taken();
+}
+
+}  // namespace qd::expr
