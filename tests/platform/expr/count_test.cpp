@@ -102,7 +102,8 @@ TEST_F(CountTest, AReportThatSaysStopEndsTheCount) {
 }
 
 // The threads running while the count reports: one thread asked for is
-// the calling thread alone, whatever the table's size; N asked for is N.
+// the calling thread alone, whatever the table's size; N asked for are at
+// most N.
 TEST_F(CountTest, CountsWithTheThreadsAskedFor) {
   auto tasks = [] {
     std::size_t n = 0;
@@ -119,7 +120,13 @@ TEST_F(CountTest, CountsWithTheThreadsAskedFor) {
       return true;
     });
     EXPECT_EQ(r.matches, oneByOne(c));
-    EXPECT_EQ(most, before + static_cast<std::size_t>(threads - 1)) << threads << " threads asked for";
+    // Helpers may have finished before the first report looks, so more
+    // threads are only bounded; one thread never starts another.
+    if (threads == 1) {
+      EXPECT_EQ(most, before);
+    } else {
+      EXPECT_LE(most, before + static_cast<std::size_t>(threads - 1));
+    }
   }
 }
 
