@@ -167,7 +167,7 @@ bool editform(Runtime& rt, FormlState& st) {
   MemoOptions options;
   options.allowEdit = true;
   options.handler = [&rt, &st](int mode, int line, int col) { return f_l_u(rt, st, mode, line, col); };
-  if (st.widthValue() > 0) options.lineLength = st.widthValue();
+  if (st.width > 0) options.lineLength = st.width;
   // On a 24-row terminal the text stops a row short, so that the row the
   // terminal leaves out is that blank one, never the legend or Line/Col.
   const int bottom = con.terminalRows() < kRows ? 22 : 23;

@@ -65,7 +65,7 @@ void paintStatus(Runtime& rt, const FormlState& st) {
 
 std::vector<MenuPrompt> menuItems(const Runtime& rt, const FormlState& st) {
   char width[8];
-  std::snprintf(width, sizeof width, "%3d", st.widthValue());
+  std::snprintf(width, sizeof width, "%3d", st.width);
   return {
       {2, 8, "Select form", ""},
       {3, 8, "Create new Form", ""},
@@ -73,7 +73,7 @@ std::vector<MenuPrompt> menuItems(const Runtime& rt, const FormlState& st) {
       {5, 8, "Print form letters", ""},
       {6, 8, queryActive(rt) ? "Modify Query " : "Build Query  ", ""},
       {7, 8, std::string("Form width :") + width, ""},
-      {8, 8, "Output to :" + st.output, ""},
+      {8, 8, "Output to :" + std::string(outputLabel(st.output)), ""},
       {9, 8, "Tag records to print", ""},
       {10, 8, "Quit", ""},
   };
@@ -106,8 +106,13 @@ void runItem(Runtime& rt, FormlState& st, int item) {
       if (st.formIsCurrent()) printRun(rt, st);
       break;
     case 5: query(rt); break;
-    case 6: one_read(rt, "Form width ", st.width, "999", "WIDTH"); break;
-    case 7: st.output = st.toPrinter() ? std::string(kOutputFile) : std::string(kOutputPrinter); break;
+    case 6: {
+      Value width = Value::integer(st.width);
+      one_read(rt, "Form width ", width, "999", "WIDTH");
+      st.width = static_cast<int>(width.num());
+      break;
+    }
+    case 7: st.output = st.toPrinter() ? LetterOutput::File : LetterOutput::Printer; break;
     case 8: tagRecords(rt, st); break;
     default: break;
   }

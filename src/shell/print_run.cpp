@@ -168,7 +168,7 @@ class PrintRun {
   // The records to print: the tagged ones, the query's, or every record from
   // the first; the query compiled once. False when the query cannot be read.
   bool startWalk() {
-    letters_.emplace(rt_, st_.tempform, st_.widthValue(), keepOriginals_);
+    letters_.emplace(rt_, st_.tempform, st_.width, keepOriginals_);
     printing::Selection selection;
     selection.limit = static_cast<std::uint64_t>(how_many.num());
     if (use_tag) {
@@ -283,9 +283,9 @@ class PrintRun {
     // Every line of the letter comes after a line end; the editor starts on
     // the first line itself.
     const std::string shown = trimPaddingPast(
-        std::string_view(letter_).substr(letter_.rfind("\r\n", 0) == 0 ? 2 : 0), static_cast<std::size_t>(st_.widthValue()));
+        std::string_view(letter_).substr(letter_.rfind("\r\n", 0) == 0 ? 2 : 0), static_cast<std::size_t>(st_.width));
     MemoOptions options;
-    options.lineLength = st_.widthValue();
+    options.lineLength = st_.width;
     this_letr = memoEdit(rt_, shown, 2, 2, 22, 78, options);
     capslock(rt_);
     window.close();

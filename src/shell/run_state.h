@@ -13,8 +13,11 @@
 
 namespace qd {
 
-inline constexpr std::string_view kOutputPrinter = "PRINTER";
-inline constexpr std::string_view kOutputFile = "FILE   ";  // padded to 7
+// Where the print run sends the letters.
+enum class LetterOutput { Printer, File };
+
+// The main menu's text for it, padded so that the menu line keeps its width.
+inline std::string_view outputLabel(LetterOutput o) { return o == LetterOutput::Printer ? "PRINTER" : "FILE   "; }
 
 struct FormlState {
   Value f_field;          // array of field names offered for insertion
@@ -22,14 +25,13 @@ struct FormlState {
   std::string dbf_alias;  // alias of the data table, to reselect it
   std::string curr_form = std::string(kDescriptLen, ' ');  // blank: no form
   std::string tempform;   // working copy of a form's text
-  Value width = Value::integer(80);  // numeric, edited by ONE_READ
-  std::string output = std::string(kOutputPrinter);
+  int width = 80;         // the form width, 0-999 as typed in the menu
+  LetterOutput output = LetterOutput::Printer;
   int menu_sele = 1;      // last main-menu choice
   int standard = 7;       // attribute of the status texts
 
   bool formIsCurrent() const { return !isBlank(curr_form); }
-  bool toPrinter() const { return output == kOutputPrinter; }
-  int widthValue() const { return static_cast<int>(width.num()); }
+  bool toPrinter() const { return output == LetterOutput::Printer; }
 };
 
 }  // namespace qd

@@ -125,7 +125,7 @@ TEST_F(FormEditorTest, OnA24RowTerminalTheTextStopsARowShortSoTheLegendAndLineCo
 }
 
 TEST_F(FormEditorTest, TextWrapsAtTheFormWidth) {
-  st.width = Value::integer(60);
+  st.width = 60;
   std::string words;
   for (int i = 0; i < 15; ++i) words += "word ";  // 75 characters, wider than 60
   term.feedText(words);

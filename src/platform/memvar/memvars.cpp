@@ -74,8 +74,8 @@ struct MemVars::Impl {
   }
 };
 
-MemVars::MemVars() : impl_(new Impl) {}
-MemVars::~MemVars() { delete impl_; }
+MemVars::MemVars() : impl_(std::make_unique<Impl>()) {}
+MemVars::~MemVars() = default;
 
 std::string MemVars::normalize(std::string_view name) {
   return upperText(name.substr(0, name.size() < 10 ? name.size() : 10));

@@ -3,6 +3,7 @@
 // characters), arrays among them, and .MEM files (dBASE III layout).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,7 +66,7 @@ class MemVars {
  private:
   friend class Scope;
   struct Impl;
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace qd
