@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "batch/batch.h"
 #include "platform/core/terminal_charset.h"
 #include "platform/core/usable_cpus.h"
+#include "platform/core/wall_clock.h"
 #include "platform/runtime/runtime.h"
 #include "platform/term/ncurses_terminal.h"
 #include "shell/quilldoc.h"
@@ -27,6 +29,14 @@ int main(int argc, char** argv) {
   // the write fails with EFBIG instead and is reported like a full disk.
   std::signal(SIGXFSZ, SIG_IGN);
 
+  // QUILLDOC_TEST_NOW (seconds since 1970) holds the date of the run, so that
+  // a test comparing letters sees one date even when its run crosses midnight.
+  std::optional<qd::HeldWallClock> testDate;
+  if (const char* at = std::getenv("QUILLDOC_TEST_NOW")) {
+    char* end = nullptr;
+    const long long seconds = std::strtoll(at, &end, 10);
+    if (*at != '\0' && *end == '\0') testDate.emplace(static_cast<std::time_t>(seconds));
+  }
   // quilldoc print|count|forms|queries ...: a batch command, no screen.
   if (!args.empty() && qd::batch::isCommand(args.front()))
     return qd::batch::runCommand(args, std::cout, std::cerr, ::isatty(2) == 1);

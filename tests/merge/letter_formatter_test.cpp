@@ -10,6 +10,7 @@
 #include <string>
 
 #include "merge/letter_formatter.h"
+#include "support/held_date.h"
 #include "platform/runtime/runtime.h"
 #include "platform/value/dates.h"
 #include "platform/table/work_areas.h"
@@ -139,9 +140,9 @@ TEST_F(LetterFormatterTest, NumbersAndDates) {
   const std::string empty = eval("DTOC(NODATE)");
   ASSERT_EQ(std::string::npos, empty.find_first_not_of(" /.-")) << "blanks and separators";
   EXPECT_EQ(line(empty, 80 - empty.size()), merged("\xAENODATE\xAF")) << "an empty date keeps its line";
-  const std::string today = eval("DTOC(DATE())");
+  const test::HeldDate lastSecondOfJanuary;
   // "On «DTOC(date())»" is 17 long, 63 blanks follow it.
-  EXPECT_EQ(line("On " + today, 63), merged("On \xAE" "DTOC(date())\xAF"));
+  EXPECT_EQ(line("On 01/31/27", 63), merged("On \xAE" "DTOC(date())\xAF"));
 }
 
 // A Visual FoxPro table: a null number or date merges as nothing (a blank

@@ -201,7 +201,7 @@ TEST_F(PrintRunTest, ViewedLettersAtWidthEightyPrintAsMerged) {
   const std::string first = printed.substr(0, cut);
   const std::string merged = mergedLine("Dear ", "\xAE\xDDNAME\xAF", "Anna Adams", ",", 80) +
                              mergedLine("You owe ", "\xAE" "AMOUNT\xAF", "125.50", ".", 80) +
-                             mergedLine("Date: ", "\xAE" "DTOC(date())\xAF", dtoc(today()), "", 80);
+                             mergedLine("Date: ", "\xAE" "DTOC(date())\xAF", test::HeldDate::dtocText(), "", 80);
   EXPECT_EQ(first, merged) << "kept as merged: byte for byte, no blank first line, not re-wrapped";
   EXPECT_NE(printed.find("several \r\nseveral"), std::string::npos) << "the wrapped line ends whole";
   EXPECT_EQ(printed.find("\x8D\n"), std::string::npos);

@@ -22,6 +22,7 @@
 #include "platform/value/dates.h"
 #include "shell/quilldoc.h"
 #include "support/file_bytes.h"
+#include "support/held_date.h"
 #include "support/screen_script.h"
 
 namespace qd::shelltest {
@@ -98,7 +99,7 @@ inline std::string expectedLetter(std::size_t recno) {
   std::string out = mergedLine("Dear ", "\xAE\xDDNAME\xAF", properCase(c.name), ",", 40);
   out += mergedLine("You owe ", "\xAE" "AMOUNT\xAF", amountText(c.amount), ".", 40);
   if (*c.address2) out += mergedLine("", "\xAE" "ADDRESS2\xAF", c.address2, "", 40);
-  out += mergedLine("Date: ", "\xAE" "DTOC(date())\xAF", dtoc(today()), "", 40);
+  out += mergedLine("Date: ", "\xAE" "DTOC(date())\xAF", test::HeldDate::dtocText(), "", 40);
   return out;
 }
 
@@ -198,6 +199,9 @@ class ShellScenario : public ::testing::Test {
     return RecordingTerminal::cells(runtime().console.screen(), row, col, len);
   }
 
+  // The date is held for every scenario, in the program run here and in
+  // the binaries a test starts: expected letters hold one date.
+  const test::HeldDate heldDate;
   test::TempWorkDir dir;
   RecordingTerminal term;
   std::string printerPath = dir.path() + "/printer.out";

@@ -25,26 +25,11 @@
 #include <thread>
 #include <vector>
 
+#include "support/scoped_env.h"
+
 namespace qd::test {
 
-// Sets (or, with nullptr, unsets) an environment variable for a scope and
-// puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-// Whether the CUPS scheduler is installed; its tests skip when it is not.
+// Whether the CUPS scheduler is installed (its tests require it).
 inline bool cupsdInstalled() {
   return ::access("/usr/sbin/cupsd", X_OK) == 0 || std::system("command -v cupsd >/dev/null") == 0;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/core/wall_clock.h"
 #include "platform/table/table_errors.h"
 #include "platform/value/text.h"
 
@@ -284,7 +285,7 @@ std::string buildHeader(const std::vector<FieldInfo>& fields, std::uint8_t codeP
 }
 
 void todayStamp(unsigned char out3[3]) noexcept {
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = wallClockNow();
   std::tm tm {};
   localtime_r(&now, &tm);
   out3[0] = static_cast<unsigned char>(tm.tm_year);  // years since 1900

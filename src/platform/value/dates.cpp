@@ -4,6 +4,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/core/wall_clock.h"
+
 namespace qd {
 namespace {
 
@@ -127,7 +129,7 @@ void dtocFromDtos(std::string_view raw, char* out8) noexcept {
 }
 
 std::int32_t today() noexcept {
-  std::time_t t = std::time(nullptr);
+  const std::time_t t = wallClockNow();
   std::tm tm{};
   if (!localtime_r(&t, &tm)) return 0;
   return julianDay(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);

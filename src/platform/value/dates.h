@@ -46,7 +46,7 @@ bool isDtosDate(std::string_view raw) noexcept;
 // 8 bytes at out, "mm/dd/yy" rearranged from YYYYMMDD, or the empty date's
 // "  /  /  " when they hold none.
 void dtocFromDtos(std::string_view raw, char* out8) noexcept;
-// DATE(): today's date on the local clock.
+// DATE(): today's date, local time, on the wall clock (wall_clock.h).
 std::int32_t today() noexcept;
 
 }  // namespace qd

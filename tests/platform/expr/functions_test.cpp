@@ -1,6 +1,7 @@
 // Built-in functions, program functions and the type probe.
 #include "engine_fixture.h"
 #include "platform/value/text.h"
+#include "support/held_date.h"
 
 namespace qd {
 namespace {
@@ -83,7 +84,9 @@ TEST_F(EngineTest, NumberAndDateFunctions) {
       {"EOF()", ".T."},
   };
   for (const auto& c : cases) EXPECT_EQ(run(c.text), c.want) << c.text;
-  EXPECT_EQ(engine.eval("DATE()").day(), today());
+  const test::HeldDate lastSecondOfJanuary;
+  EXPECT_EQ(engine.eval("DATE()").day(), test::HeldDate::day());
+  EXPECT_EQ(run("DTOC(DATE())"), "01/31/27");
 }
 
 TEST_F(EngineTest, CtodFollowsTheEpoch) {

@@ -3,10 +3,9 @@
 // replaced memos, code page and end-of-file marks.
 #include <gtest/gtest.h>
 
-#include <ctime>
-
 #include "platform/table/work_areas.h"
 #include "platform/value/dates.h"
+#include "support/held_date.h"
 #include "support/scratch_dir.h"
 #include "table_test_util.h"
 
@@ -29,6 +28,7 @@ std::vector<std::pair<int, Value>> row(std::string name, double amount, std::int
 }
 
 TEST(TableFile, CreatedAndAppendedBytesAreDbaseIII) {
+  const HeldDate lastSecondOfJanuary;
   ScratchDir d;
   const std::string path = d / "SALES.DBF";
   Table::create(path, kFields);
@@ -39,11 +39,9 @@ TEST(TableFile, CreatedAndAppendedBytesAreDbaseIII) {
   const std::string b = fileBytes(path);
   ASSERT_EQ(b.size(), kHeaderLen + kRecordLen + 1);
   EXPECT_EQ(static_cast<unsigned char>(b[0]), 0x83);  // memo fields: a .DBT
-  const std::time_t now = std::time(nullptr);
-  std::tm tm {};
-  localtime_r(&now, &tm);
-  EXPECT_EQ(static_cast<unsigned char>(b[1]), tm.tm_year);  // year - 1900
-  EXPECT_EQ(static_cast<unsigned char>(b[2]), tm.tm_mon + 1);
+  EXPECT_EQ(static_cast<unsigned char>(b[1]), 127);  // year - 1900: the date of the last change
+  EXPECT_EQ(static_cast<unsigned char>(b[2]), 1);
+  EXPECT_EQ(static_cast<unsigned char>(b[3]), 31);
   EXPECT_EQ(le32(b, 4), 1u);
   EXPECT_EQ(le16(b, 8), kHeaderLen);
   EXPECT_EQ(le16(b, 10), kRecordLen);
