@@ -24,6 +24,7 @@
 #include "support/cups_test_server.h"
 #include "support/data_table_guard.h"
 #include "support/run_binary.h"
+#include "support/required_tool.h"
 
 namespace qd::shelltest {
 namespace {
@@ -524,7 +525,7 @@ TEST_F(BatchE2E, HelpListsTheCommandsAndEachCommandHasItsOwn) {
 class BatchCupsE2E : public BatchE2E {
  protected:
   void SetUp() override {
-    if (!test::cupsdInstalled()) GTEST_SKIP() << "cupsd is not installed";
+    QD_REQUIRE_TOOL(test::cupsdInstalled(), "cupsd (package cups)");
     BatchE2E::SetUp();
     queue_.emplace();
     ASSERT_TRUE(queue_->ready()) << queue_->why();

@@ -9,6 +9,7 @@
 
 #include "support/run_binary.h"
 #include "support/screen_script.h"
+#include "support/required_tool.h"
 
 namespace qd {
 namespace {
@@ -20,7 +21,7 @@ TEST(ManualPage, RendersWithoutAWarning) {
   const auto groff = test::runBinary("/usr/bin/groff", {"-ww", "-man", "-Tutf8", "-z", kSource + "/quilldoc.1"});
   EXPECT_EQ(groff.code, 0);
   EXPECT_EQ(groff.err, "");
-  if (!std::filesystem::exists("/usr/bin/mandoc")) GTEST_SKIP() << "mandoc is not installed (scripts/setup installs it)";
+  QD_REQUIRE_TOOL(std::filesystem::exists("/usr/bin/mandoc"), "mandoc");
   const auto mandoc = test::runBinary("/usr/bin/mandoc", {"-Tlint", "-W", "style", kSource + "/quilldoc.1"});
   EXPECT_EQ(mandoc.code, 0) << mandoc.out << mandoc.err;
   EXPECT_EQ(mandoc.out + mandoc.err, "");
@@ -36,10 +37,20 @@ TEST(ManualPage, NamesEveryCommandAndEnvironmentVariable) {
 
 TEST(Install, PutsTheProgramItsPageAndItsCompletionUnderPrefixInDestdir) {
   test::TempWorkDir dir;
+  // A build tree of the test's own, holding this build's program and page:
+  // an install writes its install_manifest.txt into the tree it installs
+  // from, and the shared tree may be another user's or in use by another run.
+  const std::string copy = dir.path() + "/build";
+  const auto configured = test::runBinary(
+      "/usr/bin/cmake", {"-S", kSource, "-B", copy, "-G", "Ninja", "-DQD_TESTS=OFF", "-DQD_BENCH=OFF"});
+  ASSERT_EQ(configured.code, 0) << configured.out << configured.err;
+  for (const char* built : {"quilldoc", "quilldoc.1.gz"})
+    std::filesystem::copy_file(std::string(QD_BINARY_DIR "/") + built, copy + "/" + built);
   test::ProcessOptions o;
   o.setEnv = {"DESTDIR=" + dir.path() + "/root"};
-  const auto r = test::runBinary("/usr/bin/cmake", {"--install", QD_BINARY_DIR, "--prefix", "/opt/qd"}, o);
+  const auto r = test::runBinary("/usr/bin/cmake", {"--install", copy, "--prefix", "/opt/qd"}, o);
   ASSERT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_TRUE(std::filesystem::exists(copy + "/install_manifest.txt"));
   const std::string root = dir.path() + "/root/opt/qd";
   EXPECT_TRUE(std::filesystem::is_regular_file(root + "/bin/quilldoc"));
   EXPECT_TRUE(std::filesystem::is_regular_file(root + "/share/man/man1/quilldoc.1.gz"));

@@ -14,6 +14,7 @@
 #include "support/screen_script.h"
 #include "support/e2e_steps.h"
 #include "support/tmux_driver.h"
+#include "support/required_tool.h"
 
 namespace qd {
 namespace {
@@ -48,7 +49,7 @@ void printTwo(TmuxSession& s) {
 using test::quitFromMenu;
 
 TEST(OutputFileE2E, TablesAreRefusedTextsReplacedOnlyOnYesAndEscGivesUp) {
-  if (!TmuxSession::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  QD_REQUIRE_TOOL(TmuxSession::tmuxAvailable(), "tmux");
   test::TempWorkDir dir;
   test::createTable("CUSTOMER.DBF", {test::charField("NAME", 20)},
                     {{Value::chr("ANNA ADAMS")}, {Value::chr("BOB BAKER")}});
@@ -116,7 +117,7 @@ TEST(OutputFileE2E, TablesAreRefusedTextsReplacedOnlyOnYesAndEscGivesUp) {
 // killed by SIGXFSZ (the letter lost, the terminal left raw): the write
 // fails, "Retry? (Y/N)" says why, N keeps the letter in the editor.
 TEST(OutputFileE2E, AFileSizeLimitDoesNotKillAFormSave) {
-  if (!TmuxSession::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  QD_REQUIRE_TOOL(TmuxSession::tmuxAvailable(), "tmux");
   test::TempWorkDir dir;
   test::createTable("CUSTOMER.DBF", {test::charField("NAME", 20)}, {{Value::chr("ANNA ADAMS")}});
   test::createTable("FORM.DBF", {test::charField("DESCRIPT", 50), test::memoField("MEMO_ORIG")}, {});

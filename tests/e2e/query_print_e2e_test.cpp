@@ -11,6 +11,7 @@
 #include "support/screen_script.h"
 #include "support/e2e_steps.h"
 #include "support/tmux_driver.h"
+#include "support/required_tool.h"
 
 namespace qd {
 namespace {
@@ -23,7 +24,7 @@ const std::string kQuilldoc = QD_BINARY_DIR "/quilldoc";
 using test::readFile;
 
 TEST(QueryRoadE2E, BuildCountAndPrintOnlyTheMatchesToAFile) {
-  if (!TmuxSession::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  QD_REQUIRE_TOOL(TmuxSession::tmuxAvailable(), "tmux");
   test::TempWorkDir dir;
   test::createTable("CUSTOMER.DBF", {test::charField("NAME", 20), test::charField("CITY", 15)},
                     {{Value::chr("ANNA ADAMS"), Value::chr("DAYTON")},

@@ -14,6 +14,7 @@
 #include "support/screen_script.h"
 #include "support/e2e_steps.h"
 #include "support/tmux_driver.h"
+#include "support/required_tool.h"
 
 namespace qd {
 namespace {
@@ -22,7 +23,7 @@ using test::TmuxOptions;
 using test::TmuxSession;
 
 #define REQUIRE_TMUX() \
-  if (!TmuxSession::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
+  QD_REQUIRE_TOOL(TmuxSession::tmuxAvailable(), "tmux")
 
 const std::string kBinary = QD_BINARY_DIR "/quilldoc";
 

@@ -12,6 +12,7 @@
 #include "support/data_table_guard.h"
 #include "support/screen_script.h"
 #include "support/tmux_driver.h"
+#include "support/required_tool.h"
 
 namespace qd {
 namespace {
@@ -53,7 +54,7 @@ class UiScreensE2E : public ::testing::Test {
 };
 
 TEST_F(UiScreensE2E, MenuReadAndEditorWithRealKeys) {
-  if (!TmuxSession::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  QD_REQUIRE_TOOL(TmuxSession::tmuxAvailable(), "tmux");
   TmuxSession s({kBinary, "customer"}, options());
   ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
 

@@ -15,6 +15,7 @@
 #include "support/e2e_steps.h"
 #include "support/tmux_driver.h"
 #include "support/terminal_type_names.h"
+#include "support/required_tool.h"
 
 namespace qd {
 namespace {
@@ -27,7 +28,7 @@ const std::string kBinary = QD_BINARY_DIR "/quilldoc";
 class UserTerminal : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    if (!TmuxSession::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    QD_REQUIRE_TOOL(TmuxSession::tmuxAvailable(), "tmux");
     char tmpl[] = "/tmp/qd-stray-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
@@ -115,7 +116,7 @@ TEST_P(UserTerminal, At80x24EveryScreenShowsWhatItNeeds) {
 // message that ends the program reaches standard error with the control
 // bytes as escapes, and the screen showed them as CP437 glyphs.
 TEST(TextForTheTerminal, AFieldNameWithAnEscapeSequenceReachesStandardErrorEscaped) {
-  if (!TmuxSession::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  QD_REQUIRE_TOOL(TmuxSession::tmuxAvailable(), "tmux");
   char tmpl[] = "/tmp/qd-escape-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   const std::string dir = tmpl;

@@ -11,6 +11,7 @@
 #include "support/damaged_tables.h"
 #include "support/data_table_guard.h"
 #include "support/tmux_driver.h"
+#include "support/required_tool.h"
 
 namespace qd::hardening {
 namespace {
@@ -34,7 +35,7 @@ int childOf(int pid) {
 class TerminalRestored : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!TmuxSession::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    QD_REQUIRE_TOOL(TmuxSession::tmuxAvailable(), "tmux");
     char tmpl[] = "/tmp/qd-restore-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     dir_ = tmpl;

@@ -13,6 +13,7 @@
 #include "platform/value/dates.h"
 #include "platform/value/text.h"
 #include "support/scratch_dir.h"
+#include "support/required_tool.h"
 
 namespace qd {
 namespace {
@@ -123,7 +124,7 @@ def canon(name, amount, due, paid, notes):
 )";
 
 TEST(Interop, DbfreadReadsOurTableAndMemosByteForByte) {
-  if (!pythonHas("dbfread")) GTEST_SKIP() << "python3-dbfread is not installed";
+  QD_REQUIRE_TOOL(pythonHas("dbfread"), "python3-dbfread");
   ScratchDir d;
   const std::string path = writeOurTable(d);
   const std::string script = writeScript(d, "read.py", std::string(kCanonical) + R"(
@@ -154,7 +155,7 @@ for r in DBF(sys.argv[1], raw=True):
 }
 
 TEST(Interop, PythonDbfReadsOurTable) {
-  if (!pythonHas("dbf")) GTEST_SKIP() << "python3-dbf is not installed";
+  QD_REQUIRE_TOOL(pythonHas("dbf"), "python3-dbf");
   ScratchDir d;
   const std::string path = writeOurTable(d);
   const std::string script = writeScript(d, "read.py", std::string(kCanonical) + R"(
@@ -174,7 +175,7 @@ t.close()
 }
 
 TEST(Interop, DbviewShowsOurRecordsAsWritten) {
-  if (!programExists("/usr/bin/dbview")) GTEST_SKIP() << "dbview is not installed";
+  QD_REQUIRE_TOOL(programExists("/usr/bin/dbview"), "dbview");
   ScratchDir d;
   const std::string path = writeOurTable(d);
   const RunResult res = run("/usr/bin/dbview -b -d '|' " + path);
@@ -194,7 +195,7 @@ TEST(Interop, DbviewShowsOurRecordsAsWritten) {
 }
 
 TEST(Interop, PgdbfExportsOurRecordsWithTheirMemos) {
-  if (!programExists("/usr/bin/pgdbf")) GTEST_SKIP() << "pgdbf is not installed";
+  QD_REQUIRE_TOOL(programExists("/usr/bin/pgdbf"), "pgdbf");
   ScratchDir d;
   const std::string path = writeOurTable(d);
   const RunResult res = run("/usr/bin/pgdbf -C -D -T -P -m " + d / "LETTERS.DBT" + " " + path);
@@ -206,7 +207,7 @@ TEST(Interop, PgdbfExportsOurRecordsWithTheirMemos) {
 }
 
 TEST(Interop, WeReadATableWrittenByPythonDbf) {
-  if (!pythonHas("dbf")) GTEST_SKIP() << "python3-dbf is not installed";
+  QD_REQUIRE_TOOL(pythonHas("dbf"), "python3-dbf");
   ScratchDir d;
   const std::string script = writeScript(d, "write.py", R"(
 import sys, datetime, dbf

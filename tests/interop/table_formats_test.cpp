@@ -14,6 +14,7 @@
 #include "platform/table/work_areas.h"
 #include "platform/value/dates.h"
 #include "support/scratch_dir.h"
+#include "support/required_tool.h"
 
 namespace qd {
 namespace {
@@ -48,7 +49,7 @@ std::string cp437FieldOf(const std::string& utf8) {
 class TableFormats : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!pythonHas("dbf") || !pythonHas("dbfread")) GTEST_SKIP() << "python3-dbf or python3-dbfread is missing";
+    QD_REQUIRE_TOOL(pythonHas("dbf") && pythonHas("dbfread"), "python3-dbf and python3-dbfread");
     const RunResult r =
         run(std::string(kPython) + " " + QD_SOURCE_DIR + "/tests/interop/format_fixtures.py " + dir.path());
     ASSERT_EQ(r.status, 0) << r.out;

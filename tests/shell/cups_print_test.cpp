@@ -5,6 +5,7 @@
 
 #include "shell/shell_fixture.h"
 #include "support/cups_test_server.h"
+#include "support/required_tool.h"
 
 namespace qd::shelltest {
 namespace {
@@ -14,7 +15,7 @@ using key::Enter;
 class CupsPrintRunTest : public ShellScenario {
  protected:
   void SetUp() override {
-    if (!test::cupsdInstalled()) GTEST_SKIP() << "cupsd is not installed";
+    QD_REQUIRE_TOOL(test::cupsdInstalled(), "cupsd (package cups)");
     ShellScenario::SetUp();
     queue_.emplace();
     ASSERT_TRUE(queue_->ready()) << queue_->why();

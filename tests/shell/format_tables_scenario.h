@@ -8,6 +8,7 @@
 
 #include "interop/interop_util.h"
 #include "shell_fixture.h"
+#include "support/required_tool.h"
 
 namespace qd::shelltest {
 
@@ -15,7 +16,7 @@ class FormatTablesScenario : public ShellScenario {
  protected:
   void SetUp() override {
     ShellScenario::SetUp();
-    if (!pythonHas("dbf") || !pythonHas("dbfread")) GTEST_SKIP() << "python3-dbf or python3-dbfread is missing";
+    QD_REQUIRE_TOOL(pythonHas("dbf") && pythonHas("dbfread"), "python3-dbf and python3-dbfread");
     const RunResult r = qd::run(std::string(kPython) + " " + QD_SOURCE_DIR + "/tests/interop/format_fixtures.py .");
     ASSERT_EQ(r.status, 0) << r.out;
     dbfread_ = r.out;

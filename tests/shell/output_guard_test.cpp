@@ -11,6 +11,7 @@
 #include <map>
 
 #include "shell/shell_fixture.h"
+#include "support/required_tool.h"
 
 namespace qd::shelltest {
 namespace {
@@ -132,7 +133,7 @@ TEST_F(OutputGuardTest, EscDuringATaggedRunAsksAbort) {
 }
 
 TEST_F(OutputGuardTest, APrinterThatFailsIsRetriedOrGivenUpAndTheProgramGoesOn) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  QD_REQUIRE_TOOL(fs::exists("/dev/full"), "/dev/full");
   printerPath = "/dev/full";  // takes nothing
   keys({'S', Enter, 'P', '2', Enter, 'N'});  // two letters, not viewed
   keys({'y', 'n', ' ', 'Q', ' '});           // Retry: Y (fails again), N; the message

@@ -7,6 +7,7 @@
 #include "demo/toolkit_demo_screen.h"
 #include "platform/term/headless_terminal.h"
 #include "support/tmux_driver.h"
+#include "support/required_tool.h"
 
 namespace qd {
 namespace {
@@ -29,7 +30,7 @@ bool sameCells(const std::vector<std::vector<TmuxCell>>& a, const std::vector<st
 }
 
 TEST(WindowTmux, OpeningAndClosingLeavesTheScreenBeneathAsBefore) {
-  if (!TmuxSession::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  QD_REQUIRE_TOOL(TmuxSession::tmuxAvailable(), "tmux");
   TmuxSession s({QD_TOOLKIT_DEMO});
 
   // The same drawing headless, row by row as text.

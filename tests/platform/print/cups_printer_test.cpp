@@ -10,6 +10,7 @@
 #include "platform/print/cups_sink.h"
 #include "platform/print/printer.h"
 #include "support/cups_test_server.h"
+#include "support/required_tool.h"
 
 namespace qd {
 namespace {
@@ -21,7 +22,7 @@ using test::SocketSink;
 class CupsPrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!test::cupsdInstalled()) GTEST_SKIP() << "cupsd is not installed";
+    QD_REQUIRE_TOOL(test::cupsdInstalled(), "cupsd (package cups)");
     queue_.emplace();
     ASSERT_TRUE(queue_->ready()) << queue_->why();
   }

@@ -14,6 +14,7 @@
 
 #include "platform/core/errors.h"
 #include "platform/print/printer.h"
+#include "support/required_tool.h"
 
 namespace qd {
 namespace {
@@ -75,7 +76,7 @@ TEST_F(DevicePrinterTest, UnwritablePathFailsAsPrinterError) {
 }
 
 TEST_F(DevicePrinterTest, FullDeviceFailsAndKeepsEarlierText) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  QD_REQUIRE_TOOL(fs::exists("/dev/full"), "/dev/full");
   Printer p("/dev/full");
   p.write("short");  // buffered
   EXPECT_THROW(p.endJob(), PrinterError);

@@ -15,6 +15,7 @@
 #include "support/tmux_driver.h"
 #include "terminal_key_sequences.h"
 #include "support/terminal_type_names.h"
+#include "support/required_tool.h"
 
 namespace qd {
 namespace {
@@ -26,7 +27,7 @@ using test::TmuxSession;
 std::vector<std::string> demo(const std::string& mode) { return {QD_TERM_DEMO, mode}; }
 
 #define REQUIRE_TMUX() \
-  if (!TmuxSession::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
+  QD_REQUIRE_TOOL(TmuxSession::tmuxAvailable(), "tmux")
 
 // The demo screen as the headless backend holds it.
 ScreenBuffer headlessDemoScreen() {
