@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     const long long seconds = std::strtoll(at, &end, 10);
     if (*at != '\0' && *end == '\0') testDate.emplace(static_cast<std::time_t>(seconds));
   }
+
   // quilldoc print|count|forms|queries ...: a batch command, no screen.
   if (!args.empty() && qd::batch::isCommand(args.front()))
     return qd::batch::runCommand(args, std::cout, std::cerr, ::isatty(2) == 1);
