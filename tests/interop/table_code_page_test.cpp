@@ -10,6 +10,7 @@
 #include "platform/core/code_pages.h"
 #include "platform/core/errors.h"
 #include "platform/table/work_areas.h"
+#include "support/required_tool.h"
 #include "support/scratch_dir.h"
 
 namespace qd {
@@ -25,7 +26,7 @@ std::string rstrip(std::string s) {
 class TableCodePages : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!pythonHas("dbf")) GTEST_SKIP() << "python3-dbf is missing";
+    QD_REQUIRE_TOOL(pythonHas("dbf"), "python3-dbf");
     const RunResult r = run(std::string(kPython) + " " + QD_SOURCE_DIR + "/tests/support/language_tables.py " + dir.path());
     ASSERT_EQ(r.status, 0) << r.out;
   }
