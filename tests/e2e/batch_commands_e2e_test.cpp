@@ -274,6 +274,21 @@ TEST_F(BatchE2E, CountIsTheQueryBuildersCount) {
   }
 }
 
+// A command that prints no letter to a CUPS printer never loads libcups
+// (nor the libraries it brings), as the dynamic loader itself reports.
+TEST_F(BatchE2E, CommandsWithoutAPrinterLoadNoPrinterLibrary) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"count", "CUSTOMER", "--where", "AMOUNT>500"},
+        std::vector<std::string>{"print", "CUSTOMER", "--form", "REMINDER", "--output", "OUT.PRN"}}) {
+    test::ProcessOptions o;
+    o.setEnv = {"LD_DEBUG=libs"};
+    const auto r = quilldoc(args, o);
+    EXPECT_EQ(r.code, 0) << args[0] << ": " << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
+    EXPECT_NE(r.err.find("libc.so"), std::string::npos) << args[0] << ": the loader's report is there";
+    EXPECT_EQ(r.err.find("libcups"), std::string::npos) << args[0];
+  }
+}
+
 // Without --encoding, an imported file is read as the screen's import reads
 // it: UTF-8 (today's editors) when it is well-formed UTF-8 with letters above
 // 127, else code page 437; --encoding cp437 keeps its bytes as they are.

@@ -3,15 +3,16 @@
 // and endJob() closes the document. Every call opens its own connection to
 // the server (the unix socket or host that cupsServer() names), so a server
 // that is down shows as "not ready" instead of "no such destination".
+// libcups is loaded at the sink's first call (cups_library.h): a sink made
+// and never used, as every run makes one, costs no library.
 #include "platform/print/cups_sink.h"
-
-#include <cups/cups.h>
 
 #include <algorithm>
 #include <string>
 
 #include "platform/core/errors.h"
 #include "platform/print/cp437_utf8.h"
+#include "platform/print/cups_library.h"
 #include "platform/print/print_sink.h"
 
 namespace qd::print {
@@ -25,18 +26,19 @@ constexpr const char* kDocumentName = "letters";
 // libcups give up on authentication instead.
 const char* noPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
-http_t* connectServer() {
-  return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
-                      /*blocking=*/1, kConnectTimeoutMs, nullptr);
+http_t* connectServer(const CupsLibrary& cups) {
+  return cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC, cups.cupsEncryption(),
+                           /*blocking=*/1, kConnectTimeoutMs, nullptr);
 }
 
 struct Connection {
-  http_t* http = connectServer();
-  Connection() = default;
+  const CupsLibrary& cups;
+  http_t* http = connectServer(cups);
+  explicit Connection(const CupsLibrary& c) : cups(c) {}
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
   ~Connection() {
-    if (http) httpClose(http);
+    if (http) cups.httpClose(http);
   }
 };
 
@@ -50,22 +52,22 @@ class CupsSink final : public PrintSink {
     auto slash = destination.find('/');
     name_ = destination.substr(0, slash);
     if (slash != std::string::npos) instance_ = destination.substr(slash + 1);
-    cupsSetPasswordCB2(noPassword, nullptr);
   }
   ~CupsSink() override { dropJob(); }
 
   bool ready() override {
-    Connection c;
+    if (!library()) return false;
+    Connection c(*cups_);
     if (!c.http) return false;
     cups_dest_t* dest = lookUp(c.http);
     if (!dest) return false;
-    auto option = [dest](const char* name) -> std::string_view {
-      const char* v = cupsGetOption(name, dest->num_options, dest->options);
+    auto option = [this, dest](const char* name) -> std::string_view {
+      const char* v = cups_->cupsGetOption(name, dest->num_options, dest->options);
       return v ? v : "";
     };
     bool ok = cupsDestinationReady(option("printer-state"), option("printer-is-accepting-jobs"),
                                    option("printer-state-reasons"));
-    cupsFreeDests(1, dest);
+    cups_->cupsFreeDests(1, dest);
     return ok;
   }
 
@@ -86,7 +88,7 @@ class CupsSink final : public PrintSink {
       dropJob();
       throw PrinterError();
     }
-    httpClose(http_);
+    cups_->httpClose(http_);
     http_ = nullptr;
     jobId_ = 0;
     sent_ = 0;
@@ -103,8 +105,18 @@ class CupsSink final : public PrintSink {
   }
 
  private:
+  // libcups, loaded by the first call that needs it; nullptr when this
+  // machine has none. Its password callback is set for the calling thread.
+  const CupsLibrary* library() {
+    if (!cups_) {
+      cups_ = cupsLibrary();
+      if (cups_) cups_->cupsSetPasswordCB2(noPassword, nullptr);
+    }
+    return cups_;
+  }
+
   cups_dest_t* lookUp(http_t* http) const {
-    return cupsGetNamedDest(http, name_.empty() ? nullptr : name_.c_str(),
+    return cups_->cupsGetNamedDest(http, name_.empty() ? nullptr : name_.c_str(),
                             instance_.empty() ? nullptr : instance_.c_str());
   }
 
@@ -112,19 +124,20 @@ class CupsSink final : public PrintSink {
   // The destination's options (lpoptions included) go with the job, as lp
   // sends them. After a failed attempt the whole run is sent again.
   bool startJob() {
-    http_ = connectServer();
+    if (!library()) return false;
+    http_ = connectServer(*cups_);
     if (!http_) return false;
     cups_dest_t* dest = lookUp(http_);
     if (!dest) return false;
     queue_ = dest->name;
-    jobId_ = cupsCreateJob(http_, dest->name, kJobTitle, dest->num_options, dest->options);
-    cupsFreeDests(1, dest);
+    jobId_ = cups_->cupsCreateJob(http_, dest->name, kJobTitle, dest->num_options, dest->options);
+    cups_->cupsFreeDests(1, dest);
     if (jobId_ <= 0) {
       jobId_ = 0;
       return false;
     }
     sent_ = 0;
-    return cupsStartDocument(http_, queue_.c_str(), jobId_, kDocumentName, CUPS_FORMAT_TEXT,
+    return cups_->cupsStartDocument(http_, queue_.c_str(), jobId_, kDocumentName, CUPS_FORMAT_TEXT,
                              /*last_document=*/1) == HTTP_STATUS_CONTINUE;
   }
 
@@ -132,7 +145,7 @@ class CupsSink final : public PrintSink {
   bool send(bool all) {
     while (runText_.size() - sent_ >= kSendChunk || (all && sent_ < runText_.size())) {
       std::size_t n = std::min(kSendChunk, runText_.size() - sent_);
-      if (cupsWriteRequestData(http_, runText_.data() + sent_, n) != HTTP_STATUS_CONTINUE)
+      if (cups_->cupsWriteRequestData(http_, runText_.data() + sent_, n) != HTTP_STATUS_CONTINUE)
         return false;
       sent_ += n;
     }
@@ -140,25 +153,26 @@ class CupsSink final : public PrintSink {
   }
 
   bool finishDocument() {
-    ipp_status_t status = cupsFinishDocument(http_, queue_.c_str());
+    ipp_status_t status = cups_->cupsFinishDocument(http_, queue_.c_str());
     return status <= IPP_STATUS_OK_EVENTS_COMPLETE;
   }
 
   // Abandons the open job, if any: the spooler must not print half a run.
   void dropJob() noexcept {
     if (http_) {
-      httpClose(http_);
+      cups_->httpClose(http_);
       http_ = nullptr;
     }
     if (jobId_ > 0) {
-      Connection c;
-      if (c.http) cupsCancelJob2(c.http, queue_.c_str(), jobId_, 0);
+      Connection c(*cups_);
+      if (c.http) cups_->cupsCancelJob2(c.http, queue_.c_str(), jobId_, 0);
     }
     jobId_ = 0;
     sent_ = 0;
   }
 
   std::string name_, instance_;  // as configured; empty name = default
+  const CupsLibrary* cups_ = nullptr;  // loaded at the first call that needs it
   http_t* http_ = nullptr;       // the open job's connection
   std::string queue_;            // the destination's real name
   int jobId_ = 0;
