@@ -39,76 +39,15 @@ std::size_t charEntryWidth(Runtime& rt, const std::string& fieldname) {
   return std::clamp<std::size_t>(v.isText() ? v.str().size() : 40, 1, 40);
 }
 
-}  // namespace
+// One row of the operator pick and the token a condition writes for it.
+struct OperatorChoice {
+  const char* row;
+  const char* token;
+};
 
-void QuerySession::conditionLoop() {
-  Console& con = rt.console;
-  for (;;) {
-    q_say_con();
-    fieldname = trimBlanks(q_fld_get());
-    if (fieldname.empty()) break;
-    const int field = tableField(fieldname);
-    fieldtype = field >= 0 && rt.areas.table()->fields()[static_cast<std::size_t>(field)].type == 'M'
-                    ? "M" : nameable(fieldname) ? rt.expr.type(fieldname) : "";
-    if (fieldtype == "M") {
-      msg(rt, {"Fields of type MEMO not allowed in query"});
-      continue;
-    }
-    if (!nameable(fieldname)) {
-      // No text the builder could write would name it: refused here rather
-      // than failing when the query is used.
-      msg(rt, {"The field " + fieldname + " cannot be used in a query:",
-               "a query names a field by letters, digits and _ alone,",
-               "told apart from the others by its first 10 characters."});
-      continue;
-    }
-    // A field the evaluator cannot type (a caller's list naming something
-    // that is not there) cannot be compared: pick again.
-    if (fieldtype != "C" && fieldtype != "N" && fieldtype != "D" && fieldtype != "L") continue;
-
-    operator_.clear();
-    if (fieldtype != "L") operator_ = trimBlanks(q_ops_get());
-    while (isArithmetic(operator_)) {
-      const std::string other = q_alt_get(false);
-      if (other.empty()) break;
-      fieldname += operator_ + other;
-      operator_ = trimBlanks(q_ops_get());
-    }
-    if (con.lastKey() == key::Esc) continue;
-    if (operator_.empty() && fieldtype != "L") continue;
-
-    if (!valueEntry()) continue;
-
-    hold_query = queryExp();
-    std::string next = hold_query + and_or + condition;
-    if (next.size() > kQueryMaxLen) {
-      setQueryExp(hold_query);
-      msg(rt, {"QUERY HAS REACHED LENGTH LIMIT"});
-    } else {
-      setQueryExp(std::move(next));
-    }
-    q_say_con();
-    and_or = qu_andor();
-    if (and_or.empty()) break;
-  }
-  if (isBlank(queryExp())) setQueryExp(oldquery);
-}
-
-std::string QuerySession::q_fld_get() {
-  const int h = std::min(16, fld_count + 1);
-  const int w = std::max(bigelem(field_desc), 15);
-  ScopedWindow window(rt, "DBFSTRU", 5, 20, 5 + h, w + 22, normColor());
-  rt.console.say(5, 22, "[Pick Field]");
-  const int pick = listPick(rt, 6, 21, 4 + h, w + 20, field_desc);
-  window.close();
-  if (pick < 1 || pick > fld_count) return "";
-  return fields[static_cast<std::size_t>(pick - 1)].str();
-}
-
-std::string QuerySession::q_op_d() {
-  operate.assign(10, Value::chr(""));
-  op_desc.assign(10, Value::chr(""));
-  static constexpr const char* kCommon[6][2] = {
+// The operators offered for a field of that type.
+std::vector<OperatorChoice> operatorsFor(char type) {
+  std::vector<OperatorChoice> choices = {
       {" =   (EQUAL TO)", "="},
       {" <>  (NOT EQUAL TO)", "<>"},
       {" <   (LESS THAN)", "<"},
@@ -116,57 +55,115 @@ std::string QuerySession::q_op_d() {
       {" <=  (LESS THAN OR EQUAL TO)", "<="},
       {" >=  (GREATER OR EQUAL TO)", ">="},
   };
-  for (std::size_t i = 0; i < 6; ++i) {
-    op_desc[i] = Value::chr(kCommon[i][0]);
-    operate[i] = Value::chr(kCommon[i][1]);
+  if (type == 'C') {
+    choices.push_back({" $   (CONTAINS)", "$"});
+    choices.push_back({" S   (IS SIMILAR TO)", "QL"});
+  } else if (type == 'N') {
+    choices.push_back({" +  (Add)", "+"});
+    choices.push_back({" -  (Subtract)", "-"});
+    choices.push_back({" *  (Multiply)", "*"});
   }
-  if (fieldtype == "C") {
-    op_desc[6] = Value::chr(" $   (CONTAINS)");
-    operate[6] = Value::chr("$");
-    op_desc[7] = Value::chr(" S   (IS SIMILAR TO)");
-    operate[7] = Value::chr("QL");
-  } else if (fieldtype == "N") {
-    op_desc[6] = Value::chr(" +  (Add)");
-    operate[6] = Value::chr("+");
-    op_desc[7] = Value::chr(" -  (Subtract)");
-    operate[7] = Value::chr("-");
-    op_desc[8] = Value::chr(" *  (Multiply)");
-    operate[8] = Value::chr("*");
-  }
-  return "";
+  return choices;
 }
 
-std::string QuerySession::q_ops_get() {
-  q_op_d();
+}  // namespace
+
+void QuerySession::conditionLoop() {
+  Console& con = rt.console;
+  Draft& d = draft_;
+  for (;;) {
+    showQuery();
+    d.field = trimBlanks(pickField());
+    if (d.field.empty()) break;
+    const int field = tableField(d.field);
+    const std::string type = field >= 0 && rt.areas.table()->fields()[static_cast<std::size_t>(field)].type == 'M'
+                                 ? "M" : nameable(d.field) ? rt.expr.type(d.field) : "";
+    if (type == "M") {
+      msg(rt, {"Fields of type MEMO not allowed in query"});
+      continue;
+    }
+    if (!nameable(d.field)) {
+      // No text the builder could write would name it: refused here rather
+      // than failing when the query is used.
+      msg(rt, {"The field " + d.field + " cannot be used in a query:",
+               "a query names a field by letters, digits and _ alone,",
+               "told apart from the others by its first 10 characters."});
+      continue;
+    }
+    // A field the evaluator cannot type (a caller's list naming something
+    // that is not there) cannot be compared: pick again.
+    if (type != "C" && type != "N" && type != "D" && type != "L") continue;
+    d.type = type[0];
+
+    d.op.clear();
+    if (d.type != 'L') d.op = trimBlanks(pickOperator());
+    while (isArithmetic(d.op)) {
+      const std::string other = pickOtherField(false);
+      if (other.empty()) break;
+      d.field += d.op + other;
+      d.op = trimBlanks(pickOperator());
+    }
+    if (con.lastKey() == key::Esc) continue;
+    if (d.op.empty() && d.type != 'L') continue;
+
+    if (!valueEntry()) continue;
+
+    const std::string before = queryExp();
+    std::string next = before + d.connector + d.text;
+    if (next.size() > kQueryMaxLen) {
+      setQueryExp(before);
+      msg(rt, {"QUERY HAS REACHED LENGTH LIMIT"});
+    } else {
+      setQueryExp(std::move(next));
+    }
+    showQuery();
+    d.connector = pickConnector();
+    if (d.connector.empty()) break;
+  }
+  if (isBlank(queryExp())) setQueryExp(menu_.queryShown);
+}
+
+std::string QuerySession::pickField() {
+  const FieldChoices& all = fields_.all;
+  const int count = static_cast<int>(all.names.size());
+  const int h = std::min(16, count + 1);
+  const int w = std::max(bigelem(all.shown), 15);
+  ScopedWindow window(rt, "DBFSTRU", 5, 20, 5 + h, w + 22, normColor());
+  rt.console.say(5, 22, "[Pick Field]");
+  const int pick = listPick(rt, 6, 21, 4 + h, w + 20, all.shown);
+  window.close();
+  if (pick < 1 || pick > count) return "";
+  return all.names[static_cast<std::size_t>(pick - 1)];
+}
+
+std::string QuerySession::pickOperator() {
+  const std::vector<OperatorChoice> choices = operatorsFor(draft_.type);
+  ArrayData rows;
+  for (const OperatorChoice& c : choices) rows.push_back(Value::chr(c.row));
   ScopedWindow window(rt, "g_op", 5, 20, 15, 50, normColor());
   rt.console.say(5, 22, "[Pick Operation]");
-  const int pick = listPick(rt, 6, 21, 14, 49, op_desc);
+  const int pick = listPick(rt, 6, 21, 14, 49, rows);
   window.close();
-  if (pick < 1 || pick > 10) return "";
-  return std::string(trimBlanks(operate[static_cast<std::size_t>(pick - 1)].str()));
+  if (pick < 1 || pick > static_cast<int>(choices.size())) return "";
+  return choices[static_cast<std::size_t>(pick - 1)].token;
 }
 
-std::string QuerySession::q_alt_get(bool fromEntry) {
-  const ArrayData* names = &char_flds;
-  const ArrayData* descs = &char_desc;
-  if (fieldtype == "N") { names = &num_flds; descs = &num_desc; }
-  else if (fieldtype == "D") { names = &date_flds; descs = &date_desc; }
-  else if (fieldtype == "L") { names = &log_flds; descs = &log_desc; }
-  const int pick = mchoice(rt, *descs, 5, 30, 15, 60, std::string_view("[Pick Field]"));
-  temp_val.clear();
-  if (const Value* name = pick >= 1 && static_cast<std::size_t>(pick) <= names->size()
-                              ? &(*names)[static_cast<std::size_t>(pick - 1)]
-                              : nullptr;
-      name && name->isText())
-    temp_val = trimBlanks(name->str());
+std::string QuerySession::pickOtherField(bool fromEntry) {
+  const FieldChoices& list = fields_.ofType(draft_.type);
+  const int pick = mchoice(rt, list.shown, 5, 30, 15, 60, std::string_view("[Pick Field]"));
+  draft_.other.clear();
+  if (pick >= 1 && static_cast<std::size_t>(pick) <= list.names.size())
+    draft_.other = trimBlanks(list.names[static_cast<std::size_t>(pick - 1)]);
   // As the F2 key it ends the value entry as Enter would.
   if (fromEntry) rt.console.keyboard("\r");
-  return temp_val;
+  return draft_.other;
 }
 
-std::string QuerySession::q_curr_get() {
+void QuerySession::typeCurrentValue() {
   Table* table = rt.areas.table();
-  if (!table) return "";
+  if (!table) return;
+  const std::string& fieldname = draft_.field;
+  const char type = draft_.type;
   // The browse shows a number at its field width (STR), wider than its
   // trimmed text: the window is sized for the wider, so no digit is cut off.
   const int width = static_cast<int>(std::max(var2char(rt, fieldname).size(),
@@ -192,53 +189,53 @@ std::string QuerySession::q_curr_get() {
   };
   browseTable(rt, 4, 40, bottom - 1, right - 1, options);
   window.close();
-  if (!picked) return "";
+  if (!picked) return;
 
   // Type only what the entry can take, so that nothing is left over for the
   // screens that follow it. A picked text keeps its leading blanks and a
   // picked number its field's decimals (beyond the entry's two) in the
   // condition, as long as the entry still holds what was typed for it.
-  f3_pick = {};
-  if (fieldtype == "C") {
+  draft_.f3 = {};
+  if (type == 'C') {
     chosen.resize(std::min<std::size_t>(chosen.size(), charEntryWidth(rt, fieldname)));
-    f3_pick = {true, chosen, chosen};
-  } else if (fieldtype == "N") {
+    draft_.f3 = {true, chosen, chosen};
+  } else if (type == 'N') {
     const std::string whole = chosen;
     if (const std::size_t point = chosen.find('.'); point != std::string::npos && chosen.size() > point + 3)
       chosen.resize(point + 3);
-    f3_pick = {true, chosen, whole};
-  } else if (fieldtype == "L") {
+    draft_.f3 = {true, chosen, whole};
+  } else if (type == 'L') {
     chosen = chosen == ".T." ? "T" : "F";
-  } else if (fieldtype == "D") {
+  } else if (type == 'D') {
     std::erase_if(chosen, [](char c) { return !(c == ' ' || (c >= '0' && c <= '9')); });
   }
   rt.console.keyboard(chosen);
-  return "";
 }
 
 bool QuerySession::valueEntry() {
   Console& con = rt.console;
+  Draft& d = draft_;
   const ScopedWindow window(rt, "GVAL", 10, 9, 13, 70, normColor());
   con.say(13, 10, "[F2 to match fields]     [F3 to scroll current field values]");
   const ScopedHotKey f2(con, key::F2, "Q_ALT_GET", [this] {
     if (inHotKey_) return;
     HotKeyGuard guard(inHotKey_);
-    q_alt_get(true);
+    pickOtherField(true);
   });
   const ScopedHotKey f3(con, key::F3, "Q_CURR_GET", [this] {
     if (inHotKey_) return;
     HotKeyGuard guard(inHotKey_);
-    q_curr_get();
+    typeCurrentValue();
   });
-  temp_val.clear();
+  d.other.clear();
 
   Value initial;
   std::string picture;
   std::string label;
   std::function<bool(const Value&)> valid;
-  switch (fieldtype[0]) {
+  switch (d.type) {
     case 'C':
-      initial = Value::chr(std::string(charEntryWidth(rt, fieldname), ' '));
+      initial = Value::chr(std::string(charEntryWidth(rt, d.field), ' '));
       label = "(CHARACTER)";
       break;
     case 'N':
@@ -257,60 +254,60 @@ bool QuerySession::valueEntry() {
       break;
   }
 
-  compare_to = initial;
+  d.compareTo = initial;
   for (;;) {
     con.say(11, 10, "VALUE TO COMPARE ");
     con.say(12, 10, label);
     std::vector<GetField> gets(1);
     gets[0].row = 11;
     gets[0].col = 28;
-    gets[0].var = &compare_to;
+    gets[0].var = &d.compareTo;
     gets[0].picture = picture;
     gets[0].valid = valid;
     gets[0].name = "COMPARE_TO";
-    f3_pick = {};
+    d.f3 = {};
     readGets(rt, gets);
     if (con.lastKey() == key::Esc) {
       // Esc after a date was refused gives up the condition; otherwise it
       // keeps the value the entry started with.
       if (gets[0].dateRefused) return false;
-      compare_to = initial;
+      d.compareTo = initial;
     }
 
     ConditionParts parts;
-    parts.type = fieldtype[0];
-    parts.field = fieldname;
-    parts.op = operator_;
-    parts.other = temp_val;
+    parts.type = d.type;
+    parts.field = d.field;
+    parts.op = d.op;
+    parts.other = d.other;
     switch (parts.type) {
-      case 'N': parts.typed = formatNumber(compare_to.num()); break;
-      case 'D': parts.typed = var2char(rt, compare_to); break;
-      default: parts.typed = compare_to.isText() ? compare_to.str() : std::string(); break;
+      case 'N': parts.typed = formatNumber(d.compareTo.num()); break;
+      case 'D': parts.typed = var2char(rt, d.compareTo); break;
+      default: parts.typed = d.compareTo.isText() ? d.compareTo.str() : std::string(); break;
     }
     // The entry still holds the value F3 typed: the record's own value.
-    if (f3_pick.typed && con.lastKey() != key::Esc) {
-      if (parts.type == 'C' && rtrimView(parts.typed) == rtrimView(f3_pick.keys)) {
-        parts.typed = rtrimView(f3_pick.value);
+    if (d.f3.typed && con.lastKey() != key::Esc) {
+      if (parts.type == 'C' && rtrimView(parts.typed) == rtrimView(d.f3.keys)) {
+        parts.typed = rtrimView(d.f3.value);
         parts.keepLeadingBlanks = true;
-      } else if (parts.type == 'N' && parts.typed == formatNumber(valOf(f3_pick.keys).num())) {
-        parts.typed = f3_pick.value;
+      } else if (parts.type == 'N' && parts.typed == formatNumber(valOf(d.f3.keys).num())) {
+        parts.typed = d.f3.value;
       }
     }
     std::optional<std::string> text = conditionText(parts);
     if (text) {
-      condition = std::move(*text);
+      d.text = std::move(*text);
       break;
     }
     // The value holds every string delimiter the evaluator knows: no literal
     // can carry it. Ask again.
     msg(rt, {"A value to compare cannot contain all three of", "the characters  \"  '  and  ]"});
-    temp_val.clear();
+    d.other.clear();
   }
 
   return true;
 }
 
-std::string QuerySession::qu_andor() {
+std::string QuerySession::pickConnector() {
   ScopedWindow window(rt, "ANDOR", 5, 20, 11, 30, normColor());
   const std::vector<MenuPrompt> items = {
       {6, 22, "DONE", ""}, {7, 22, "AND", ""}, {8, 22, "OR ", ""},

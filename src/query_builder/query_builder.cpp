@@ -25,15 +25,21 @@ QuerySession::QuerySession(Runtime& runtime, int fldCount, const ArrayData* call
                            const ArrayData* callerDesc)
     : rt(runtime) {
   if (callerFields && callerDesc) {
-    fieldsFromTable_ = false;
-    fld_count = std::max(0, fldCount);
-    const auto n = static_cast<std::size_t>(fld_count);
-    fields.resize(n);
-    field_desc.resize(n);
+    fields_.fromTable = false;
+    const auto n = static_cast<std::size_t>(std::max(0, fldCount));
     for (std::size_t i = 0; i < n; ++i) {
-      fields[i] = Value::chr(i < callerFields->size() ? textOf(&(*callerFields)[i]) : "");
-      field_desc[i] = Value::chr(i < callerDesc->size() ? textOf(&(*callerDesc)[i]) : "");
+      fields_.all.add(i < callerFields->size() ? textOf(&(*callerFields)[i]) : "",
+                      Value::chr(i < callerDesc->size() ? textOf(&(*callerDesc)[i]) : ""));
     }
+  }
+}
+
+const QuerySession::FieldChoices& QuerySession::Fields::ofType(char type) const {
+  switch (type) {
+    case 'N': return numeric;
+    case 'D': return date;
+    case 'L': return logical;
+    default: return character;
   }
 }
 
@@ -61,30 +67,23 @@ bool QuerySession::nameable(std::string_view name) const {
   return expr::isPlainName(own) && tableField(std::string_view(own).substr(0, 10)) == i;
 }
 
-void QuerySession::q_alt_bld() {
-  const auto n = static_cast<std::size_t>(fld_count);
-  for (ArrayData* list : {&char_flds, &char_desc, &num_flds, &num_desc, &date_flds, &date_desc, &log_flds, &log_desc})
-    list->assign(n, Value());
-  char_knt = num_knt = date_knt = logic_knt = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::string name = fields[i].str();
+void QuerySession::sortFieldsByType() {
+  fields_.character = fields_.numeric = fields_.date = fields_.logical = {};
+  for (std::size_t i = 0; i < fields_.all.names.size(); ++i) {
+    const std::string& name = fields_.all.names[i];
     // A field no query can name is not offered as the other side either.
     if (trimBlanks(name).empty() || !nameable(name)) continue;
     const std::string type = rt.expr.type(name);
-    auto add = [&](ArrayData& names, ArrayData& descs, int& knt) {
-      names[static_cast<std::size_t>(knt)] = fields[i];
-      descs[static_cast<std::size_t>(knt)] = field_desc[i];
-      ++knt;
-    };
-    if (type == "C") add(char_flds, char_desc, char_knt);
-    else if (type == "N") add(num_flds, num_desc, num_knt);
-    else if (type == "D") add(date_flds, date_desc, date_knt);
-    else if (type == "L") add(log_flds, log_desc, logic_knt);
-    // memo and anything else are not offered as the other side of a condition
+    FieldChoices* list = type == "C" ? &fields_.character
+                       : type == "N" ? &fields_.numeric
+                       : type == "D" ? &fields_.date
+                       : type == "L" ? &fields_.logical
+                                     : nullptr;  // memos and the rest are no other side of a condition
+    if (list) list->add(name, fields_.all.shown[i]);
   }
 }
 
-void QuerySession::q_say_con() {
+void QuerySession::showQuery() {
   Console& con = rt.console;
   con.clear(19, 2, 22, 77);
   const std::string q = queryExp();
@@ -99,32 +98,18 @@ std::string QuerySession::run() {
   Table* table = rt.areas.table();
   if (!table) return "";
 
-  q_environ = save_env(rt);
-  oldarea = rt.areas.current();
-  dbf_alias = rt.areas.alias();
-  pre_q_rec = static_cast<long>(table->recNo());
+  start_ = {rt.areas.current(), rt.areas.alias(), static_cast<long>(table->recNo()), save_env(rt)};
   inittes(rt);
   att(rt, 0, 0, 24, 79, 8);
 
   ScopedWindow initializing(rt, "QMINUTE", 9, 30, 11, 50, normColor());
   rt.console.say(10, 31, "Initializing...");
-  if (fieldsFromTable_) {
-    const auto& info = table->fields();
-    fld_count = static_cast<int>(info.size());
-    fields.clear();
-    field_desc.clear();
-    for (const FieldInfo& f : info) {
-      fields.push_back(Value::chr(f.name));
-      field_desc.push_back(Value::chr(f.name));
-    }
+  if (fields_.fromTable) {
+    fields_.all = {};
+    for (const FieldInfo& f : table->fields()) fields_.all.add(f.name, Value::chr(f.name));
   }
-  operate.assign(10, Value::chr(""));
-  op_desc.assign(10, Value::chr(""));
-  fieldtype.clear();
-  temp_val.clear();
-  operator_.clear();
-  and_or.clear();
-  q_alt_bld();
+  draft_ = {};
+  sortFieldsByType();
   Value* q = rt.vars.find(kQueryVar);
   if (!q) {
     rt.vars.declarePublic(kQueryVar) = Value::chr("");
@@ -153,23 +138,23 @@ std::string QuerySession::run() {
       {9, 3, "View records which match current Query", ""},
       {10, 3, "Quit", ""},
   };
-  menuchoice = 1;
+  menu_ = {};
   for (;;) {
     if (Table* t = rt.areas.table()) t->goTop();
-    oldquery = queryExp();
-    q_say_con();
-    menuchoice = menuTo(rt, items, menuchoice);
+    menu_.queryShown = queryExp();
+    showQuery();
+    menu_.choice = menuTo(rt, items, menu_.choice);
     const bool haveQuery = !isBlank(queryExp());
-    switch (menuchoice) {
+    switch (menu_.choice) {
       case 1:
         setQueryExp(" ");
-        and_or = " ";
+        draft_.connector = " ";
         conditionLoop();
         break;
       case 2:
         if (!haveQuery) break;
-        and_or = qu_andor();
-        if (!and_or.empty()) conditionLoop();
+        draft_.connector = pickConnector();
+        if (!draft_.connector.empty()) conditionLoop();
         break;
       case 3:
         if (haveQuery) countMatches();
@@ -192,20 +177,20 @@ std::string QuerySession::run() {
       default:
         break;  // Esc: the menu again
     }
-    if (menuchoice == 9) break;
+    if (menu_.choice == 9) break;
   }
 
   window.close();
-  rt.areas.select(oldarea);
-  if (Table* t = rt.areas.table(); t && pre_q_rec > 0) {
-    if (pre_q_rec <= static_cast<long>(t->recCount())) {
-      t->goTo(static_cast<std::uint32_t>(pre_q_rec));
+  rt.areas.select(start_.area);
+  if (Table* t = rt.areas.table(); t && start_.recno > 0) {
+    if (start_.recno <= static_cast<long>(t->recCount())) {
+      t->goTo(static_cast<std::uint32_t>(start_.recno));
     } else {
       t->goBottom();  // it was at the end of the table: back there
       t->skip(1);
     }
   }
-  rest_env(rt, q_environ);
+  rest_env(rt, start_.environment);
   return queryExp();
 }
 

@@ -54,7 +54,7 @@ void QuerySession::countMatches() {
   Console& con = rt.console;
   con.say(5, 22, "[Count matches for Query:]");
   con.say(6, 22, "Counting  ");
-  kount_hold = 0;
+  count_.matches = 0;
   // The platform's count walks the table and reports on its way; the line
   // is drawn for the frames the console shows (a few dozen a second) and
   // for the end, whose line stays on the screen. A fault of the query on
@@ -63,52 +63,51 @@ void QuerySession::countMatches() {
   CountResult counted;
   const bool ran = underQueryGuard(rt, [&] {
     counted = rt.expr.count(cond, [&](std::uint32_t records, std::uint32_t matches) {
-      kount_hold = matches;
-      return q_ctl_(records, records > 0 && records == table->recCount());
+      count_.matches = matches;
+      return countProgress(records, records > 0 && records == table->recCount());
     });
   });
   if (!ran) return;
-  kount_hold = counted.matches;
+  count_.matches = counted.matches;
   if (counted.stopped) {
     // How far it got stays on the screen.
     con.say(6, 22, "Stopped   ");
-    showCountProgress(rt, counted.counted, kount_hold);
+    showCountProgress(rt, counted.counted, count_.matches);
   }
-  con.say(7, 35, str10(kount_hold) + " matches found  ");
+  con.say(7, 35, str10(count_.matches) + " matches found  ");
   // Keys typed while the count ran are not meant for the screens after it.
   dropTypedKeys(con);
   con.say(8, 22, "Press a key");
   con.waitKey();
 }
 
-bool QuerySession::q_ctl_(std::uint32_t records, bool last) {
+bool QuerySession::countProgress(std::uint32_t records, bool last) {
   // The progress line is due for every record, but only the frames the
   // console draws can show it: the cells are written for those and for the
   // last record, so counting a million records costs no line per record.
   Console& con = rt.console;
-  if (last || con.frameDue()) showCountProgress(rt, records, kount_hold);
+  if (last || con.frameDue()) showCountProgress(rt, records, count_.matches);
   if (last || records == 0) return true;
   // Keys typed during the count are taken as they come; Esc among them
   // offers to stop, with the count so far on the screen.
   if (!dropTypedKeys(con)) return true;
-  showCountProgress(rt, records, kount_hold);
+  showCountProgress(rt, records, count_.matches);
   return !messyn(rt, "Abort ?");
 }
 
-void QuerySession::viewMatches() { qview_r(); }
-
-void QuerySession::showViewPage(int startFld, int& maxInBox) {
+int QuerySession::showViewPage(int first) {
   Console& con = rt.console;
   Table* table = rt.areas.table();
   con.say(3, 12, "RECORD " + str10(static_cast<long>(table->recNo())) + " ]");
   con.clear(4, 11, 19, 69);
-  maxInBox = std::min(startFld + 14, fld_count);
+  const FieldChoices& all = fields_.all;
+  const int last = std::min(first + 14, static_cast<int>(all.names.size()));
   int row = 4;
-  for (int k = startFld; k <= maxInBox; ++k, ++row) {
-    const Value& desc = field_desc[static_cast<std::size_t>(k - 1)];
+  for (int k = first; k <= last; ++k, ++row) {
+    const Value& desc = all.shown[static_cast<std::size_t>(k - 1)];
     std::string line = desc.isText() ? desc.str() : std::string();
     if (line.size() < 20) line.resize(20, ' ');
-    const std::string& name = fields[static_cast<std::size_t>(k - 1)].str();
+    const std::string& name = all.names[static_cast<std::size_t>(k - 1)];
     // A field of the table is read from the record, whatever its name; a
     // text of a caller's list is evaluated.
     const int field = tableField(name);
@@ -121,14 +120,15 @@ void QuerySession::showViewPage(int startFld, int& maxInBox) {
     }
     con.say(row, 12, line);
   }
+  return last;
 }
 
-std::string QuerySession::qview_r() {
+void QuerySession::viewMatches() {
   Table* table = rt.areas.table();
-  if (!table) return "";
+  if (!table) return;
   Console& con = rt.console;
   CompiledRef cond;
-  if (!underQueryGuard(rt, [&] { cond = rt.expr.compile(queryExp()); }, false)) return "";
+  if (!underQueryGuard(rt, [&] { cond = rt.expr.compile(queryExp()); }, false)) return;
   auto matches = [&] { return rt.expr.test(cond); };
 
   // A fault of the query on a record ends the view with its message.
@@ -138,19 +138,19 @@ std::string QuerySession::qview_r() {
                                         [&] { plswait(rt, false); });
   if (!searched) {
     table->goTop();
-    return "";
+    return;
   }
   plswait(rt, false);
   if (!found) {
     msg(rt, {"No matches"});
-    return "";
+    return;
   }
 
   ScopedWindow window(rt, "show_quer", 3, 10, 20, 70, con.color());
   con.say(20, 12, "[  ( N ) Next match    ( Q ) Quit    (\x18\x19)  More Fields  ]");
-  int start_fld = 1;
-  int max_in_box = 0;
-  showViewPage(start_fld, max_in_box);
+  const int fieldCount = static_cast<int>(fields_.all.names.size());
+  int firstShown = 1;
+  int lastShown = showViewPage(firstShown);
   for (;;) {
     const int k = con.waitKey();
     if (k == 'N' || k == 'n') {
@@ -171,16 +171,15 @@ std::string QuerySession::qview_r() {
     } else if (k == 'Q' || k == 'q') {
       break;
     } else if (k == key::Up) {
-      start_fld = start_fld == 1 ? 1 : std::max(start_fld - 20, 1);
+      firstShown = firstShown == 1 ? 1 : std::max(firstShown - 20, 1);
     } else if (k == key::Down) {
-      start_fld = max_in_box + 1 > fld_count ? 1 : max_in_box + 1;
+      firstShown = lastShown + 1 > fieldCount ? 1 : lastShown + 1;
     }
-    showViewPage(start_fld, max_in_box);
+    lastShown = showViewPage(firstShown);
   }
 
   table->goTop();
   window.close();
-  return "";
 }
 
 }  // namespace qd

@@ -27,11 +27,6 @@ void notAQueryStore(Runtime& rt) {
 
 }  // namespace
 
-QuerySession::Probe QuerySession::probe(std::string_view text) {
-  QueryProbe p = probeQueryText(rt, text);
-  return {p.accepted, std::move(p.why)};
-}
-
 bool QuerySession::onStore(int area, bool saving, const std::function<void()>& work) {
   try {
     work();
@@ -41,7 +36,7 @@ bool QuerySession::onStore(int area, bool saving, const std::function<void()>& w
     // or garbled file, counts that do not add up) or a failure to create or
     // write it ends neither the builder nor the query just built.
     rt.areas.close(area);
-    rt.areas.select(oldarea);
+    rt.areas.select(start_.area);
     const std::string detail = faultDetail(e);
     if (saving) {
       msg(rt, {"The query cannot be stored in QUERIES.DBF:", detail, "The query is kept."});
@@ -59,13 +54,13 @@ void QuerySession::saveQuery() {
 }
 
 void QuerySession::saveInto(int area) {
-  const std::string alias = rt.areas.alias(oldarea);
+  const std::string alias = rt.areas.alias(start_.area);
   rt.areas.select(area);
   if (!queryStoreExists()) createTableFromSpec(rt.areas, kQueryStoreFile, kQueryStoreSpec);
   rt.areas.use(kQueryStoreFile, kQueryStoreAlias, OpenMode::ReadWrite);
   if (const Table* t = rt.areas.table(); !t || !isQueryStore(*t)) {
     rt.areas.close(area);
-    rt.areas.select(oldarea);
+    rt.areas.select(start_.area);
     if (t) notAQueryStore(rt);
     return;
   }
@@ -85,7 +80,7 @@ void QuerySession::saveInto(int area) {
     store->append(row);
   }
   rt.areas.close(area);
-  rt.areas.select(oldarea);
+  rt.areas.select(start_.area);
 }
 
 bool QuerySession::pickStored(int area, std::string& text) {
@@ -94,12 +89,12 @@ bool QuerySession::pickStored(int area, std::string& text) {
   Table* store = rt.areas.table();
   if (!store || !isQueryStore(*store)) {
     rt.areas.close(area);
-    rt.areas.select(oldarea);
+    rt.areas.select(start_.area);
     if (store) notAQueryStore(rt);
     return false;
   }
 
-  const std::vector<SavedQuery> rows = savedQueriesFor(rt, *store, dbf_alias);
+  const std::vector<SavedQuery> rows = savedQueriesFor(rt, *store, start_.alias);
   if (rows.empty()) msg(rt, {"No stored queries match this database"});
   ArrayData stor_desc;
   stor_desc.reserve(rows.size());
@@ -112,7 +107,7 @@ bool QuerySession::pickStored(int area, std::string& text) {
     pick_query = 0;
   }
   rt.areas.close(area);
-  rt.areas.select(oldarea);
+  rt.areas.select(start_.area);
   return pick_query != 0;
 }
 
@@ -135,7 +130,7 @@ void QuerySession::restoreQuery() {
              "a query holds at most " + std::to_string(kQueryMaxLen) + "."});
     return;
   }
-  const Probe verdict = probe(stored);
+  const QueryProbe verdict = probeQueryText(rt, stored);
   if (verdict.accepted) {
     setQueryExp(std::move(stored));
   } else if (!verdict.why.empty()) {
@@ -162,7 +157,7 @@ void QuerySession::editQuery() {
   readGets(rt, gets);
   if (messyn(rt, "Save ?")) {
     const std::string edited = query_desc.isText() ? query_desc.str() : std::string();
-    const Probe verdict = probe(edited);
+    const QueryProbe verdict = probeQueryText(rt, edited);
     if (verdict.accepted) {
       setQueryExp(std::string(trimBlanks(edited)));
     } else if (!verdict.why.empty()) {
