@@ -1,25 +1,26 @@
-// Runs one platform operation under the run-time error policy: the error is
-// shown on row 0; open and printer errors offer "Retry? (Y/N)" and the
-// operation runs again on Y; a quiet sharing conflict gives up; every other
-// error (and N) ends the program (the policy throws ProgramExit).
+// Runs one operation under the run-time error policy, through the one Retry
+// loop: the error is shown on row 0; open and printer errors offer
+// "Retry? (Y/N)" and the operation runs again on Y; a quiet sharing conflict
+// gives up; every other error ends the program (the policy throws
+// ProgramExit), and so does N unless the caller may give the operation up.
 #pragma once
 
-#include "platform/core/errors.h"
+#include "platform/core/retry_loop.h"
 #include "platform/runtime/runtime.h"
 
 namespace qd {
 
-// True when the operation finally ran, false when it failed quietly.
+// The screen's answer to a failure, for underRetry and for code that takes a
+// RetryQuestion.
+inline RetryQuestion retryOnScreen(Runtime& rt, RetryRefusal refusal = RetryRefusal::EndsProgram) {
+  return [&rt, refusal](const RuntimeError& e) { return rt.console.applyErrorPolicy(e, refusal); };
+}
+
+// True when the operation finally ran; false when it failed quietly or, with
+// RetryRefusal::GivesUp, when the user answered N.
 template <class Operation>
-bool underErrorPolicy(Runtime& rt, Operation&& op) {
-  for (;;) {
-    try {
-      op();
-      return true;
-    } catch (const RuntimeError& e) {
-      if (!rt.console.applyErrorPolicy(e)) return false;
-    }
-  }
+bool underErrorPolicy(Runtime& rt, Operation&& op, RetryRefusal refusal = RetryRefusal::EndsProgram) {
+  return underRetry(op, [&](const RuntimeError& e) { return rt.console.applyErrorPolicy(e, refusal); });
 }
 
 }  // namespace qd

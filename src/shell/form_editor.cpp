@@ -156,7 +156,7 @@ int f_l_u(Runtime& rt, const FormlState& st, int mode, int line, int col) {
   }
 }
 
-bool editform(Runtime& rt, FormlState& st) {
+bool editform(Runtime& rt, FormlState& st, MemoPlace* place) {
   Console& con = rt.console;
   con.setInsertMode(true);
   const std::string screen = con.screen().save(0, 0, 24, 79);
@@ -168,6 +168,7 @@ bool editform(Runtime& rt, FormlState& st) {
   options.allowEdit = true;
   options.handler = [&rt, &st](int mode, int line, int col) { return f_l_u(rt, st, mode, line, col); };
   if (st.width > 0) options.lineLength = st.width;
+  options.place = place;
   // On a 24-row terminal the text stops a row short, so that the row the
   // terminal leaves out is that blank one, never the legend or Line/Col.
   const int bottom = con.terminalRows() < kRows ? 22 : 23;

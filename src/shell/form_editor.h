@@ -12,6 +12,7 @@ namespace qd {
 
 class Runtime;
 struct FormlState;
+struct MemoPlace;
 
 // Placeholder marks (code page 437): « ▌ ».
 inline constexpr char kOpenMark = '\xAE';
@@ -24,8 +25,10 @@ std::string datePlaceholder();
 std::string fieldPlaceholder(std::string_view fieldName, bool properFormat);
 
 // Edits st.tempform in place; true when saved (F10 / Ctrl-W), false after Esc
-// (the text is then as it was). Esc on a changed text asks first.
-bool editform(Runtime& rt, FormlState& st);
+// (the text is then as it was). Esc on a changed text asks first. `place`
+// (optional) carries the cursor, the view and the changed state from one
+// run of the editor to the next on the same letter (memo_editor.h).
+bool editform(Runtime& rt, FormlState& st, MemoPlace* place = nullptr);
 
 // F_L_U(MODE, LINE, COL): the editor's key handler.
 int f_l_u(Runtime& rt, const FormlState& st, int mode, int line, int col);

@@ -10,6 +10,7 @@
 #include "platform/core/cp437_text.h"
 #include "platform/files/files.h"
 #include "platform/runtime/runtime.h"
+#include "platform/ui/memo_editor.h"
 #include "platform/value/text.h"
 #include "shell/error_guard.h"
 #include "shell/form_editor.h"
@@ -113,22 +114,15 @@ Table* writableLibrary(Runtime& rt) {
   return nullptr;
 }
 
-// A save of the library under its own policy: a write that fails (a full
-// disk, a file size limit) says so at row 0 with "Retry? (Y/N)"; N keeps
-// the letter in the editor instead of ending the program. True when saved.
+// A save of the library under the one Retry loop: a write that fails (a
+// full disk, a file size limit) says so at row 0 with "Retry? (Y/N)"; N
+// keeps the letter in the editor instead of ending the program. True when
+// saved.
 template <class Save>
 bool savedUnderRetry(Runtime& rt, Save&& save) {
-  for (;;) {
-    try {
-      save();
-      return true;
-    } catch (const OpenError& e) {
-      if (e.sharing()) throw;
-      if (rt.console.askRetry(e.message())) continue;
-      msg(rt, {"The letter was not saved; it stays in the editor."});
-      return false;
-    }
-  }
+  if (underErrorPolicy(rt, save, RetryRefusal::GivesUp)) return true;
+  msg(rt, {"The letter was not saved; it stays in the editor."});
+  return false;
 }
 
 }  // namespace
@@ -255,9 +249,12 @@ void createForm(Runtime& rt, FormlState& st) {
   }
 
   // F10 saves; where the library may not be written the letter goes back
-  // into the editor, so nothing typed is lost.
+  // into the editor as it was left, so nothing typed is lost and Esc still
+  // asks before throwing it away.
   bool saved = false;
-  while (!saved && editform(rt, st)) {
+  const std::string shell = st.tempform;
+  MemoPlace place;
+  while (!saved && editform(rt, st, &place)) {
     lib = writableLibrary(rt);
     if (!lib) continue;
     selectFormLibrary(rt);
@@ -270,6 +267,7 @@ void createForm(Runtime& rt, FormlState& st) {
     if (saved) st.curr_form = formDescription(rt);
     else reselectData(rt, st);
   }
+  if (!saved) st.tempform = shell;
   if (!saved && st.formIsCurrent()) {
     // Cancelled: the shell pick list may have moved the library; the form
     // shown as current stays the one that is edited and printed.
@@ -280,14 +278,18 @@ void createForm(Runtime& rt, FormlState& st) {
 
 void editCurrentForm(Runtime& rt, FormlState& st) {
   if (!formLibrary(rt) || !selectFormLibrary(rt)) return;
-  st.tempform = formText(rt);
-  while (editform(rt, st)) {
+  const std::string stored = formText(rt);
+  st.tempform = stored;
+  MemoPlace place;  // the letter goes back into the editor as it was left
+  bool saved = false;
+  while (!saved && editform(rt, st, &place)) {
     Table* lib = writableLibrary(rt);
-    if (!lib) continue;  // the letter back in the editor
+    if (!lib) continue;
     selectFormLibrary(rt);
-    if (savedUnderRetry(rt, [&] { lib->replace(fieldOf(*lib, "MEMO_ORIG"), Value::memo(st.tempform)); })) break;
-    reselectData(rt, st);
+    saved = savedUnderRetry(rt, [&] { lib->replace(fieldOf(*lib, "MEMO_ORIG"), Value::memo(st.tempform)); });
+    if (!saved) reselectData(rt, st);
   }
+  if (!saved) st.tempform = stored;
   reselectData(rt, st);
 }
 

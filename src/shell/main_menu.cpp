@@ -153,14 +153,7 @@ std::string runForml(Runtime& rt, const Value* fields, const Value* descriptions
     if (st.menu_sele == 0 || st.menu_sele == 9) quit(rt);
     const int item = st.menu_sele;
     // A failed open or printing that the user retries runs the item again.
-    for (;;) {
-      try {
-        runItem(rt, st, item);
-        break;
-      } catch (const RuntimeError& e) {
-        if (!rt.console.applyErrorPolicy(e)) break;
-      }
-    }
+    underErrorPolicy(rt, [&] { runItem(rt, st, item); });
     rt.areas.selectAlias(st.dbf_alias);
   }
 }

@@ -325,25 +325,14 @@ class PrintRun {
     return out;
   }
 
-  // An operation on the run's output under the run's own policy: the
-  // failure at row 0 with "Retry? (Y/N)"; N gives the run up (the program
-  // goes on). Errors that are not the output's keep the program's policy.
+  // An operation on the run's output under the one Retry loop: the failure
+  // at row 0 with "Retry? (Y/N)"; N gives the run up (the program goes on).
+  // Errors that are not the output's keep the program's policy.
   template <class Operation>
   bool outputStep(Operation&& op) {
-    for (;;) {
-      try {
-        op();
-        return true;
-      } catch (const RuntimeError& e) {
-        if (e.errorClass() != ErrorClass::Open && e.errorClass() != ErrorClass::Printer) {
-          if (!con_.applyErrorPolicy(e)) return false;
-          continue;
-        }
-        if (con_.askRetry(e.message())) continue;
-        giveUp();
-        return false;
-      }
-    }
+    if (underErrorPolicy(rt_, op, RetryRefusal::GivesUp)) return true;
+    giveUp();
+    return false;
   }
 
   // The output closed without another write; a message says so.

@@ -129,15 +129,25 @@ TEST(OutputFileE2E, AFileSizeLimitDoesNotKillAFormSave) {
   ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
   ASSERT_NO_FATAL_FAILURE(test::openNewForm(s, "big"));
   for (int i = 0; i < 30; ++i) s.type("a long letter that does not fit under the limit. ");
+  s.keys({"Up", "Left"});
+  ASSERT_TRUE(s.waitForText("Line: 18  Col: 34"));
+  const std::string before = s.row(24);
   s.key("F10");
   ASSERT_TRUE(s.waitForText("Retry? (Y/N)"));
   EXPECT_TRUE(s.waitForText("File too large"));
   s.key("n");
   ASSERT_TRUE(s.waitForText("The letter was not saved; it stays in the editor."));
   s.key("Space");
+  // The editor is back as it was left: the text, the cursor, and the text
+  // still counted as changed, so Esc asks before throwing the letter away.
   ASSERT_TRUE(s.waitForText("a long letter that does not fit"));
+  ASSERT_TRUE(s.waitForRow(24, before));
+  EXPECT_EQ(s.format("#{cursor_y}"), "18");
   s.key("Escape");
+  ASSERT_TRUE(s.waitForText("Abandon the changes to this letter ? (Y/N)"));
+  s.key("y");
   ASSERT_TRUE(s.waitForText("CURRENT FORM ->"));
+  EXPECT_EQ(s.row(0).find("Retry"), std::string::npos) << s.dump();
   ASSERT_NO_FATAL_FAILURE(quitFromMenu(s));
 }
 

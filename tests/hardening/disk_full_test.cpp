@@ -95,7 +95,8 @@ TEST_F(DiskFull, AFormSaveOverTheFileSizeLimitKeepsTheLetterInTheEditor) {
   keys({Enter, Enter, Enter});  // no shell, no import
   typeText("Hello there");
   keys({F10, 'n', ' '});        // the save fails: N, the message
-  keys({key::Esc, 'Q', ' '});   // the letter is back in the editor; leave it
+  keys({key::Esc, 'y'});        // the letter is back in the editor, still changed: leave it
+  keys({'Q', ' '});
   struct rlimit old {};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
   const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -114,6 +115,11 @@ TEST_F(DiskFull, AFormSaveOverTheFileSizeLimitKeepsTheLetterInTheEditor) {
   for (const ScreenBuffer& s : term.screens())
     shownAgain = shownAgain || test::RecordingTerminal::cells(s, 1, 1, 11) == "Hello there";
   EXPECT_TRUE(shownAgain);
+  EXPECT_TRUE(term.sawText("Abandon the changes to this letter ? (Y/N)"));
+  // Back at the main menu (the screen of the Q), row 0 shows the menu's
+  // background again, not the question.
+  const ScreenBuffer& menu = term.screens().at(term.keysTaken() - 2);
+  EXPECT_EQ(test::RecordingTerminal::cells(menu, 0, 0, 80), std::string(80, '\xB0'));
   EXPECT_TRUE(guard.unchanged());
 }
 

@@ -79,19 +79,23 @@ TEST_F(ReadOnlyLibraryTest, FormsAreListedAndPrintedAndASaveKeepsTheLetter) {
   typeText("another");
   keys({Enter, Enter, Enter});  // no shell, no import
   typeText("Hello");
+  keys({key::Left, key::Left});
   keys({F10, ' '});   // the message; the letter is back in the editor
   keys({F10, ' '});   // still read-only
-  keys({Esc, 'Q', ' '});
+  keys({Esc, 'y', 'Q', ' '});  // the changes still count: Esc asks first
   const Outcome o = run({"CUSTOMER"});
   EXPECT_EQ(o.code, 0) << o.farewell;
   EXPECT_FALSE(o.scriptUsedUp);
   EXPECT_EQ(readFile(printerPath), expectedLetter(1) + "\x0C");
   EXPECT_TRUE(term.sawText("The form library FORM.DBF / FORM.DBT is read-only here:"));
-  // The editor shown again after the message holds the letter typed.
-  std::size_t shownAgain = 0;
-  for (std::size_t k = 0; k < term.screens().size(); ++k)
-    if (RecordingTerminal::cells(term.screens()[k], 1, 1, 5) == "Hello") shownAgain = k;
-  EXPECT_GT(shownAgain, 0u);
+  // The editor shown again after the message holds the letter typed, with
+  // the cursor where it was left, and Esc asks before throwing it away.
+  std::size_t asked = 0;
+  for (std::size_t k = 0; k < term.screens().size() && asked == 0; ++k)
+    if (RecordingTerminal::screenHas(term.screens()[k], "Abandon the changes to this letter ? (Y/N)")) asked = k;
+  ASSERT_GT(asked, 0u) << "Esc left the letter without asking";
+  EXPECT_EQ(seen(asked - 1, 1, 1, 5), "Hello");
+  EXPECT_EQ(seen(asked - 1, 24, 6, 19), "Line: 1   Col: 3   ");
   EXPECT_TRUE(stampOf("FORM.DBF") == form);
   EXPECT_TRUE(stampOf("FORM.DBT") == memo);
 }

@@ -42,6 +42,11 @@ struct ProgramExit {
   std::string message = {};
 };
 
+// What N at "Retry? (Y/N)" does: ends the program (the run-time policy), or
+// gives up the one operation that failed (a save the editor still holds, a
+// print run's output), the program going on.
+enum class RetryRefusal { EndsProgram, GivesUp };
+
 // Hot keys (SET KEY n TO proc): ordered; a new key is appended, reassigning
 // keeps its place, removing closes the gap.
 class HotKeys {
@@ -206,16 +211,17 @@ class Console {
   // refresh, so the display costs a counter increment per item.
   bool frameDue() noexcept { return throttle_.due(); }
 
-  // The run-time error policy: printer echo and alternate output off, row 0
-  // blanked, the message at row 0. Open and printer errors then ask
+  // The run-time error policy, the question of the one Retry loop
+  // (platform/core/retry_loop.h): printer echo and alternate output off, row
+  // 0 blanked, the message at row 0. Open and printer errors then ask
   // "Retry? (Y/N)" at row 0, column 65 (type-ahead is discarded first): Y
   // blanks row 0, switches the echo back as it was and returns true; N
-  // throws ProgramExit. A sharing conflict returns false and shows nothing.
-  // Other errors draw the screen and throw ProgramExit{1, message}.
-  bool applyErrorPolicy(const RuntimeError& e);
-  // The policy's question for an error its caller can give up on: echo
-  // off, `message` at row 0, "Retry? (Y/N)". Y blanks row 0, puts the echo
-  // back as it was and returns true; N returns false with the echo off.
+  // throws ProgramExit, or with GivesUp puts back row 0 and the echo as they
+  // were and returns false. A sharing conflict returns false and shows
+  // nothing. Other errors draw the screen and throw ProgramExit{1, message}.
+  bool applyErrorPolicy(const RuntimeError& e, RetryRefusal refusal = RetryRefusal::EndsProgram);
+  // The question alone, for `message`: true for Y, false for N; either way
+  // the echo is back as it was, and N puts back the cells row 0 had.
   bool askRetry(const std::string& message);
 
  private:

@@ -1,6 +1,7 @@
 // The run-time error policy: output back to the screen, the message on row 0,
 // then either the end of the program or, for open and printer errors, the
-// question "Retry? (Y/N)". A sharing conflict while opening fails quietly.
+// question "Retry? (Y/N)", whose N ends the program or gives the operation
+// up. A sharing conflict while opening fails quietly.
 #include <algorithm>
 
 #include "platform/console/console_impl.h"
@@ -8,7 +9,7 @@
 
 namespace qd {
 
-bool Console::applyErrorPolicy(const RuntimeError& e) {
+bool Console::applyErrorPolicy(const RuntimeError& e, RetryRefusal refusal) {
   if (e.errorClass() == ErrorClass::Open) {
     if (const auto* open = dynamic_cast<const OpenError*>(&e); open && open->sharing()) return false;
   }
@@ -24,8 +25,11 @@ bool Console::applyErrorPolicy(const RuntimeError& e) {
     refresh(true);
     throw ProgramExit{1, message};
   }
-  if (!askRetry(message)) throw ProgramExit{1, message};
-  return true;
+  if (askRetry(message)) return true;
+  if (refusal == RetryRefusal::GivesUp) return false;
+  impl_->settings[static_cast<int>(Setting::Printer) - 1] = false;
+  impl_->settings[static_cast<int>(Setting::Alternate) - 1] = false;
+  throw ProgramExit{1, message};
 }
 
 bool Console::askRetry(const std::string& message) {
@@ -36,6 +40,10 @@ bool Console::askRetry(const std::string& message) {
   impl_->settings[static_cast<int>(Setting::Alternate) - 1] = false;
 
   const std::uint8_t attr = standardAttr();
+  // N leaves the screen as it was found: the row must not go on showing the
+  // question over the menu or the editor the program goes back to.
+  const std::string under = screen().save(0, 0, 0, kCols - 1);
+  const int cursorRow = row(), cursorCol = col();
   screen().clear(0, 0, 0, kCols - 1, attr);
   // The question keeps its column, over a longer message.
   constexpr int kRetryCol = 65;
@@ -45,15 +53,15 @@ bool Console::askRetry(const std::string& message) {
   setCursor(0, std::min<int>(kRetryCol + static_cast<int>(kRetry.size()), kCols - 1));
   // Keys typed before the error must not answer the question.
   clearTypeahead();
-  for (;;) {
-    const int k = waitKey();
-    if (k == 'Y' || k == 'y') break;
-    if (k == 'N' || k == 'n') return false;
-  }
-  screen().clear(0, 0, 0, kCols - 1, attr);
+  int k = 0;
+  while (k != 'Y' && k != 'y' && k != 'N' && k != 'n') k = waitKey();
+  const bool again = k == 'Y' || k == 'y';
+  if (again) screen().clear(0, 0, 0, kCols - 1, attr);
+  else screen().restore(0, 0, 0, kCols - 1, under);
+  setCursor(cursorRow, cursorCol);
   impl_->settings[static_cast<int>(Setting::Printer) - 1] = printerOn;
   impl_->settings[static_cast<int>(Setting::Alternate) - 1] = alternateOn;
-  return true;
+  return again;
 }
 
 }  // namespace qd

@@ -47,7 +47,9 @@ class MemoEditor {
       : rt_(rt), con_(rt.console), original_(text), top_(top), left_(left),
         rows_(std::max(1, bottom - top + 1)), width_(std::max(1, right - left + 1)), opt_(opt),
         doc_(text, opt.lineLength > 0 ? opt.lineLength : std::max(1, right - left), opt.tabSize),
-        tab_(std::clamp(opt.tabSize, 1, std::max(1, doc_.lineLength() - 1))) {}
+        tab_(std::clamp(opt.tabSize, 1, std::max(1, doc_.lineLength() - 1))) {
+    if (opt_.place) resumeAt(*opt_.place);
+  }
 
   std::string run();
 
@@ -73,6 +75,8 @@ class MemoEditor {
   int column() const { return doc_.columnOf(cur_); }
   int call(int mode) { return opt_.handler(mode, line(), column()); }
   void changed() { changed_ = true; }
+  void resumeAt(const MemoPlace& place);
+  MemoPlace place() const;
 
   Runtime& rt_;
   Console& con_;
@@ -88,6 +92,24 @@ class MemoEditor {
   bool changed_ = false;
   InsertIndicator insertShown_{con_, "<insert>"};
 };
+
+// A place from an earlier call, kept inside the text (which may be shorter).
+void MemoEditor::resumeAt(const MemoPlace& place) {
+  const int lastPar = doc_.paragraphCount() - 1;
+  auto within = [&](int par, int off) {
+    const int p = std::clamp(par, 0, lastPar);
+    return MemoDocument::Pos{p, std::clamp(off, 0, static_cast<int>(doc_.paragraph(p).size()))};
+  };
+  cur_ = within(place.paragraph, place.offset);
+  const int topPar = std::clamp(place.topParagraph, 0, lastPar);
+  topLine_ = {topPar, std::clamp(place.topLine, 0, doc_.lineCount(topPar) - 1)};
+  leftCol_ = std::max(0, place.leftColumn);
+  changed_ = place.changed;
+}
+
+MemoPlace MemoEditor::place() const {
+  return {cur_.par, cur_.off, topLine_.par, topLine_.line, leftCol_, changed_};
+}
 
 void MemoEditor::follow() {
   MemoDocument::LineRef cl = doc_.lineOf(cur_);
@@ -372,6 +394,7 @@ std::string MemoEditor::run() {
       call(Idle);
     }
   }
+  if (opt_.place) *opt_.place = place();
   if (out == Outcome::Save && opt_.allowEdit) {
     con_.setLastKey(key::CtrlW);
     return doc_.text();

@@ -27,11 +27,26 @@ class Runtime;
 // the type-ahead (KEYBOARD from the handler) are taken as typed text.
 using MemoHandler = std::function<int(int mode, int line, int col)>;
 
+// Where an edit stood when the editor was left. Given to a later call on the
+// text that call returned, the editor goes on from there: the cursor and the
+// view as they were, and the text still counted as changed when it was (a
+// save that was refused brings the user back to the letter as it was left).
+struct MemoPlace {
+  int paragraph = 0;  // the cursor: a hard paragraph and a byte in it
+  int offset = 0;
+  int topParagraph = 0;  // the window's first line, and its first column
+  int topLine = 0;
+  int leftColumn = 0;
+  bool changed = false;  // against the text the first call was given
+};
+
 struct MemoOptions {
   bool allowEdit = true;
   MemoHandler handler;
   int lineLength = -1;  // -1: the window width minus one
   int tabSize = 4;
+  // Read at the start (clamped to the text) and written when the editor is left.
+  MemoPlace* place = nullptr;
 };
 
 // Returns the edited text (soft returns 141 10 at its wrap points) after

@@ -93,5 +93,26 @@ TEST_F(ConsoleTest, PrinterErrorSwitchesOutputToTheScreenWhileAsking) {
   EXPECT_FALSE(con.setting(Setting::Printer));
 }
 
+// N where the caller may give the operation up: the program goes on, so
+// row 0 and the echo are as they were before the question.
+TEST_F(ConsoleTest, RetryRefusedWhereTheOperationMayBeGivenUpPutsTheScreenAndEchoBack) {
+  const std::string under = std::string(40, '.') + std::string(40, '#');
+  con.say(0, 0, under);
+  con.setCursor(7, 9);
+  con.set(Setting::Printer, true);
+  con.set(Setting::Alternate, true);
+  const OpenError e("Write error", "FORM.DBT", 27);
+  term.feed('n');
+  EXPECT_FALSE(con.applyErrorPolicy(e, RetryRefusal::GivesUp));
+  EXPECT_NE(shownRow(0).find("Retry? (Y/N)"), std::string::npos) << "asked first";
+  EXPECT_EQ(row(0), under);
+  EXPECT_EQ(con.row(), 7);
+  EXPECT_EQ(con.col(), 9);
+  EXPECT_TRUE(con.setting(Setting::Printer));
+  EXPECT_TRUE(con.setting(Setting::Alternate));
+  // Errors that are not open or printer errors still end the program.
+  EXPECT_THROW(con.applyErrorPolicy(DatabaseError("Corruption detected"), RetryRefusal::GivesUp), ProgramExit);
+}
+
 }  // namespace
 }  // namespace qd
