@@ -160,7 +160,7 @@ void QuerySession::viewMatches() {
       bool more = false;
       auto searchDone = [&] {
         con.setColor(color);
-        con.say(3, 50, std::string(16, '\xC4'));
+        con.sayGlyphs(3, 50, std::string(16, '\xC4'));
       };
       if (!underQueryGuard(rt, [&] { more = rt.areas.continueLocate(); }, true, searchDone)) break;
       searchDone();

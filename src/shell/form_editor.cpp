@@ -103,8 +103,8 @@ void fieldPickWindow(Runtime& rt, const FormlState& st) {
   Console& con = rt.console;
   const ScopedWindow window(rt, "sel_f", 3, 45, 22, 75);
   con.box(7, 46, 7, 74);
-  con.say(7, 45, "\xC3");
-  con.say(7, 75, "\xB4");
+  con.sayGlyphs(7, 45, "\xC3");
+  con.sayGlyphs(7, 75, "\xB4");
   con.say(4, 46, "Use \x19\x18 to point to field");
   con.say(5, 46, "Press ENTER to accept ");
   con.say(6, 46, "Press ESCAPE to abandon");

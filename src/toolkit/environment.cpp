@@ -74,6 +74,10 @@ long numericValue(std::string_view s) {
 
 std::string save_env(Runtime& rt) {
   std::string env = rt.console.screen().save(0, 0, kRows - 1, kCols - 1);
+  // Cells showing characters code page 437 lacks travel at the very end,
+  // so every field keeps its place.
+  const std::string beyond437 = env.substr(kScreenPart);
+  env.resize(kScreenPart);
   for (int n = 1; n <= 4; ++n) env.push_back(tf(keybd(rt, n)));
   env += colourField(rt.console.color());
   for (int n = 1; n <= kSettings; ++n) env.push_back(tf(t_stat(rt, n)));
@@ -91,7 +95,7 @@ std::string save_env(Runtime& rt) {
     name.append(kNameWidth - name.size(), ' ');
     env += name;
   }
-  return env;
+  return env + beyond437;
 }
 
 void rest_env(Runtime& rt, std::string_view env) {
@@ -112,7 +116,12 @@ void rest_env(Runtime& rt, std::string_view env) {
     rt.console.hotKeys().set(keyCode, std::string(rtrimView(name)));
   }
 
-  if (env.size() >= kScreenPart) rt.console.screen().restore(0, 0, kRows - 1, kCols - 1, env.substr(0, kScreenPart));
+  if (env.size() >= kScreenPart) {
+    std::string screen(env.substr(0, kScreenPart));
+    const std::size_t beyond437 = kEnvFixedSize + static_cast<std::size_t>(std::max(count, 0L)) * kEnvHotKeySize;
+    if (env.size() > beyond437) screen.append(env.substr(beyond437));
+    rt.console.screen().restore(0, 0, kRows - 1, kCols - 1, screen);
+  }
   rt.console.setInsertMode(at(env, kLocksAt) == 'T');
   if (at(env, kLocksAt + 1) == 'T') {
     capslock(rt);

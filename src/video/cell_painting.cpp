@@ -43,9 +43,11 @@ void prnt(Runtime& rt, int row, int col, std::string_view text, int attr) {
   // The cells are consecutive in the buffer, so a text past column 79 goes on
   // at the start of the next row; bytes before the first or after the last
   // cell are dropped.
-  std::uint8_t* cells = rt.console.screen().bytes();
+  ScreenBuffer& screen = rt.console.screen();
+  std::uint8_t* cells = screen.bytes();
   const auto a = static_cast<std::uint8_t>(attr & 0xFF);
   long offset = static_cast<long>(row) * kCols * 2 + static_cast<long>(col) * 2;
+  screen.dropCodePoints(row, col, static_cast<int>(std::min<std::size_t>(text.size(), kScreenBytes)));
   for (const unsigned char c : textBytes(text)) {
     if (offset >= kScreenBytes) break;
     if (offset >= 0) {

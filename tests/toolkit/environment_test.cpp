@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/console/keys.h"
+#include "platform/core/code_pages.h"
 #include "support/toolkit_fixture.h"
 #include "toolkit/environment.h"
 #include "video/video.h"
@@ -33,6 +34,20 @@ TEST_F(EnvironmentTest, TextLayoutWithoutHotKeys) {
   EXPECT_EQ(env.substr(4053, 21), std::string(21, ' '));
   EXPECT_EQ(env.substr(4074, 1), "T");
   EXPECT_EQ(env.substr(4075, 2), " 0");
+}
+
+TEST_F(EnvironmentTest, CellsBeyondCodePage437TravelAfterTheHotKeys) {
+  rt().console.hotKeys().set(key::F10, "CTRLW");
+  rt().console.screen().writeText(4, 2, "\xC8\xC2\xC0\xCD", 7, *CodePage::load(1251));  // ИВАН
+  const std::string env = save_env(rt());
+  EXPECT_EQ(env.substr(4075, 2), " 1");
+  EXPECT_EQ(env.substr(4077, 19), "  -9CTRLW          ");
+  EXPECT_EQ(env.substr(4096, ScreenBuffer::kCodePointsMark.size()), ScreenBuffer::kCodePointsMark);
+  rt().console.clear();
+  rt().console.hotKeys().remove(key::F10);
+  rest_env(rt(), env);
+  EXPECT_EQ(rt().console.screen().rowText(4).substr(2, 8), "ИВАН");
+  EXPECT_NE(rt().console.hotKeys().find(key::F10), nullptr);
 }
 
 TEST_F(EnvironmentTest, HotKeyEntries) {

@@ -44,10 +44,22 @@ bool Console::colorDisplay() const noexcept {
 
 void Console::say(int row, int col, std::string_view text) { say(row, col, text, standardAttr()); }
 
-void Console::say(int row, int col, std::string_view text, std::uint8_t attr) {
-  screen().write(row, col, text, attr);
+void Console::sayGlyphs(int row, int col, std::string_view cp437) {
+  screen().write(row, col, cp437, standardAttr());
   row_ = row;
-  col_ = static_cast<int>(std::min<long>(static_cast<long>(col) + static_cast<long>(text.size()), kCols));
+  col_ = static_cast<int>(std::min<long>(static_cast<long>(col) + static_cast<long>(cp437.size()), kCols));
+  refresh(false);
+}
+
+void Console::setTextCodePage(const CodePage& cp) {
+  textCodePage_ = cp;
+  term_.setTypedCodePage(cp);
+}
+
+void Console::say(int row, int col, std::string_view text, std::uint8_t attr) {
+  const int cells = screen().writeText(row, col, text, attr, textCodePage_);
+  row_ = row;
+  col_ = static_cast<int>(std::min<long>(static_cast<long>(col) + cells, kCols));
   refresh(false);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/console/refresh_throttle.h"
 #include "platform/console/screen_buffer.h"
 #include "platform/console/terminal.h"
+#include "platform/core/code_pages.h"
 #include "platform/core/monotonic_clock.h"
 #include "platform/core/text_encoding.h"
 
@@ -89,10 +90,20 @@ class Console {
   bool colorDisplay() const noexcept;
   void forceMonochrome(bool on) noexcept { mono_ = on; term_.setMonochrome(on); }
 
+  // The code page of the run's text (the data table's, 437 until told):
+  // say() draws text in it, a cell a character, and typed characters come
+  // as its bytes. Glyphs of code page 437 (frames, shades, the placeholder
+  // marks) are written to the screen buffer as bytes instead.
+  const CodePage& textCodePage() const noexcept { return textCodePage_; }
+  void setTextCodePage(const CodePage& cp);
+
   // Positioned output (@ r,c SAY) in the standard colour (or an attribute);
   // moves the cursor after the text.
   void say(int row, int col, std::string_view text);
   void say(int row, int col, std::string_view text, std::uint8_t attr);
+  // say() of the program's own text in code page 437 glyphs (frames, the
+  // placeholder marks), whatever the run's code page.
+  void sayGlyphs(int row, int col, std::string_view cp437);
   // CLEAR / @ t,l CLEAR TO b,r in the standard colour; the cursor goes to (t,l).
   void clear(int top = 0, int left = 0, int bottom = kRows - 1, int right = kCols - 1);
   // @ t,l TO b,r: single-line frame, or a horizontal line when t == b.
@@ -242,6 +253,7 @@ class Console {
   Terminal& term_;
   Printer& printer_;
   ScreenBuffer screen_;
+  CodePage textCodePage_ = CodePage::cp437();
   ColorSetting colors_;
   HotKeys hotKeys_;
   int row_ = 0, col_ = 0;

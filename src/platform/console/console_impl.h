@@ -63,6 +63,7 @@ class ScrollTail {
   void applyTo(ScreenBuffer& screen) noexcept {
     std::uint8_t* b = screen.bytes();
     const int keep = kRows - rows_;
+    screen.scrollCodePoints(rows_);
     if (keep > 0) std::memmove(b, b + rows_ * kRowBytes, static_cast<std::size_t>(keep * kRowBytes));
     for (int i = 0; i < rows_; ++i) {
       Row& r = ring_[static_cast<std::size_t>(slot(i))];

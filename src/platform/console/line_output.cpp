@@ -53,10 +53,12 @@ struct LineScreen {
   ScrollTail& tail;
   bool& pending;
 
-  std::uint8_t* cells(int row, int col) noexcept {
+  // The cells from (row, col) on, n of them to be written as bytes.
+  std::uint8_t* cells(int row, int col, int n) noexcept {
     const int firstKept = kRows - tail.rows();
-    std::uint8_t* r = row >= firstKept ? tail.cells(row - firstKept) : buffer.bytes() + row * kCols * 2;
-    return r + col * 2;
+    if (row >= firstKept) return tail.cells(row - firstKept) + col * 2;
+    buffer.dropCodePoints(row, col, n);
+    return buffer.bytes() + row * kCols * 2 + col * 2;
   }
   // Keeps a run of text as text when it starts a freshly scrolled-in row.
   bool keepText(int row, int col, const std::uint8_t* text, std::size_t n, std::uint8_t attr) noexcept {
@@ -98,7 +100,7 @@ void writeConsole(Console& con, LineScreen screen, int& row, int& col, std::stri
       const auto* src = reinterpret_cast<const std::uint8_t*>(bytes.data()) + i;
       const std::size_t run = j - i;
       if (!screen.keepText(row, col, src, run, attr)) {
-        std::uint8_t* cell = screen.cells(row, col);
+        std::uint8_t* cell = screen.cells(row, col, static_cast<int>(run));
         for (std::size_t k = 0; k < run; ++k) {
           cell[2 * k] = src[k];
           cell[2 * k + 1] = attr;
@@ -115,7 +117,7 @@ void writeConsole(Console& con, LineScreen screen, int& row, int& col, std::stri
       case '\a': con.beep(); break;
       default: {  // '\t'
         int next = std::min((col / kTabStop + 1) * kTabStop, kCols);
-        for (std::uint8_t* cell = screen.cells(row, col); col < next; ++col, cell += 2) {
+        for (std::uint8_t* cell = screen.cells(row, col, next - col); col < next; ++col, cell += 2) {
           cell[0] = ' ';
           cell[1] = attr;
         }

@@ -9,6 +9,8 @@
 
 namespace qd {
 
+class CodePage;
+
 // Thrown by a backend whose terminal has gone (hung up, closed) while it
 // waits for a key: nothing can be shown or read any more. What follows is
 // the program's business (it ends, saying `message` once the terminal is
@@ -41,6 +43,10 @@ class Terminal {
   // Keeps what was presented on view for up to ms milliseconds (a frame of
   // an animation), at once over when a key arrives; keys are not read.
   virtual void hold(int ms) { (void)ms; }
+  // The code page typed characters are given in from now on (the data
+  // table's): a character it holds comes as its byte, another as the
+  // substitute of typed text. Code page 437 until told.
+  virtual void setTypedCodePage(const CodePage& cp) { (void)cp; }
 };
 
 }  // namespace qd

@@ -202,6 +202,19 @@ void CodePage::utf8ToCp437Field(char* p, std::size_t n) noexcept {
   std::memset(p + out, ' ', n - out);
 }
 
+const CodePage& CodePage::cp437() {
+  static const CodePage page = *load(437);
+  return page;
+}
+
+int CodePage::byteOf(char32_t c) const noexcept {
+  if (c < 0x80) return static_cast<int>(c);
+  if (c == 0xFFFD) return -1;
+  for (int b = 0x80; b < 256; ++b)
+    if (unicode_[static_cast<std::size_t>(b)] == c) return b;
+  return -1;
+}
+
 std::string CodePage::toCp437Text(std::string_view text) const {
   if (isUtf8()) return utf8TextToCp437(text);
   std::string out;

@@ -46,6 +46,8 @@ class CodePage {
   // The single-byte code page `number` (437, 850, 1252, ...); nullopt when
   // the system's converter does not know it.
   static std::optional<CodePage> load(int number);
+  // Code page 437, the program's own.
+  static const CodePage& cp437();
 
   int number() const noexcept { return number_; }
   // True for 437: text needs no conversion.
@@ -54,6 +56,9 @@ class CodePage {
   // those of its ASCII bytes only.
   bool isUtf8() const noexcept { return number_ == kUtf8CodePage; }
   char32_t unicode(std::uint8_t b) const noexcept { return unicode_[b]; }
+  // The byte of a character in a single-byte code page (ASCII as itself),
+  // -1 when it has none. Not for UTF-8.
+  int byteOf(char32_t c) const noexcept;
   std::uint8_t cp437(std::uint8_t b) const noexcept { return cp437_[b]; }
   // Converts n bytes in place into code page 437 (ASCII, the most of any
   // text, is passed over eight bytes at a time).

@@ -57,6 +57,12 @@ char lookup(const Mapping (&table)[N], char32_t cp) noexcept {
 
 }  // namespace
 
+Glyph glyphOf(char32_t cp, const TerminalCharset& charset) {
+  if (charset.canShow(cp)) return {cp, false};
+  const std::string_view sub = cp437Substitute(cp);
+  return {!sub.empty() && static_cast<unsigned char>(sub[0]) < 0x80 ? static_cast<char32_t>(sub[0]) : U'?', false};
+}
+
 std::array<Glyph, 256> glyphTable(const TerminalCharset& charset) {
   std::array<Glyph, 256> t{};
   for (int b = 0; b < 256; ++b) {

@@ -18,5 +18,9 @@ struct Glyph {
 };
 
 std::array<Glyph, 256> glyphTable(const TerminalCharset& charset);
+// How a character beyond code page 437 (a cell of a table's Cyrillic, Greek
+// or Polish text) is drawn: as itself where the charset has it, else as its
+// ASCII substitute's first letter, else "?".
+Glyph glyphOf(char32_t cp, const TerminalCharset& charset);
 
 }  // namespace qd::term

@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "platform/console/keys.h"
+#include "platform/core/cp437.h"
 #include "platform/core/cp437_text.h"
 #include "platform/value/text.h"
 
@@ -386,7 +387,20 @@ void KeyDecoder::character(char32_t cp, std::deque<int>& keys) {
   }
   if (cp < 0xA0) return;  // C1 control codes of an 8-bit set
   std::string text;
-  appendCp437Text(text, cp);
+  if (typed_ && typed_->isUtf8()) {
+    appendUtf8(text, cp);
+  } else if (typed_ && !typed_->isCp437()) {
+    if (const int b = typed_->byteOf(cp); b >= 0) {
+      text.push_back(static_cast<char>(b));
+    } else {  // the substitute where it is ASCII ("EUR", "e"), else "?"
+      const std::string_view sub = cp437Substitute(cp);
+      bool ascii = true;
+      for (const unsigned char c : textBytes(sub)) ascii = ascii && c < 0x80;
+      text = ascii ? std::string(sub) : std::string("?");
+    }
+  } else {
+    appendCp437Text(text, cp);
+  }
   for (const unsigned char c : textBytes(text)) keys.push_back(c);
 }
 

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/code_pages.h"
+
 namespace qd::term {
 
 // A byte sequence some terminal sends for a key, and the key it stands for.
@@ -46,6 +48,9 @@ class KeyDecoder {
   // No more bytes came within the escape delay: ESC alone is Esc, ESC O is
   // Alt-O, a sequence cut short is dropped.
   void delayOver(std::deque<int>& keys);
+  // The code page of the bytes typed characters are given as (nullptr:
+  // code page 437); the caller keeps it alive.
+  void setTypedCodePage(const CodePage* cp) noexcept { typed_ = cp; }
 
  private:
   enum class State { Ground, Esc, EscEsc, Csi, Ss3, LinuxFunction, Utf8, AltUtf8 };
@@ -59,6 +64,7 @@ class KeyDecoder {
   void utf8Lead(unsigned char b);
 
   std::vector<KeySequence> terminalKeys_;
+  const CodePage* typed_ = nullptr;
   InputCharset charset_;
   State state_ = State::Ground;
   std::string seq_;      // the sequence so far, from its ESC

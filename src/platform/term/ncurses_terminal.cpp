@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <deque>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/console/console.h"
@@ -70,7 +71,8 @@ struct NcursesTerminal::Impl {
   bool monochrome = false;                   // forced by the program
   bool noColor = false;                      // NO_COLOR in the environment
   bool hasDim = false;                       // the terminal has a dim attribute
-  std::array<term::Glyph, 256> glyphs{};     // how each CP437 byte is drawn here
+  std::array<term::Glyph, 256> glyphs{};
+  TerminalCharset charset;                   // for the characters beyond code page 437     // how each CP437 byte is drawn here
   // What is on the terminal, to send only the cells that changed.
   ScreenBuffer shown;      // the last screen presented
   ScreenBuffer onTerminal;  // what each terminal row shows
@@ -81,6 +83,7 @@ struct NcursesTerminal::Impl {
   int cursorState = -1;  // last curs_set() value
   bool open = false;
   term::KeyDecoder decoder;
+  std::optional<CodePage> typed;  // the decoder's typed code page
   std::deque<int> keys;  // decoded, not yet read
   std::chrono::steady_clock::time_point lastInput{};
 
@@ -155,9 +158,10 @@ struct NcursesTerminal::Impl {
     }
   }
 
-  void drawCell(int r, int c, std::uint8_t ch, std::uint8_t attr, ColorMode mode) {
+  // `cp`: the cell's character when it is one code page 437 lacks, else 0.
+  void drawCell(int r, int c, std::uint8_t ch, char32_t cp, std::uint8_t attr, ColorMode mode) {
     term::CellLook look = term::lookOf(attr, mode);
-    const term::Glyph g = look.blank ? term::Glyph{} : glyphs[ch];
+    const term::Glyph g = look.blank ? term::Glyph{} : cp ? term::glyphOf(cp, charset) : glyphs[ch];
     wchar_t text[2] = {static_cast<wchar_t>(g.ch), 0};
     attr_t a = g.altCharset ? A_ALTCHARSET : A_NORMAL;
     if (look.bold) a |= A_BOLD;
@@ -182,9 +186,12 @@ struct NcursesTerminal::Impl {
       const int r = term::screenRowAt(t, hidden);
       for (int c = 0; c < kCols; ++c) {
         std::uint8_t ch = cells.ch(r, c), attr = cells.attr(r, c);
-        if (fullRedraw || ch != onTerminal.ch(t, c) || attr != onTerminal.attr(t, c)) {
-          drawCell(t, c, ch, attr, mode);
+        const char32_t cp = cells.codePoint(r, c);
+        if (fullRedraw || ch != onTerminal.ch(t, c) || attr != onTerminal.attr(t, c) ||
+            cp != onTerminal.codePoint(t, c)) {
+          drawCell(t, c, ch, cp == cp437ToUnicode(ch) ? 0 : cp, attr, mode);
           onTerminal.set(t, c, ch, attr);
+          if (cp != cp437ToUnicode(ch)) onTerminal.setCodePoint(t, c, cp, attr);
         }
       }
     }
@@ -302,6 +309,7 @@ NcursesTerminal::NcursesTerminal(const NcursesOptions& options) : impl_(std::mak
   m.outFd = options.outFd;
   const TerminalCharset charset = term::useTerminalCtype();
   m.glyphs = term::glyphTable(charset);
+  m.charset = charset;
 
   termios saved{};
   const bool isTty = tcgetattr(options.inFd, &saved) == 0;
@@ -395,6 +403,11 @@ void NcursesTerminal::hold(int ms) {
   if (!m.open || !m.keys.empty() || m.decoder.pending()) return;
   pollfd p{m.inFd, POLLIN, 0};
   poll(&p, 1, ms);  // input, or the terminal gone, ends the frame early; nothing is read
+}
+
+void NcursesTerminal::setTypedCodePage(const CodePage& cp) {
+  impl_->typed = cp;
+  impl_->decoder.setTypedCodePage(&*impl_->typed);
 }
 
 void NcursesTerminal::beep() {

@@ -42,6 +42,7 @@ class NcursesTerminal final : public Terminal {
   void setMonochrome(bool on) noexcept override;
   void beep() override;
   void hold(int ms) override;
+  void setTypedCodePage(const CodePage& cp) override;
 
   // Ends the screen and gives the terminal back as it was; idempotent.
   void close() noexcept;

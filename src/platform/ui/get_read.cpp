@@ -42,7 +42,7 @@ struct DateRules {
 
 void paintField(Console& con, const GetField& f, DateRules dates, std::uint8_t attr) {
   GetEditor shown(*f.var, f.picture, dates.century, dates.epoch);
-  con.screen().write(f.row, f.col, shown.shown(), attr);
+  con.screen().writeText(f.row, f.col, shown.shown(), attr, con.textCodePage());
 }
 
 bool usable(const GetField& f, DateRules dates) {
@@ -65,7 +65,7 @@ Leave editField(Runtime& rt, GetField& f, DateRules dates, InsertIndicator& inse
     assigned = *f.var;
   };
   auto show = [&] {
-    screen.write(f.row, f.col, ed.shown(), hi);
+    screen.writeText(f.row, f.col, ed.shown(), hi, con.textCodePage());
     con.setCursor(f.row, f.col + ed.cursorColumn());
   };
   // After a hot-key procedure: a variable it changed is loaded again; one it

@@ -59,7 +59,7 @@ class Picker {
         if (item == cur_) attr = highlightAttr(con_);
         else if (!selectable(item)) attr = con_.unselectedAttr();
       }
-      screen.write(top_ + r, left_, line, attr);
+      screen.writeText(top_ + r, left_, line, attr, con_.textCodePage());
     }
     con_.setCursor(top_ + relRow(), left_);
   }

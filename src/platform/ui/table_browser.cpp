@@ -230,8 +230,21 @@ void Browser::draw() {
     int r = 0;
     for (; r < rows_; ++r) {
       if (r > 0 && !stepForward()) break;
-      std::string line = compose([&](const Column& c) { return cell(c, century); }, colSep_, ' ');
-      screen.write(dataTop() + r, left_, line, r == rowPos_ ? highlightAttr(con_) : normal);
+      const std::string line = compose([&](const Column& c) { return cell(c, century); }, colSep_, ' ');
+      const std::uint8_t attr = r == rowPos_ ? highlightAttr(con_) : normal;
+      screen.write(dataTop() + r, left_, line, attr);
+      const CodePage& page = con_.textCodePage();
+      if (!page.isCp437() && !page.isUtf8()) {
+        // The values' bytes are the table's text; the separators stay glyphs.
+        const std::string values = compose(
+            [&](const Column& c) { return std::string(static_cast<std::size_t>(c.width), 'v'); },
+            std::string(colSep_.size(), 'g'), ' ');
+        for (std::size_t i = 0; i < line.size(); ++i) {
+          const auto b = static_cast<unsigned char>(line[i]);
+          if (b >= 0x80 && i < values.size() && values[i] == 'v')
+            screen.setCodePoint(dataTop() + r, left_ + static_cast<int>(i), page.unicode(b), attr);
+        }
+      }
     }
     for (; r < rows_; ++r) screen.write(dataTop() + r, left_, std::string(static_cast<std::size_t>(width), ' '), normal);
     table_.goTo(current);

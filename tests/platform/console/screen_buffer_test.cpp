@@ -5,6 +5,8 @@
 
 #include <set>
 
+#include "platform/core/code_pages.h"
+
 namespace qd {
 namespace {
 
@@ -126,6 +128,44 @@ TEST(ScreenBuffer, RowTextIsUtf8OfEveryCell) {
   EXPECT_EQ(row.substr(0, 11), "┌─┐ab");
   EXPECT_EQ(row.size(), 9u + 2u + 75u);
   EXPECT_EQ(s.rowText(25), "");
+}
+
+// Cells of characters code page 437 lacks: shown as themselves, read as
+// their substitute bytes, carried exactly through save and restore after
+// the region's bytes, which keep their layout.
+TEST(ScreenBuffer, CellsBeyondCodePage437KeepTheirCharacters) {
+  const CodePage cp1251 = *CodePage::load(1251);
+  ScreenBuffer s;
+  EXPECT_EQ(s.writeText(2, 10, "\xC8\xC2\xC0\xCD \x88 \xE9", 0x1E, cp1251), 8);  // ИВАН € й
+  EXPECT_EQ(s.rowText(2).substr(10, 15), "ИВАН € й");
+  EXPECT_EQ(s.ch(2, 10), '?');   // what code reading bytes sees
+  EXPECT_EQ(s.ch(2, 15), 'E');
+  EXPECT_EQ(s.attr(2, 10), 0x1E);
+
+  const ScreenBuffer plain;
+  EXPECT_EQ(plain.save(2, 0, 3, 79).size(), 2u * 160) << "code page 437 cells: bytes alone";
+  const std::string saved = s.save(1, 9, 3, 20);
+  EXPECT_EQ(saved.size(), 3u * 12 * 2 + ScreenBuffer::kCodePointsMark.size() + 6 * 6);
+  EXPECT_EQ(saved.substr(0, 3 * 12 * 2), ScreenBuffer(s).save(1, 9, 3, 20).substr(0, 72));
+
+  ScreenBuffer copy;
+  copy.restore(1, 9, 3, 20, saved);
+  EXPECT_EQ(copy.rowText(2), s.rowText(2));
+  copy.restore(1, 9, 3, 20, plain.save(1, 9, 3, 20));  // restoring plain cells takes them away
+  EXPECT_EQ(copy.rowText(2), plain.rowText(2));
+
+  // Writers of bytes take a cell's character away; a scroll moves it.
+  s.write(2, 10, "A", 7);
+  EXPECT_EQ(s.rowText(2).substr(10, 7), "AВАН");
+  s.dropCodePoints(2, 11, 1);
+  EXPECT_EQ(s.rowText(2).substr(10, 6), "A?АН");
+  s.scrollCodePoints(1);
+  EXPECT_EQ(s.codePoint(1, 12), U'А');
+  EXPECT_EQ(s.codePoint(2, 12), cp437ToUnicode(s.ch(2, 12)));
+
+  const CodePage utf8 = *CodePage::load(kUtf8CodePage);
+  EXPECT_EQ(s.writeText(5, 0, "\xC5\x81\xC3\xB3" "d\xC5\xBA \xCE\xA9", 7, utf8), 6);  // a cell a character
+  EXPECT_EQ(s.rowText(5).substr(0, 10), "Łódź Ω");
 }
 
 }  // namespace

@@ -233,6 +233,19 @@ TEST(KeyDecoder, WhatTheEscapeDelayDecides) {
   EXPECT_EQ(decode(d, "\x1b[12\x03"), std::vector<int>{3});               // a control byte ends a sequence
 }
 
+TEST(KeyDecoder, TypedCharactersComeAsTheBytesOfTheTablesCodePage) {
+  const CodePage cp1251 = *CodePage::load(1251);
+  const CodePage utf8Page = *CodePage::load(kUtf8CodePage);
+  term::KeyDecoder d;
+  d.setTypedCodePage(&cp1251);
+  // И, ё, €: their Windows-1251 bytes; Ł, which it lacks: the substitute of typed text.
+  EXPECT_EQ(decode(d, "\xd0\x98\xd1\x91\xe2\x82\xac\xc5\x81"), (std::vector<int>{0xC8, 0xB8, 0x88, 'L'}));
+  d.setTypedCodePage(&utf8Page);
+  EXPECT_EQ(decode(d, "\xd0\x98x"), (std::vector<int>{0xD0, 0x98, 'x'}));
+  d.setTypedCodePage(nullptr);
+  EXPECT_EQ(decode(d, "\xd0\x98\xc3\xa9"), (std::vector<int>{'?', 130}));  // code page 437 as ever
+}
+
 TEST(KeyDecoder, TextInUtf8AndIn8BitCharacterSets) {
   term::KeyDecoder utf8;
   EXPECT_EQ(decode(utf8, "\xc3\xa9\xe2\x80\xa6\xe2\x82\xac"), (std::vector<int>{130, '.', '.', '.', 'E', 'U', 'R'}));
