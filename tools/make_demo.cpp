@@ -3,8 +3,10 @@
 // (30 customers with names, two address lines, city, state, amount, due
 // date, a paid flag and notes), and a form library FORM.DBF / FORM.DBT
 // holding one sample letter with field placeholders, proper-case ones among
-// them, and the date. Files that exist are left alone, so forms the user has
-// written survive a second `make run`.
+// them, and the date, and the saved query OVERDUE in QUERIES.DBF (the
+// customers who have not paid by their due date), which the README's
+// examples use. Files that exist are left alone, so forms and queries the
+// user has saved survive a second `make run`.
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -115,6 +117,12 @@ const char kSampleLetter[] =
     "\r\n"
     "Accounts Department\r\n";
 
+// The query store's layout, as the query builder makes it, and the query
+// OVERDUE in the builder's own form.
+const std::vector<FieldInfo> kQueryFields = {
+    {"DBF", 'C', 12, 0, 0}, {"DES", 'C', 30, 0, 0}, {"FQUERY", 'C', 220, 0, 0}};
+const char kOverdueQuery[] = "(!PAID).AND.(DUE_DATE<DATE())";
+
 bool present(const fs::path& p) {
   std::error_code ec;
   return fs::exists(p, ec);
@@ -150,6 +158,17 @@ void makeForms(const fs::path& dir) {
   t->append({{0, Value::chr(description)}, {1, Value::memo(kSampleLetter)}});
 }
 
+void makeQueries(const fs::path& dir) {
+  const std::string path = (dir / "QUERIES.DBF").string();
+  qd::Table::create(path, kQueryFields);
+  auto t = qd::Table::open(path, qd::OpenMode::ReadWrite);
+  auto padded = [](std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return Value::chr(std::move(text));
+  };
+  t->append({{0, padded("CUSTOMER", 12)}, {1, padded("OVERDUE", 30)}, {2, padded(kOverdueQuery, 220)}});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,6 +187,10 @@ int main(int argc, char** argv) {
     if (!present(dir / "FORM.DBF")) {
       makeForms(dir);
       std::cout << "make_demo: created " << (dir / "FORM.DBF").string() << " and FORM.DBT (1 sample letter)\n";
+    }
+    if (!present(dir / "QUERIES.DBF")) {
+      makeQueries(dir);
+      std::cout << "make_demo: created " << (dir / "QUERIES.DBF").string() << " (the query OVERDUE)\n";
     }
   } catch (const qd::RuntimeError& e) {
     std::cerr << "make_demo: " << e.message() << '\n';

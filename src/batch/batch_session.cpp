@@ -3,6 +3,8 @@
 #include "batch/batch_session.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "batch/batch_errors.h"
 #include "forms/data_table_name.h"
@@ -40,7 +42,15 @@ BatchSession::~BatchSession() = default;
 
 Table& BatchSession::openDataTable(std::string_view name, std::optional<int> codePage) {
   const std::optional<std::string> path = resolveDataTable(name);
-  if (!path) throw CommandFailure(std::string(name) + ": no such table (nor " + std::string(name) + ".dbf)");
+  if (!path) {
+    // The tables there are instead, ten at most: a misspelt name is seen at once.
+    std::string why = std::string(name) + ": no such table (nor " + std::string(name) + ".dbf)";
+    const std::vector<std::string> tables = dataTablesHere();
+    if (tables.empty()) why += "; there is no table (*.dbf) here";
+    for (std::size_t i = 0; i < tables.size() && i < 10; ++i) why += (i == 0 ? "; tables here: " : ", ") + tables[i];
+    if (tables.size() > 10) why += " and " + std::to_string(tables.size() - 10) + " more";
+    throw CommandFailure(why);
+  }
   if (const std::string_view refusal = ownTableRefusal(*path); !refusal.empty())
     throw CommandFailure(std::string(trimBlanks(refusal)));
   Runtime& rt = *rt_;

@@ -36,4 +36,11 @@ std::string_view ownTableRefusal(std::string_view path) {
   return {};
 }
 
+std::vector<std::string> dataTablesHere() {
+  std::vector<std::string> names;
+  for (std::string& name : directorySearch("*.dbf"))
+    if (ownTableRefusal(name).empty()) names.push_back(std::move(name));
+  return names;
+}
+
 }  // namespace qd

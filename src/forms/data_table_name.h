@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qd {
 
@@ -18,5 +19,10 @@ std::optional<std::string> resolveDataTable(std::string_view name);
 // the alias first, so it is refused: the refusal for `path` (one line with
 // a leading blank, as the start-up screen shows it), or "" when it is free.
 std::string_view ownTableRefusal(std::string_view path);
+
+// The tables of the current directory a user may open as the data table
+// (every *.dbf but the program's own), in the order of the start-up's list:
+// what a message about a name that names no table offers instead.
+std::vector<std::string> dataTablesHere();
 
 }  // namespace qd

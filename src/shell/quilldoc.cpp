@@ -83,6 +83,42 @@ int endWith(Runtime& rt, const std::vector<std::string_view>& lines, std::string
 
 int showUsage(Runtime& rt, std::string* said) { return endWith(rt, {kUsageLine}, said); }
 
+// Start-up without a data table: the name looked for (when one was given),
+// the tables there are instead (or that there are none), and the usage line.
+int showNoSuchTable(Runtime& rt, const std::string* name, std::string* said) {
+  std::vector<std::string> lines;
+  if (name) lines.push_back(" No table " + *name + " here, nor " + *name + ".dbf.");
+  const std::vector<std::string> tables = dataTablesHere();
+  if (tables.empty()) {
+    lines.emplace_back(" There is no dBASE table (*.dbf) in this directory.");
+  } else {
+    // Four screen lines of names at most (room left for the count of the
+    // rest): a directory of hundreds of tables still fits the screen.
+    constexpr std::size_t kWidth = 64;
+    constexpr int kMostLines = 4;
+    std::string line = " Tables here:";
+    int nameLines = 1;
+    std::size_t shown = 0;
+    for (const std::string& table : tables) {
+      const bool first = shown == 0;
+      if (!first && line.size() + 2 + table.size() > kWidth) {
+        if (nameLines == kMostLines) break;
+        lines.push_back(line + ",");
+        line = "             ";
+        ++nameLines;
+      } else if (!first) {
+        line += ",";
+      }
+      line += " " + table;
+      ++shown;
+    }
+    if (shown < tables.size()) line += " and " + std::to_string(tables.size() - shown) + " more";
+    lines.push_back(line);
+  }
+  lines.emplace_back(kUsageLine);
+  return endWith(rt, std::vector<std::string_view>(lines.begin(), lines.end()), said);
+}
+
 // The "Select DBF" pick list of the tables in the current directory; the
 // chosen name, or "" after Esc. `none` is set when there is no table at all.
 std::string pickTable(Runtime& rt, bool& none) {
@@ -160,7 +196,7 @@ int quilldoc(Runtime& rt, const std::vector<std::string>& args, std::string* sai
   if (args.empty()) {
     bool none = false;
     dbfname = pickTable(rt, none);
-    if (none) return showUsage(rt, said);
+    if (none) return showNoSuchTable(rt, nullptr, said);
     if (dbfname.empty()) {
       rt.console.clear();
       return 0;
@@ -170,7 +206,7 @@ int quilldoc(Runtime& rt, const std::vector<std::string>& args, std::string* sai
   }
 
   const std::optional<std::string> resolved = resolveDataTable(dbfname);
-  if (!resolved) return showUsage(rt, said);
+  if (!resolved) return showNoSuchTable(rt, &dbfname, said);
   const std::string& path = *resolved;
   if (const std::string_view refusal = ownTableRefusal(path); !refusal.empty()) {
     return endWith(rt, {refusal, kUsageLine}, said);

@@ -480,7 +480,7 @@ TEST_F(BatchE2E, BadInputGivesAClearMessageTheRightStatusAndLeavesNoFile) {
       {with({"--where", "NOFIELD = 3"}, print), 1, "--where 'NOFIELD = 3': not an expression over the fields of CUSTOMER"},
       {with({"--where", "CITY = "}, print), 1, "not an expression over the fields of CUSTOMER"},
       {{"print", "BROKEN", "--form", "REMINDER", "-o", "OUT.PRN"}, 1, "Damaged file BROKEN.DBF: record length 3"},
-      {{"print", "NOTHERE", "--form", "REMINDER", "-o", "OUT.PRN"}, 1, "NOTHERE: no such table (nor NOTHERE.dbf)"},
+      {{"print", "NOTHERE", "--form", "REMINDER", "-o", "OUT.PRN"}, 1, "NOTHERE: no such table (nor NOTHERE.dbf); tables here: BROKEN.DBF, CUSTOMER.DBF\n"},
       {{"print", "FORM", "--form", "REMINDER"}, 1, "FORM is the name of QUILLDOC's form library"},
       {{"print", "CUSTOMER", "--form", "REMINDER", "-o", "customer.dbf"}, 1, "customer.dbf: CUSTOMER.DBF is the data table the letters are merged with"},
       {{"print", "CUSTOMER", "--form", "REMINDER", "-o", "form.dbt"}, 1, "FORM.DBT holds the letters of QUILLDOC's form library"},

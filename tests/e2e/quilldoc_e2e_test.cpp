@@ -128,7 +128,7 @@ TEST_F(QuilldocE2E, WhatStartUpEndsWithGoesToStandardErrorAfterTheTerminal) {
     const char* table;
     std::string said;
   } cases[] = {
-      {"NOSUCH", " Usage : QUILLDOC  <dbf>\n"},
+      {"NOSUCH", " No table NOSUCH here, nor NOSUCH.dbf.\n Tables here: CUSTOMER.DBF\n Usage : QUILLDOC  <dbf>\n"},
       {"FORM", " FORM is the name of QUILLDOC's form library: choose another data table.\n"
                " Usage : QUILLDOC  <dbf>\n"},
   };

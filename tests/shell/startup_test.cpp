@@ -2,6 +2,7 @@
 // pick list, the usage line, data tables named like the program's own
 // tables, and the state the console is left in.
 #include <filesystem>
+#include <sstream>
 
 #include "shell/shell_fixture.h"
 
@@ -30,14 +31,7 @@ TEST(CommandLineTest, OptionsAreAnsweredAndOtherArgumentsRun) {
   EXPECT_EQ(versionText().rfind("quilldoc ", 0), 0u);
 }
 
-class StartupTest : public ShellScenario {
- protected:
-  bool usageShown() {
-    for (int r = 0; r < kRows; ++r)
-      if (now(r, 0, kCols).rfind(" Usage : QUILLDOC  <dbf>", 0) == 0) return true;
-    return false;
-  }
-};
+class StartupTest : public ShellScenario {};
 
 TEST_F(StartupTest, TableNamesInAnyCaseWithOrWithoutExtensionOpen) {
   for (const char* name : {"CUSTOMER", "customer", "Customer.dbf", "CUSTOMER.DBF"}) {
@@ -51,12 +45,44 @@ TEST_F(StartupTest, TableNamesInAnyCaseWithOrWithoutExtensionOpen) {
   }
 }
 
-TEST_F(StartupTest, UnknownNameShowsTheUsageLineAndEndsWithCode2) {
-  const Outcome o = run({"NOSUCH"});
-  EXPECT_EQ(o.code, kExitUsage);
-  EXPECT_EQ(o.farewell, " Usage : QUILLDOC  <dbf>");
-  EXPECT_TRUE(usageShown());
-  EXPECT_FALSE(fileThere("FORM.DBF"));
+// A misspelt name, or a directory without tables: the name looked for, the
+// tables there are instead (not the program's own), and the usage line.
+TEST_F(StartupTest, NoSuchTableNamesItAndListsTheTablesHere) {
+  makeForms({{"KEPT", "text"}});
+  const std::string usage = "\n Usage : QUILLDOC  <dbf>";
+  const struct {
+    const char* dir;
+    std::vector<std::string> args;
+    std::vector<std::string> tables;  // made in dir besides those there
+    std::string says;
+  } cases[] = {
+      {".", {"CUSTOMR"}, {}, " No table CUSTOMR here, nor CUSTOMR.dbf.\n Tables here: CUSTOMER.DBF"},
+      {"empty", {"CUSTOMER"}, {}, " No table CUSTOMER here, nor CUSTOMER.dbf.\n"
+                                  " There is no dBASE table (*.dbf) in this directory."},
+      {"empty", {}, {}, " There is no dBASE table (*.dbf) in this directory."},
+      {"many", {"X"}, {"A_LONG_TABLE_NAME_1", "A_LONG_TABLE_NAME_2", "A_LONG_TABLE_NAME_3", "A_LONG_TABLE_NAME_4",
+                       "A_LONG_TABLE_NAME_5", "A_LONG_TABLE_NAME_6", "A_LONG_TABLE_NAME_7", "A_LONG_TABLE_NAME_8",
+                       "A_LONG_TABLE_NAME_9", "B", "C", "D"},
+       " No table X here, nor X.dbf.\n"
+       " Tables here: A_LONG_TABLE_NAME_1.DBF, A_LONG_TABLE_NAME_2.DBF,\n"
+       "              A_LONG_TABLE_NAME_3.DBF, A_LONG_TABLE_NAME_4.DBF,\n"
+       "              A_LONG_TABLE_NAME_5.DBF, A_LONG_TABLE_NAME_6.DBF,\n"
+       "              A_LONG_TABLE_NAME_7.DBF, A_LONG_TABLE_NAME_8.DBF and 4 more"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    std::filesystem::create_directory(c.dir);
+    std::filesystem::current_path(c.dir);
+    for (const std::string& t : c.tables) test::createTable(t + ".DBF", {test::charField("X", 1)}, {});
+    const Outcome o = run(c.args);
+    EXPECT_EQ(o.code, kExitUsage);
+    EXPECT_EQ(o.farewell, c.says + usage);
+    std::istringstream lines(c.says + usage);
+    int row = 1;
+    for (std::string line; std::getline(lines, line); ++row) EXPECT_EQ(now(row, 0, static_cast<int>(line.size())), line);
+    EXPECT_FALSE(fileThere("QUERIES.DBF")) << "nothing is made";
+    std::filesystem::current_path(dir.path());
+  }
 }
 
 TEST_F(StartupTest, TablesNamedLikeTheProgramsOwnAreRefused) {
@@ -103,16 +129,6 @@ TEST_F(StartupTest, AFormTableOfAnotherProgramEndsTheRunUntouched) {
   EXPECT_EQ(term.keysTaken(), 0u);
   EXPECT_TRUE(stampOf("FORM.DBF") == before);
   EXPECT_FALSE(fileThere("FORM.DBT"));
-}
-
-TEST_F(StartupTest, NoArgumentAndNoTableShowsTheUsageLine) {
-  std::filesystem::create_directory("empty");
-  std::filesystem::current_path("empty");
-  const Outcome o = run({});
-  std::filesystem::current_path("..");
-  EXPECT_EQ(o.code, kExitUsage);
-  EXPECT_TRUE(usageShown());
-  EXPECT_FALSE(fileThere("empty/FORM.DBF"));
 }
 
 TEST_F(StartupTest, NoArgumentOffersTheTablesAndOpensTheChosenOne) {
