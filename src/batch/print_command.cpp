@@ -91,7 +91,12 @@ std::unique_ptr<printing::LetterSink> openSink(const PrintOptions& o, Runtime& r
   if (o.toPrinter) {
     if (!rt.printer.ready()) {
       const std::string& d = rt.printer.destination();
-      throw CommandFailure("the printer " + (d.empty() ? std::string("(the CUPS default)") : d) + " is not ready");
+      const std::string named = "the printer " + (d.empty() ? std::string("(the CUPS default)") : d);
+      const std::string why = rt.printer.notReadyReason();
+      if (why.empty()) throw CommandFailure(named + " is not ready");
+      // A path that is no printer was most likely meant as an output file.
+      const bool fileMeant = !d.empty() && d.front() == '/' && why.find("not a printer device") != std::string::npos;
+      throw CommandFailure(named + ": " + why + (fileMeant ? " (letters go to a file with --output FILE)" : ""));
     }
     return printing::makePrinterSink(rt.printer);
   }

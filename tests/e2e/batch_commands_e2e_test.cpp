@@ -464,6 +464,8 @@ TEST_F(BatchE2E, BadInputGivesAClearMessageTheRightStatusAndLeavesNoFile) {
   }
   std::filesystem::create_directory("adir");
   const auto before = filesHere();
+  const std::string here = std::filesystem::current_path().string();
+  const std::string table = readFile("CUSTOMER.DBF"), library = readFile("FORM.DBT");
   const std::vector<std::string> print = {"print", "CUSTOMER", "--form", "REMINDER", "-o", "OUT.PRN"};
   auto with = [&](std::vector<std::string> extra, std::vector<std::string> base) {
     base.insert(base.end(), extra.begin(), extra.end());
@@ -486,7 +488,12 @@ TEST_F(BatchE2E, BadInputGivesAClearMessageTheRightStatusAndLeavesNoFile) {
       {{"print", "CUSTOMER", "--form", "REMINDER", "-o", "form.dbt"}, 1, "FORM.DBT holds the letters of QUILLDOC's form library"},
       {{"print", "CUSTOMER", "--form", "REMINDER", "-o", "other.dat"}, 1, "OTHER.DAT is a dBASE table."},
       {{"print", "CUSTOMER", "--form", "REMINDER", "-o", "adir"}, 1, "adir is a directory, not an ordinary file."},
-      {{"print", "CUSTOMER", "--form", "REMINDER", "--printer=/no/such/dir/lp"}, 1, "the printer /no/such/dir/lp is not ready"},
+      {{"print", "CUSTOMER", "--form", "REMINDER", "--printer=/no/such/dir/lp"}, 1, "the printer /no/such/dir/lp: there is no such device"},
+      // A printer path is a device or a named pipe, never a file to append to.
+      {{"print", "CUSTOMER", "--form", "REMINDER", "--printer=" + here + "/FORM.DBT"}, 1,
+       "FORM.DBT: an ordinary file, not a printer device or a named pipe (letters go to a file with --output FILE)"},
+      {{"print", "CUSTOMER", "--form", "REMINDER", "--printer=" + here + "/CUSTOMER.DBF"}, 1,
+       "CUSTOMER.DBF: an ordinary file, not a printer device or a named pipe"},
       {{"count", "CUSTOMER", "--where", "CITY ="}, 1, "not an expression over the fields of CUSTOMER"},
       {{"forms", "show", "NONE"}, 1, "FORM.DBF: no form 'NONE'"},
       {{"queries", "CUSTOMER", "show", "NONE"}, 1, "no query saved as 'NONE' for CUSTOMER"},
@@ -519,6 +526,8 @@ TEST_F(BatchE2E, BadInputGivesAClearMessageTheRightStatusAndLeavesNoFile) {
     EXPECT_EQ(filesHere(), before) << shown;
   }
   EXPECT_TRUE(otherTable.unchanged());
+  EXPECT_EQ(readFile("CUSTOMER.DBF"), table);
+  EXPECT_EQ(readFile("FORM.DBT"), library);
 }
 
 TEST_F(BatchE2E, HelpListsTheCommandsAndEachCommandHasItsOwn) {

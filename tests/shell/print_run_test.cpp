@@ -65,7 +65,7 @@ TEST_F(PrintRunTest, TenOfTwentyFiveToAFile) {
   EXPECT_TRUE(term.sawText("QUILLDOC.PRN"));
   EXPECT_FALSE(term.sawText("View/Edit each form letter before printing ?"));
   EXPECT_FALSE(fileThere("ERASEME.DOC"));
-  EXPECT_FALSE(fileThere(printerPath));
+  EXPECT_EQ(printed(), "");
 }
 
 TEST_F(PrintRunTest, ACountBeyondTheTableEndsAtItsLastRecordInTheProposedFile) {
@@ -145,7 +145,7 @@ TEST_F(PrintRunTest, TenToThePrinterEachFollowedByAFormFeed) {
   keys({Enter, 'N'});  // no viewing
   quit();
   ASSERT_EQ(run({"CUSTOMER"}).code, 0);
-  EXPECT_EQ(readFile(printerPath), printedLetters({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(printed(), printedLetters({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
 TEST_F(PrintRunTest, ViewEachLetterAndSkipTheSecond) {
@@ -169,7 +169,7 @@ TEST_F(PrintRunTest, ViewEachLetterAndSkipTheSecond) {
   std::string letter3 = expectedLetter(3);
   letter3.replace(2, 2, "PS");  // typed over the start of the first line
   // A letter kept as merged prints byte for byte as it would unviewed.
-  EXPECT_EQ(readFile(printerPath), expectedLetter(1) + "\x0C" + letter3 + "\x0C");
+  EXPECT_EQ(printed(), expectedLetter(1) + "\x0C" + letter3 + "\x0C");
   const std::string legend = "[ F10 to save changes - ESC to restore original ]";
   EXPECT_EQ(seen(firstView, 1, 4, static_cast<int>(legend.size())), legend);
   EXPECT_EQ(seen(firstView, 2, 2, 17), "Dear Anna Adams, ") << "the merged letter in the editor, from its top line";
@@ -193,19 +193,19 @@ TEST_F(PrintRunTest, ViewedLettersAtWidthEightyPrintAsMerged) {
   keys({F10, Enter});
   quit();
   ASSERT_EQ(run({"CUSTOMER"}).code, 0);
-  std::string printed = readFile(printerPath);
-  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), std::count(printed.begin(), printed.end(), '\r'))
+  const std::string printedText = printed();
+  EXPECT_EQ(std::count(printedText.begin(), printedText.end(), '\n'), std::count(printedText.begin(), printedText.end(), '\r'))
       << "no line break without its carriage return";
-  const std::size_t cut = printed.find('\x0C');
+  const std::size_t cut = printedText.find('\x0C');
   ASSERT_NE(cut, std::string::npos);
-  const std::string first = printed.substr(0, cut);
+  const std::string first = printedText.substr(0, cut);
   const std::string merged = mergedLine("Dear ", "\xAE\xDDNAME\xAF", "Anna Adams", ",", 80) +
                              mergedLine("You owe ", "\xAE" "AMOUNT\xAF", "125.50", ".", 80) +
                              mergedLine("Date: ", "\xAE" "DTOC(date())\xAF", test::HeldDate::dtocText(), "", 80);
   EXPECT_EQ(first, merged) << "kept as merged: byte for byte, no blank first line, not re-wrapped";
-  EXPECT_NE(printed.find("several \r\nseveral"), std::string::npos) << "the wrapped line ends whole";
-  EXPECT_EQ(printed.find("\x8D\n"), std::string::npos);
-  EXPECT_NE(printed.find("Pi\x8D" "etro several"), std::string::npos);
+  EXPECT_NE(printedText.find("several \r\nseveral"), std::string::npos) << "the wrapped line ends whole";
+  EXPECT_EQ(printedText.find("\x8D\n"), std::string::npos);
+  EXPECT_NE(printedText.find("Pi\x8D" "etro several"), std::string::npos);
 }
 
 TEST_F(PrintRunTest, EscDuringARunOverAllRecordsAsksAbort) {

@@ -55,17 +55,7 @@ class ReadOnlyHere {
   bool active_ = false;
 };
 
-class ReadOnlyLibraryTest : public ShellScenario {
- protected:
-  void SetUp() override {
-    ShellScenario::SetUp();
-    printerPath = dir.path() + "-printer.out";  // outside the read-only directory
-  }
-  void TearDown() override {
-    ShellScenario::TearDown();
-    std::remove(printerPath.c_str());
-  }
-};
+class ReadOnlyLibraryTest : public ShellScenario {};
 
 TEST_F(ReadOnlyLibraryTest, FormsAreListedAndPrintedAndASaveKeepsTheLetter) {
   makeForms({{"REMINDER", kLetter}});
@@ -86,7 +76,7 @@ TEST_F(ReadOnlyLibraryTest, FormsAreListedAndPrintedAndASaveKeepsTheLetter) {
   const Outcome o = run({"CUSTOMER"});
   EXPECT_EQ(o.code, 0) << o.farewell;
   EXPECT_FALSE(o.scriptUsedUp);
-  EXPECT_EQ(readFile(printerPath), expectedLetter(1) + "\x0C");
+  EXPECT_EQ(printed(), expectedLetter(1) + "\x0C");
   EXPECT_TRUE(term.sawText("The form library FORM.DBF / FORM.DBT is read-only here:"));
   // The editor shown again after the message holds the letter typed, with
   // the cursor where it was left, and Esc asks before throwing it away.

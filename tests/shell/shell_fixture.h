@@ -21,6 +21,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/value/dates.h"
 #include "shell/quilldoc.h"
+#include "support/printer_pipe.h"
 #include "support/file_bytes.h"
 #include "support/held_date.h"
 #include "support/screen_script.h"
@@ -202,9 +203,13 @@ class ShellScenario : public ::testing::Test {
   // The date is held for every scenario, in the program run here and in
   // the binaries a test starts: expected letters hold one date.
   const test::HeldDate heldDate;
+  // What reached the printer (the pipe below) so far.
+  std::string printed() { return printerPipe.text(); }
+
   test::TempWorkDir dir;
   RecordingTerminal term;
-  std::string printerPath = dir.path() + "/printer.out";
+  test::PrinterPipe printerPipe{dir.path() + "-printer.out"};  // beside the work directory, not in it
+  std::string printerPath = printerPipe.path();
 
  private:
   std::unique_ptr<Runtime> rt_;

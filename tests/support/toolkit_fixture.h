@@ -17,6 +17,7 @@
 #include "platform/console/screen_buffer.h"
 #include "platform/runtime/runtime.h"
 #include "platform/term/headless_terminal.h"
+#include "support/printer_pipe.h"
 
 namespace qd::testing {
 
@@ -43,10 +44,12 @@ class ToolkitFixture : public ::testing::Test {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
     std::filesystem::current_path(dir_);
-    rt_ = std::make_unique<Runtime>(term, (dir_ / "printer.out").string());
+    printer_ = std::make_unique<test::PrinterPipe>((dir_ / "printer.out").string());
+    rt_ = std::make_unique<Runtime>(term, printer_->path());
   }
   void TearDown() override {
     rt_.reset();
+    printer_.reset();
     std::filesystem::current_path(oldCwd_);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
@@ -82,6 +85,7 @@ class ToolkitFixture : public ::testing::Test {
  private:
   std::filesystem::path oldCwd_;
   std::filesystem::path dir_;
+  std::unique_ptr<test::PrinterPipe> printer_;  // the printer: a pipe read by the test
   std::unique_ptr<Runtime> rt_;
 };
 

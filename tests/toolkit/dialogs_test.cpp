@@ -222,9 +222,10 @@ TEST_F(DialogsTest, PrinterNotReadyAsksUntilReadyOrEsc) {
   EXPECT_EQ(term.shownAtKey().ch(13, 57), kBR);
 
   term.feed({'x', 'y', 'z'});
+  std::unique_ptr<test::PrinterPipe> printer;
   term.onKey(4, [&] {  // the printer comes ready while the second message waits
     std::filesystem::create_directory(missing);
-    std::ofstream(missing / "lp").put('\n');
+    printer = std::make_unique<test::PrinterPipe>((missing / "lp").string());
   });
   EXPECT_TRUE(p_ready(offline));
   EXPECT_EQ(term.pending(), 1u);

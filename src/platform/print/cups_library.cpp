@@ -32,7 +32,8 @@ const CupsLibrary* load() noexcept {
                   bind(handle, "cupsStartDocument", lib.cupsStartDocument) &&
                   bind(handle, "cupsWriteRequestData", lib.cupsWriteRequestData) &&
                   bind(handle, "cupsFinishDocument", lib.cupsFinishDocument) &&
-                  bind(handle, "cupsCancelJob2", lib.cupsCancelJob2);
+                  bind(handle, "cupsCancelJob2", lib.cupsCancelJob2) &&
+                  bind(handle, "cupsLastError", lib.cupsLastError);
   // The library stays loaded for the rest of the run: its state (the
   // server's name, the password callback) lives in it.
   return ok ? &lib : nullptr;

@@ -23,6 +23,7 @@ struct CupsLibrary {
   decltype(&::cupsWriteRequestData) cupsWriteRequestData;
   decltype(&::cupsFinishDocument) cupsFinishDocument;
   decltype(&::cupsCancelJob2) cupsCancelJob2;
+  decltype(&::cupsLastError) cupsLastError;
 };
 
 // The library, loaded at the first call (once, whatever the thread);

@@ -56,11 +56,26 @@ class CupsSink final : public PrintSink {
   ~CupsSink() override { dropJob(); }
 
   bool ready() override {
-    if (!library()) return false;
+    reason_.clear();
+    if (!library()) {
+      reason_ = "the CUPS library (libcups) is not installed";
+      return false;
+    }
     Connection c(*cups_);
-    if (!c.http) return false;
+    if (!c.http) {
+      reason_ = "the CUPS server " + std::string(cups_->cupsServer()) + " cannot be reached";
+      return false;
+    }
     cups_dest_t* dest = lookUp(c.http);
-    if (!dest) return false;
+    if (!dest) {
+      // No answer from the server at all is not a missing destination.
+      const ipp_status_t status = cups_->cupsLastError();
+      if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL)
+        reason_ = "the CUPS server " + std::string(cups_->cupsServer()) + " cannot be reached";
+      else
+        reason_ = name_.empty() ? "no default CUPS destination is set" : "there is no CUPS destination '" + name_ + "'";
+      return false;
+    }
     auto option = [this, dest](const char* name) -> std::string_view {
       const char* v = cups_->cupsGetOption(name, dest->num_options, dest->options);
       return v ? v : "";
@@ -97,6 +112,8 @@ class CupsSink final : public PrintSink {
   }
 
   bool jobOpen() const noexcept override { return runOpen_; }
+
+  std::string notReadyReason() const override { return reason_; }
 
   void cancelJob() noexcept override {
     dropJob();
@@ -179,6 +196,7 @@ class CupsSink final : public PrintSink {
   std::string runText_;          // the run so far, UTF-8
   std::size_t sent_ = 0;         // bytes of runText_ sent to the open job
   bool runOpen_ = false;
+  std::string reason_;           // why ready() said no, in words
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
-// A print run written raw (CP437, form feed 0x0C) to a device or a file
-// named by its path. The path is opened for appending at the readiness check
-// or the run's first write, so a file used as the printer collects every
-// run, as paper would, and closed by endJob(). Every open is non-blocking: a
+// A print run written raw (CP437, form feed 0x0C) to a printer device or a
+// named pipe given by its path. Nothing else is a printer: an ordinary file
+// (a table, the form library, a letter) is refused, never appended to, and
+// nothing is created. The path is opened at the readiness check or the
+// run's first write and closed by endJob(). Every open is non-blocking: a
 // pipe without a reader, or a device that is not there, is not ready rather
 // than a program that hangs; the descriptor of the check is kept for the run,
 // so a pipe's reader does not see the check's open and close as an empty
@@ -9,9 +10,11 @@
 // printer that is not ready (the user may retry or give up).
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/core/errors.h"
@@ -30,13 +33,10 @@ class DeviceSink final : public PrintSink {
   // make the open wait counts as not ready instead of hanging the check.
   bool ready() override {
     if (fd_.isOpen()) return true;
-    fd_.reset(::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd_.isOpen()) return true;
-    if (errno != ENOENT) return false;
-    auto slash = path_.find_last_of('/');
-    std::string folder = slash == 0 ? "/" : path_.substr(0, slash);
-    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+    return openDevice();
   }
+
+  std::string notReadyReason() const override { return reason_; }
 
   void write(std::string_view cp437) override {
     if (!fd_.isOpen() && !openDevice()) throw PrinterError();
@@ -68,9 +68,34 @@ class DeviceSink final : public PrintSink {
   }
 
  private:
+  // Opens the path when it is a character device or a named pipe; the kind
+  // is looked at before the open (an ordinary file is never opened for
+  // writing) and again on what was opened (a file put there meanwhile).
   bool openDevice() {
-    fd_.reset(::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644));
-    return fd_.isOpen();
+    reason_.clear();
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0) {
+      reason_ = errno == ENOENT ? "there is no such device" : std::strerror(errno);
+      return false;
+    }
+    if (!printerKind(st)) return false;
+    fd_.reset(::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd_.isOpen()) {
+      reason_ = errno == ENXIO ? "nothing reads the pipe or the device is not there" : std::strerror(errno);
+      return false;
+    }
+    if (::fstat(fd_.get(), &st) != 0 || !printerKind(st)) {
+      fd_.reset();
+      return false;
+    }
+    return true;
+  }
+
+  bool printerKind(const struct stat& st) {
+    if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return true;
+    reason_ = std::string(S_ISDIR(st.st_mode) ? "a folder" : S_ISREG(st.st_mode) ? "an ordinary file" : "not a device") +
+              ", not a printer device or a named pipe";
+    return false;
   }
 
   // Writes everything waiting, waiting for a device or pipe that is busy
@@ -99,6 +124,7 @@ class DeviceSink final : public PrintSink {
   FileDescriptor fd_;
   std::string pending_;  // CP437 bytes not yet written
   bool runOpen_ = false;
+  std::string reason_;  // why the last open failed, in words
 };
 
 }  // namespace

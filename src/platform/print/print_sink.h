@@ -18,6 +18,8 @@ class PrintSink {
  public:
   virtual ~PrintSink() = default;
   virtual bool ready() = 0;
+  // After ready() said no: why, in words ("" when nothing more is known).
+  virtual std::string notReadyReason() const { return {}; }
   // CP437 text; throws PrinterError.
   virtual void write(std::string_view cp437) = 0;
   // Finishes the run's job; nothing when no run is open. Throws PrinterError.
@@ -31,7 +33,8 @@ class PrintSink {
 
 // "" is the user's CUPS default destination; "name" or "name/instance".
 std::unique_ptr<PrintSink> makeCupsSink(const std::string& destination);
-// Written raw in CP437, appended to what the file or device already holds.
+// Written raw in CP437 to a character device or a named pipe; any other
+// path is not ready (notReadyReason() says why).
 std::unique_ptr<PrintSink> makeDeviceSink(const std::string& path);
 
 }  // namespace qd::print

@@ -38,6 +38,7 @@ Printer::~Printer() {
 }
 
 bool Printer::ready() { return impl_->sink->ready(); }
+std::string Printer::notReadyReason() const { return impl_->sink->notReadyReason(); }
 void Printer::write(std::string_view cp437) { impl_->sink->write(cp437); }
 void Printer::formFeed() { impl_->sink->write("\f"); }
 void Printer::endJob() { impl_->sink->endJob(); }

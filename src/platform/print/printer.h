@@ -1,6 +1,6 @@
 // The printer: a CUPS destination (the user's default, LPDEST/PRINTER and
-// lpoptions honoured, or the one named by QUILLDOC_PRINTER), or a device or
-// file path when QUILLDOC_PRINTER begins with "/". One job per print run:
+// lpoptions honoured, or the one named by QUILLDOC_PRINTER), or a printer
+// device or named pipe when QUILLDOC_PRINTER begins with "/". One job per print run:
 // started by the first write, finished by endJob().
 #pragma once
 
@@ -17,8 +17,12 @@ class Printer {
   ~Printer();
 
   // ISPRINTER: CUPS answers, the destination exists, idle or processing,
-  // accepting jobs, no reason ending in "-error"; a path can be opened for writing.
+  // accepting jobs, no reason ending in "-error"; a path is a character device or a named pipe that can be opened for writing.
   bool ready();
+  // After ready() said no: why, in words ("no such destination", "an
+  // ordinary file, not a printer device or a named pipe", ...); "" when the
+  // printer simply is not ready.
+  std::string notReadyReason() const;
   // CP437 bytes; sent to CUPS as UTF-8, to a path raw. Throws PrinterError.
   void write(std::string_view cp437);
   void formFeed();  // 0x0C

@@ -1,4 +1,4 @@
-// A console on the headless terminal with a file as the printer, in a fresh
+// A console on the headless terminal with a named pipe as the printer, in a fresh
 // temporary directory that is removed afterwards.
 #pragma once
 
@@ -13,12 +13,13 @@
 #include "platform/console/console.h"
 #include "platform/print/printer.h"
 #include "platform/term/headless_terminal.h"
+#include "support/printer_pipe.h"
 
 namespace qd {
 
 class ConsoleTest : public ::testing::Test {
  protected:
-  ConsoleTest() : dir_(makeDir()), printer(dir_ + "/printer.out"), con(term, printer) {}
+  ConsoleTest() : dir_(makeDir()), pipe_(dir_ + "/printer.out"), printer(pipe_.path()), con(term, printer) {}
   ~ConsoleTest() override {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
@@ -33,7 +34,7 @@ class ConsoleTest : public ::testing::Test {
   }
   std::string printed() {
     printer.endJob();
-    return slurp(path("printer.out"));
+    return pipe_.text();
   }
   std::string row(int r) { return con.screen().rowText(r); }
   std::string shownRow(int r) const { return term.shown().rowText(r); }
@@ -47,6 +48,7 @@ class ConsoleTest : public ::testing::Test {
     return tmpl;
   }
   std::string dir_;
+  test::PrinterPipe pipe_;
 
  protected:
   Printer printer;

@@ -122,8 +122,17 @@ TEST_F(CupsPrinterTest, ReadyFollowsQueueState) {
   ASSERT_EQ(0, server().run("cupsaccept letters"));
   EXPECT_TRUE(p.ready());
 
-  EXPECT_FALSE(Printer("nosuchqueue").ready());
-  EXPECT_FALSE(Printer("").ready()) << "no default destination is set";
+  ASSERT_EQ(0, server().run("cupsdisable letters"));
+  EXPECT_FALSE(p.ready());
+  EXPECT_EQ(p.notReadyReason(), "") << "there, but not ready";
+  ASSERT_EQ(0, server().run("cupsenable letters"));
+
+  // A destination that is not there is said to be missing, not "not ready".
+  Printer missing("nosuchqueue"), none("");
+  EXPECT_FALSE(missing.ready());
+  EXPECT_EQ(missing.notReadyReason(), "there is no CUPS destination 'nosuchqueue'");
+  EXPECT_FALSE(none.ready()) << "no default destination is set";
+  EXPECT_EQ(none.notReadyReason(), "no default CUPS destination is set");
 }
 
 TEST_F(CupsPrinterTest, NoServerIsNotReadyAndAFailedWriteCanBeRetried) {
@@ -133,6 +142,7 @@ TEST_F(CupsPrinterTest, NoServerIsNotReadyAndAFailedWriteCanBeRetried) {
     ScopedEnv env("CUPS_SERVER", missing.c_str());
     cupsSetServer(nullptr);
     EXPECT_FALSE(p.ready());
+    EXPECT_EQ(p.notReadyReason(), "the CUPS server " + missing + " cannot be reached");
     EXPECT_THROW(p.write("lost?"), PrinterError);
     EXPECT_FALSE(p.jobOpen());
   }

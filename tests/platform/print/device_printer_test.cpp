@@ -1,5 +1,5 @@
-// A printer named by a path: CP437 written raw, runs appended, readiness as
-// "can it be opened for writing".
+// A printer named by a path: CP437 written raw to a device or named pipe,
+// never to anything else; readiness as "can it be opened for writing".
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +15,7 @@
 #include "platform/core/errors.h"
 #include "platform/print/printer.h"
 #include "support/required_tool.h"
+#include "support/printer_pipe.h"
 
 namespace qd {
 namespace {
@@ -42,31 +43,54 @@ class DevicePrinterTest : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(DevicePrinterTest, WritesRawCp437AndAppendsEachRun) {
-  std::string path = (dir_ / "lpt1").string();
-  Printer p(path);
-  EXPECT_EQ(path, p.destination());
+TEST_F(DevicePrinterTest, WritesRawCp437RunAfterRun) {
+  test::PrinterPipe lpt1((dir_ / "lpt1").string());
+  Printer p(lpt1.path());
+  EXPECT_EQ(lpt1.path(), p.destination());
   p.write("\r\nDear Ren\x82,\r\n\xAE\xB0\xAF");
   p.formFeed();
   EXPECT_TRUE(p.jobOpen());
   p.endJob();
   EXPECT_FALSE(p.jobOpen());
-  EXPECT_EQ("\r\nDear Ren\x82,\r\n\xAE\xB0\xAF\f", slurp(path));
+  EXPECT_EQ("\r\nDear Ren\x82,\r\n\xAE\xB0\xAF\f", lpt1.text());
 
-  std::string big(100000, '\xDB');  // more than one chunk
+  std::string big(100000, '\xDB');  // more than one chunk, more than the pipe holds
   p.write(big);
   p.endJob();
-  EXPECT_EQ("\r\nDear Ren\x82,\r\n\xAE\xB0\xAF\f" + big, slurp(path));
+  EXPECT_EQ("\r\nDear Ren\x82,\r\n\xAE\xB0\xAF\f" + big, lpt1.text());
 }
 
-TEST_F(DevicePrinterTest, ReadyWhenThePathCanBeOpenedForWriting) {
-  std::string existing = (dir_ / "out.prn").string();
-  std::ofstream(existing) << "";
-  EXPECT_TRUE(Printer(existing).ready());
-  EXPECT_TRUE(Printer((dir_ / "new.prn").string()).ready());
-  EXPECT_FALSE(fs::exists(dir_ / "new.prn")) << "the check must not create the file";
-  EXPECT_FALSE(Printer((dir_ / "no" / "such.prn").string()).ready());
-  EXPECT_FALSE(Printer(dir_.string()).ready()) << "a folder is no printer";
+// Only a character device or a named pipe is a printer: an ordinary file
+// (a table, the form library) is never written to, nothing is created, and
+// the reason is given.
+TEST_F(DevicePrinterTest, OnlyADeviceOrANamedPipeIsAPrinter) {
+  const std::string table = (dir_ / "CUSTOMER.DBF").string();
+  std::ofstream(table) << "the data table";
+  fs::create_symlink(table, dir_ / "link.prn");
+  test::PrinterPipe pipe((dir_ / "pipe").string());
+  struct Case {
+    std::string path;
+    bool ready;
+    const char* reason;
+  } cases[] = {
+      {"/dev/null", true, ""},
+      {pipe.path(), true, ""},
+      {table, false, "an ordinary file, not a printer device or a named pipe"},
+      {(dir_ / "link.prn").string(), false, "an ordinary file, not a printer device or a named pipe"},
+      {(dir_ / "new.prn").string(), false, "there is no such device"},
+      {dir_.string(), false, "a folder, not a printer device or a named pipe"},
+  };
+  for (const Case& c : cases) {
+    Printer p(c.path);
+    EXPECT_EQ(p.ready(), c.ready) << c.path;
+    EXPECT_EQ(p.notReadyReason(), c.reason) << c.path;
+    if (!c.ready) {
+      EXPECT_THROW(p.write("Dear Sir,\f"), PrinterError) << c.path;
+      EXPECT_FALSE(p.jobOpen());
+    }
+  }
+  EXPECT_EQ(slurp(table), "the data table");
+  EXPECT_FALSE(fs::exists(dir_ / "new.prn")) << "nothing is created";
 }
 
 TEST_F(DevicePrinterTest, UnwritablePathFailsAsPrinterError) {
@@ -84,23 +108,23 @@ TEST_F(DevicePrinterTest, FullDeviceFailsAndKeepsEarlierText) {
 }
 
 TEST_F(DevicePrinterTest, QuilldocPrinterSettingNamesThePath) {
-  std::string path = (dir_ / "dev.prn").string();
-  setenv("QUILLDOC_PRINTER", path.c_str(), 1);
+  test::PrinterPipe pipe((dir_ / "dev.prn").string());
+  setenv("QUILLDOC_PRINTER", pipe.path().c_str(), 1);
   Printer p;
   unsetenv("QUILLDOC_PRINTER");
-  EXPECT_EQ(path, p.destination());
+  EXPECT_EQ(pipe.path(), p.destination());
   p.write("via the setting");
   p.endJob();
-  EXPECT_EQ("via the setting", slurp(path));
+  EXPECT_EQ("via the setting", pipe.text());
 }
 
 TEST_F(DevicePrinterTest, OpenRunIsFinishedWhenThePrinterGoes) {
-  std::string path = (dir_ / "late.prn").string();
+  test::PrinterPipe pipe((dir_ / "late.prn").string());
   {
-    Printer p(path);
+    Printer p(pipe.path());
     p.write("not lost");
   }
-  EXPECT_EQ("not lost", slurp(path));
+  EXPECT_EQ("not lost", pipe.text());
 }
 
 // A named pipe as the printer: with no reader it is not ready and a write
