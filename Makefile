@@ -3,7 +3,7 @@ BUILD_RELEASE ?= build/release
 BUILD_TEST    ?= build/asan
 JOBS          ?= $(shell nproc)
 
-.PHONY: all setup build build-test run test bench fuzz demo install package clean
+.PHONY: all setup build build-test run test test-unit bench fuzz demo install package clean
 
 all: build
 
@@ -27,6 +27,11 @@ run: demo
 test: build-test
 	cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The fast set alone (no tmux, no real binary, no damaged-file corpus).
+test-unit: build-test
+	cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 600 -L unit
 
 # make install [PREFIX=/usr/local] [DESTDIR=...]: the program, its manual page
 # and the bash completion.

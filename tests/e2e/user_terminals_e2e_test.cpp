@@ -14,7 +14,7 @@
 #include "support/screen_script.h"
 #include "support/e2e_steps.h"
 #include "support/tmux_driver.h"
-#include "support/terminal_type_names.h"
+#include "support/case_table.h"
 #include "support/required_tool.h"
 
 namespace qd {
@@ -145,7 +145,7 @@ TEST(TextForTheTerminal, AFieldNameWithAnEscapeSequenceReachesStandardErrorEscap
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, UserTerminal, ::testing::Values("xterm-256color", "screen"),
-                         test::TerminalTypeName());
+                         test::CaseName());
 
 }  // namespace
 }  // namespace qd

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "hardening_fixture.h"
+#include "support/case_table.h"
 #include "support/damaged_tables.h"
 #include "toolkit/windows.h"
 
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, DamagedAtStartUp,
                                            "FoxProMemoFileOfTheWrongKind", "EncryptedTable", "DBase7Table",
                                            "VisualFoxProFieldTypeNotRead", "FormLibraryTruncatedHeader",
                                            "FormLibraryMissingMemoFile"),
-                         [](const auto& p) { return p.param; });
+                         test::CaseName());
 
 // A data table holding fewer records than its header counts: the program
 // says so once, goes on with the records there, and writes nothing.
@@ -86,7 +87,7 @@ TEST_P(ShortDataTable, OpensTheWholeRecordsAfterOneMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, ShortDataTable, ::testing::Values("TruncatedRecord", "RecordCountLargerThanTheFile"),
-                         [](const auto& p) { return p.param; });
+                         test::CaseName());
 
 // A missing memo file is an open error: "Retry? (Y/N)"; Y tries again (and
 // fails again, the file still missing), N ends.
@@ -102,7 +103,7 @@ TEST_P(MissingMemoFile, OpenErrorOffersRetry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, MissingMemoFile, ::testing::Values("MissingMemoFile", "FormLibraryMissingMemoFile"),
-                         [](const auto& p) { return p.param; });
+                         test::CaseName());
 
 // Damage in a form's memo: found when the form is selected and edited.
 class DamagedFormMemo : public DamagedFile {};
@@ -117,7 +118,7 @@ TEST_P(DamagedFormMemo, EditingTheFormEndsWithAMessageNamingTheMemoFile) {
 
 INSTANTIATE_TEST_SUITE_P(Corpus, DamagedFormMemo,
                          ::testing::Values("FormMemoPointerPastTheEnd", "FormMemoWithoutEndMark"),
-                         [](const auto& p) { return p.param; });
+                         test::CaseName());
 
 // Damage in the data table's memos: the program merges memos as nothing, so
 // a print run over every record goes through, and nothing of the table is
@@ -153,7 +154,7 @@ TEST_P(DamagedDataMemo, APrintRunOverTheMemosGoesThrough) {
 INSTANTIATE_TEST_SUITE_P(Corpus, DamagedDataMemo,
                          ::testing::Values("DataMemoPointerPastTheEnd", "DataMemoWithoutEndMark",
                                            "FoxProMemoPointerPastTheEnd"),
-                         [](const auto& p) { return p.param; });
+                         test::CaseName());
 
 // A cut-short COLORS.MEM: the program sets its own colours, so it never
 // reads the file; a toolkit user without colours of its own gets the
@@ -181,7 +182,7 @@ TEST_P(DamagedColors, TheProgramNeverReadsItAndTheToolkitNamesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, DamagedColors, ::testing::Values("ColorsMemCutShort"),
-                         [](const auto& p) { return p.param; });
+                         test::CaseName());
 
 }  // namespace
 }  // namespace qd::hardening

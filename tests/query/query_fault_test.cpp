@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "query_fixture.h"
+#include "support/case_table.h"
 
 namespace qd::test {
 namespace {
@@ -93,7 +94,7 @@ TEST_P(BadQueryRoads, RestoreRefusesWhatTheProbeKnowsAndCountStopsOnTheRest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BadQueryRoads, ::testing::ValuesIn(badQueries()),
-                         [](const auto& p) { return p.param.name; });
+                         test::CaseName());
 
 TEST_F(QueryTest, EditRefusesEveryTextThatTheProbeKnowsIsNoCondition) {
   setQueryExp("  (PAID)");

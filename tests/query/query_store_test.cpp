@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "query_fixture.h"
+#include "support/case_table.h"
 #include "support/damaged_tables.h"
 #include "support/file_bytes.h"
 
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Store, QueryRestore,
                                            RestoreCase{"Typed", "(AMOUNT>0.00)", true},
                                            RestoreCase{"MissingField", "  (NOSUCH=1)", false},
                                            RestoreCase{"Unreadable", "  (CITY=\"Boston\"", false}),
-                         [](const auto& p) { return p.param.name; });
+                         test::CaseName());
 
 TEST_F(QueryTest, ATableWithALongNameFindsTheQueriesSavedForIt) {
   // The alias (14 characters) is longer than the DBF field holds.
@@ -114,17 +115,30 @@ TEST_F(QueryTest, ATableWithALongNameFindsTheQueriesSavedForIt) {
   EXPECT_FALSE(run.term.sawText("No stored queries match this database"));
 }
 
-TEST_F(QueryTest, RestoreWithoutStoreSaysSo) {
-  runQuery(Keys().menu(kRestore).enter().quit());
-  EXPECT_TRUE(run.term.sawText("No saved queries found - (file QUERIES.DBF)"));
-}
-
-TEST_F(QueryTest, RestoreWithOnlyOtherTablesRowsSaysSo) {
-  writeStore({{"OTHER", "NOT MINE", "(X=1)"}});
-  runQuery(Keys().menu(kRestore).enter().quit());
-  EXPECT_TRUE(run.term.sawText("No stored queries match this database"));
-  EXPECT_FALSE(run.term.sawText("[Select Query]"));
-  EXPECT_EQ(run.rt.areas.areaOf("QUERIES"), 0);
+TEST_F(QueryTest, RestoreWithNothingSavedForThisTableSaysSo) {
+  struct NothingToRestore {
+    const char* name;
+    std::vector<StoredRow> store;  // none: no QUERIES.DBF at all
+    const char* message;
+  };
+  const NothingToRestore cases[] = {
+      {"no store", {}, "No saved queries found - (file QUERIES.DBF)"},
+      {"rows of other tables only", {{"OTHER", "NOT MINE", "(X=1)"}}, "No stored queries match this database"},
+  };
+  forEachCase(cases, [&](const NothingToRestore& c) {
+    std::filesystem::remove("QUERIES.DBF");
+    if (!c.store.empty()) writeStore(c.store);
+    const std::size_t from = run.term.screens().size();
+    runQuery(Keys().menu(kRestore).enter().quit());
+    bool shown = false, picked = false;
+    for (std::size_t i = from; i < run.term.screens().size(); ++i) {
+      shown = shown || RecordingTerminal::screenHas(run.term.screens()[i], c.message);
+      picked = picked || RecordingTerminal::screenHas(run.term.screens()[i], "[Select Query]");
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(picked);
+    EXPECT_EQ(run.rt.areas.areaOf("QUERIES"), 0);
+  });
 }
 
 TEST_F(QueryTest, AQueriesTableOfAnotherProgramIsNeitherReadNorWritten) {
@@ -197,45 +211,49 @@ TEST_F(QueryTest, EscAtTheQueryPickKeepsTheQueryAndSavingStillWorks) {
   EXPECT_EQ(readStore()[1].des, padded("LATER", 30));
 }
 
-TEST_F(QueryTest, EditSavedUnchangedTrimsTheLeadingBlanks) {
-  setQueryExp("  (PAID)");
-  const std::string result = runQuery(Keys().menu(kEdit).enter().enter().quit());
-  EXPECT_EQ(result, "(PAID)");
-  EXPECT_TRUE(run.term.sawText("[Edit Query]"));
-  EXPECT_TRUE(run.term.sawText("Save ?"));
+// Edit current Query: the text typed becomes the query only when it is saved
+// and the validity probe takes it.
+struct EditCase {
+  std::string name;
+  std::string before;  // QUERY_EXP when the builder opens
+  Keys edit;           // after "Edit current Query" is chosen
+  std::string expected;
+  std::vector<std::string> shown;  // texts on the way
+};
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
+class QueryEdit : public QueryTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(QueryEdit, KeepsOrTakesTheText) {
+  const EditCase& c = GetParam();
+  setQueryExp(c.before);
+  Keys keys = Keys().menu(kEdit);
+  keys.k.insert(keys.k.end(), c.edit.k.begin(), c.edit.k.end());
+  EXPECT_EQ(runQuery(keys.quit()), c.expected);
+  for (const std::string& text : c.shown) EXPECT_TRUE(run.term.sawText(text)) << text;
 }
 
-TEST_F(QueryTest, EditOfAnEmptyQueryTakesATypedExpression) {
-  const std::string result = runQuery(Keys().menu(kEdit).text("(CITY=\"Boston\")").enter().enter().quit());
-  EXPECT_EQ(result, "(CITY=\"Boston\")");
+std::vector<EditCase> editCases() {
+  using qd::key::CtrlY;  // blanks the entry
+  return {
+      {"SavedUnchangedTrimsTheLeadingBlanks", "  (PAID)", Keys().enter().enter(), "(PAID)",
+       {"[Edit Query]", "Save ?"}},
+      {"AnEmptyQueryTakesATypedExpression", "", Keys().text("(CITY=\"Boston\")").enter().enter(),
+       "(CITY=\"Boston\")", {}},
+      {"ABlankTextIsRefusedAndTheQueryKept", "  (PAID)", Keys().key(CtrlY).enter().enter().enter(), "  (PAID)",
+       {"That query doesn't seem to match this database", "Or an invalid expression has been used"}},
+      // CITY="" holds for every record, so .OR. never reaches NOSUCH on the
+      // current one; a later count would still stop on it.
+      {"ANameTheFirstRecordWouldSkipIsRefused", "  (PAID)",
+       Keys().key(CtrlY).text("(CITY=\"\").OR.(NOSUCH=1)").enter().enter().enter(), "  (PAID)",
+       {"Or an invalid expression has been used"}},
+      {"AnsweredNoChangesNothing", "  (PAID)", Keys().key(CtrlY).text("(NAME=\"X\")").enter().esc(), "  (PAID)",
+       {}},
+  };
 }
 
-TEST_F(QueryTest, EditRefusedKeepsTheQuery) {
-  setQueryExp("  (PAID)");
-  // Ctrl-Y blanks the entry; a blank text is refused with the two-line message.
-  const std::string result =
-      runQuery(Keys().menu(kEdit).key(qd::key::CtrlY).enter().enter().enter().quit());
-  EXPECT_EQ(result, "  (PAID)");
-  EXPECT_TRUE(run.term.sawText("That query doesn't seem to match this database"));
-  EXPECT_TRUE(run.term.sawText("Or an invalid expression has been used"));
-}
-
-TEST_F(QueryTest, EditRefusesANameThatTheFirstRecordWouldSkip) {
-  setQueryExp("  (PAID)");
-  // CITY="" holds for every record, so .OR. never reaches NOSUCH on the
-  // current one; a later count would still stop on it.
-  const std::string result =
-      runQuery(Keys().menu(kEdit).key(qd::key::CtrlY).text("(CITY=\"\").OR.(NOSUCH=1)").enter().enter().enter().quit());
-  EXPECT_EQ(result, "  (PAID)");
-  EXPECT_TRUE(run.term.sawText("Or an invalid expression has been used"));
-}
-
-TEST_F(QueryTest, EditAnsweredNoChangesNothing) {
-  setQueryExp("  (PAID)");
-  const std::string result =
-      runQuery(Keys().menu(kEdit).key(qd::key::CtrlY).text("(NAME=\"X\")").enter().esc().quit());
-  EXPECT_EQ(result, "  (PAID)");
-}
+INSTANTIATE_TEST_SUITE_P(Store, QueryEdit, ::testing::ValuesIn(editCases()), CaseName());
 
 }  // namespace
 }  // namespace qd::test

@@ -6,6 +6,7 @@
 
 #include "query/condition_text.h"
 #include "query_fixture.h"
+#include "support/case_table.h"
 
 namespace qd::test {
 namespace {
@@ -120,13 +121,7 @@ TEST_P(QueryText, FollowsTheFormatTable) {
   EXPECT_LE(c.expected.size(), 220u);
 }
 
-std::string caseName(const ::testing::TestParamInfo<TextCase>& info) {
-  std::string n;
-  for (char ch : info.param.name) n.push_back(std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_');
-  return n;
-}
-
-INSTANTIATE_TEST_SUITE_P(Builder, QueryText, ::testing::ValuesIn(textCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Builder, QueryText, ::testing::ValuesIn(textCases()), test::CaseName());
 
 TEST_F(QueryTest, OneCharacterOverTheLimitDropsTheCondition) {
   const std::string long201 = "  " + std::string(199, 'X');

@@ -5,6 +5,7 @@
 #include "shell/run_state.h"
 #include "shell/shell_fixture.h"
 #include "toolkit/environment.h"
+#include "video/video.h"
 
 namespace qd::shelltest {
 namespace {
@@ -76,7 +77,7 @@ TEST_F(FormEditorTest, FrameLegendAndSaveWithF10) {
   EXPECT_EQ(term.screens()[0].ch(24, 79), 0xD9);
   EXPECT_EQ(rt().console.screen().save(0, 0, 24, 79), before) << "the screen comes back";
   EXPECT_TRUE(rt().console.insertMode());
-  EXPECT_TRUE(rt().console.lockFlags() & 0x40) << "Caps Lock on again";
+  EXPECT_TRUE(keybd(rt(), 2)) << "Caps Lock on again";
 }
 
 TEST_F(FormEditorTest, EscLeavesAtOnceWhenNothingChangedAndAsksFirstWhenSomethingDid) {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "shell/shell_fixture.h"
+#include "video/video.h"
 
 namespace qd::shelltest {
 namespace {
@@ -162,7 +163,7 @@ TEST_F(StartupTest, ConsoleIsSetUpForTheWholeRun) {
   keys({'Q', ' '});
   ASSERT_EQ(run({"CUSTOMER"}).code, 0);
   Runtime& rt = runtime();
-  EXPECT_TRUE(rt.console.lockFlags() & 0x40) << "Caps Lock stays on";
+  EXPECT_TRUE(keybd(rt, 2)) << "Caps Lock stays on";
   EXPECT_FALSE(rt.console.setting(Setting::Confirm));
   EXPECT_FALSE(rt.console.setting(Setting::Bell));
   EXPECT_FALSE(rt.console.setting(Setting::Scoreboard));

@@ -15,8 +15,12 @@ TEST(ScreenBuffer, CellsLieRowByRowCharacterThenAttribute) {
   EXPECT_EQ(s.ch(0, 0), ' ');
   EXPECT_EQ(s.attr(24, 79), 7);
   s.set(3, 5, 'X', 0x1E);
-  EXPECT_EQ(s.bytes()[3 * 160 + 5 * 2], 'X');
-  EXPECT_EQ(s.bytes()[3 * 160 + 5 * 2 + 1], 0x1E);
+  EXPECT_EQ(s.ch(3, 5), 'X');
+  EXPECT_EQ(s.attr(3, 5), 0x1E);
+  // A saved region is its cells row by row, each character then attribute.
+  s.set(3, 6, 'W', 0x70);
+  s.set(4, 5, 'Z', 0x07);
+  EXPECT_EQ(s.save(3, 5, 4, 6), std::string("X\x1EW\x70Z\x07 \x07", 8));
   // Outside the screen: reads give 0, writes do nothing.
   s.set(25, 0, 'Y', 1);
   s.set(-1, 3, 'Y', 1);

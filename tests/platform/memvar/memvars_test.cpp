@@ -8,10 +8,10 @@ namespace {
 
 TEST(MemVars, NamesAreCaseInsensitiveAndTenCharactersLong) {
   MemVars vars;
-  vars.assign("w__fMinute", Value::chr("a"));
-  ASSERT_NE(vars.find("W__FMINUTE"), nullptr);
-  // Only the first 10 characters count: "W__FMINUTE2" is the same variable.
-  EXPECT_EQ(vars.find("w__fminute2"), vars.find("W__FMINUTE"));
+  vars.assign("last_Month", Value::chr("a"));
+  ASSERT_NE(vars.find("LAST_MONTH"), nullptr);
+  // Only the first 10 characters count: "LAST_MONTHS" is the same variable.
+  EXPECT_EQ(vars.find("last_months"), vars.find("LAST_MONTH"));
   EXPECT_EQ(MemVars::normalize("query_exp_long"), "QUERY_EXP_");
   EXPECT_EQ(vars.find("other"), nullptr);
   EXPECT_FALSE(vars.exists("other"));
@@ -64,17 +64,17 @@ TEST(MemVars, AssignAtTheOutermostLevelCreatesAPublic) {
 
 TEST(MemVars, ReleaseRemovesTheVisibleVariable) {
   MemVars vars;
-  vars.declarePublic("O__MM") = Value::chr("W/N");
+  vars.declarePublic("COLOUR") = Value::chr("W/N");
   {
     MemVars::Scope routine(vars);
-    vars.declarePrivate("O__MM") = Value::chr("private");
-    vars.release("O__MM");
-    EXPECT_EQ(vars.find("O__MM")->str(), "W/N");
-    vars.release("O__MM");
-    EXPECT_FALSE(vars.exists("O__MM"));
-    vars.release("O__MM");  // nothing left: no effect
+    vars.declarePrivate("COLOUR") = Value::chr("private");
+    vars.release("COLOUR");
+    EXPECT_EQ(vars.find("COLOUR")->str(), "W/N");
+    vars.release("COLOUR");
+    EXPECT_FALSE(vars.exists("COLOUR"));
+    vars.release("COLOUR");  // nothing left: no effect
   }
-  EXPECT_FALSE(vars.exists("O__MM"));
+  EXPECT_FALSE(vars.exists("COLOUR"));
 }
 
 TEST(MemVars, ArraysAreSharedByReference) {

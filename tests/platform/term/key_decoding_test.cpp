@@ -20,7 +20,7 @@
 #include <deque>
 #include "platform/term/ncurses_terminal.h"
 #include "platform/value/text.h"
-#include "support/terminal_type_names.h"
+#include "support/case_table.h"
 
 #undef lines
 #undef columns
@@ -160,7 +160,7 @@ TEST_P(KeyDecoding, AnAnimationFrameEndsWhenAKeyComesAndLeavesItToBeRead) {
 
 INSTANTIATE_TEST_SUITE_P(Terms, KeyDecoding,
                          ::testing::Values("xterm-256color", "tmux-256color", "screen", "screen-256color", "linux", "vt220"),
-                         test::TerminalTypeName());
+                         test::CaseName());
 
 // The pty goes away (the terminal window closed, ssh dropped) while SIGHUP
 // is ignored: the wait for a key ends the program instead of spinning.

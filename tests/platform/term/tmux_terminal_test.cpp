@@ -14,7 +14,7 @@
 #include "platform/term/viewport.h"
 #include "support/tmux_driver.h"
 #include "terminal_key_sequences.h"
-#include "support/terminal_type_names.h"
+#include "support/case_table.h"
 #include "support/required_tool.h"
 
 namespace qd {
@@ -98,7 +98,7 @@ TEST_P(DemoScreen, ReadsBackFromTmuxExactlyAsFromTheHeadlessBuffer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, DemoScreen, ::testing::Values("tmux-256color", "xterm-256color", "screen", "linux"),
-                         test::TerminalTypeName());
+                         test::CaseName());
 
 TEST(TmuxTerminal, GlyphsShowUnderALocaleThatIsNotUtf8) {
   REQUIRE_TMUX();
@@ -177,7 +177,7 @@ TEST_P(DemoKeys, EveryKeyDecodesUnderThisTerm) {
 
 INSTANTIATE_TEST_SUITE_P(Terms, DemoKeys,
                          ::testing::Values("xterm-256color", "tmux-256color", "screen", "screen-256color", "linux", "vt220"),
-                         test::TerminalTypeName());
+                         test::CaseName());
 
 // ---- restoring the terminal ----
 
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, TerminalRestored,
                                            WayOut{"Sighup", 0, SIGHUP, 128 + SIGHUP},
                                            WayOut{"Sigint", 0, SIGINT, 128 + SIGINT},
                                            WayOut{"Crash", 'c', 0, -1}, WayOut{"Sigsegv", 0, SIGSEGV, -1}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         test::CaseName());
 
 // ---- size ----
 
