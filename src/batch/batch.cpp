@@ -9,6 +9,7 @@
 #include "batch/batch_errors.h"
 #include "batch/batch_session.h"
 #include "batch/commands.h"
+#include "batch/page_options.h"
 #include "platform/core/code_pages.h"
 #include "platform/core/cp437_text.h"
 #include "platform/core/usable_cpus.h"
@@ -37,6 +38,8 @@ const std::vector<Command>& commands() {
        "Letters go to standard output unless --output or --printer is given. A\n"
        "file holds what the screen's print run writes: each letter followed by\n"
        "five line ends. The printer gets one job, a form feed after each letter.\n"
+       "A FILE ending in .pdf (or --format pdf) gets one PDF: every letter starts\n"
+       "on a new page, in DejaVu Sans Mono sized so that the width fits.\n"
        "\n"
        "Selection (one of):\n"
        "  --query DESCRIPTION   the query saved for TABLE under DESCRIPTION\n"
@@ -47,6 +50,12 @@ const std::vector<Command>& commands() {
        "      --limit N         print at most N letters\n"
        "      --width N         line width of the letters, 5 to 254 (default 80)\n"
        "  -o, --output FILE     write the letters to FILE (- is standard output)\n"
+       "      --format FORMAT   text or pdf (default: pdf for a FILE ending in .pdf)\n"
+       "      --paper PAPER     a4, letter, legal, a5 or WIDTHxHEIGHT in mm\n"
+       "                        (default: the system's paper, /etc/papersize)\n"
+       "      --margins MM      margins in mm (default 20)\n"
+       "      --orientation O   auto (default), portrait or landscape; auto turns\n"
+       "                        the page when the font would be under 8 pt\n"
        "      --printer[=DEST]  print to the CUPS destination DEST (default:\n"
        "                        QUILLDOC_PRINTER, else your CUPS default)\n"
        "      --encoding ENC    cp437 (default) or utf-8, for file output and\n"
@@ -65,6 +74,7 @@ const std::vector<Command>& commands() {
        {{"form", Arg::Required, 0}, kQueryOption, kWhereOption, {"records", Arg::Required, 0},
         {"start", Arg::Required, 0}, {"limit", Arg::Required, 0}, {"width", Arg::Required, 0},
         {"output", Arg::Required, 'o'}, {"printer", Arg::Optional, 0}, kEncodingOption, kForceOption, kCodePageOption,
+        kFormatOption, kPaperOption, kMarginsOption, kOrientationOption,
         {"dry-run", Arg::None, 'n'}, {"quiet", Arg::None, 'q'}, kThreadsOption},
        runPrint},
       {"count", "count TABLE (--query DESCRIPTION | --where EXPRESSION)", "count the matching records",

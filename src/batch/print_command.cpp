@@ -14,13 +14,17 @@
 #include "batch/commands.h"
 #include "batch/deferred_signals.h"
 #include "batch/output_name.h"
+#include "batch/page_options.h"
 #include "batch/progress_bar.h"
 #include "batch/record_list.h"
 #include "batch/selection.h"
 #include "forms/form_store.h"
+#include "platform/core/cp437.h"
 #include "platform/core/text_encoding.h"
+#include "platform/value/text.h"
 #include "printing/letter_sink.h"
 #include "printing/letters.h"
+#include "printing/pdf_sink.h"
 #include "printing/record_selection.h"
 
 namespace qd::batch {
@@ -48,6 +52,8 @@ struct PrintOptions {
   std::optional<std::string> printer;  // a destination named with --printer=DEST
   std::string output = "-";
   TextEncoding encoding = TextEncoding::Cp437;
+  printing::LetterFormat format = printing::LetterFormat::Text;
+  pdf::PageSetup page;  // for PDF
   bool force = false;
   bool dryRun = false;
   bool quiet = false;
@@ -77,6 +83,12 @@ PrintOptions readOptions(const ParsedArgs& args) {
   if (o.toPrinter && args.has(kEncodingOption.name))
     throw UsageError("--encoding is for file output (the printer gets what the spooler needs)");
   o.encoding = encodingOption(args);
+  if (o.toPrinter && args.has(kFormatOption.name))
+    throw UsageError("--format is for file output (the printer gets what its queue needs)");
+  o.format = o.toPrinter ? printing::LetterFormat::Text : formatOption(args, o.output);
+  if (o.format == printing::LetterFormat::Text && !o.toPrinter && hasPageOptions(args))
+    throw UsageError("--paper, --margins and --orientation are for PDF output (-o FILE.pdf or --format pdf)");
+  o.page = pageSetupOptions(args, o.width);
   o.form = textIn(args, o.form);
   o.force = args.has(kForceOption.name);
   o.dryRun = args.has("dry-run");
@@ -102,6 +114,7 @@ std::unique_ptr<printing::LetterSink> openSink(const PrintOptions& o, Runtime& r
   }
   const std::string path = checkedOutputPath(rt, o.output, o.force);
   try {
+    if (o.format == printing::LetterFormat::Pdf) return printing::makePdfFileSink(path, o.page);
     return printing::makeTextFileSink(path, o.encoding);
   } catch (const RuntimeError& e) {
     throw CommandFailure(describeError(e));
@@ -134,7 +147,7 @@ class SinkGuard {
 }  // namespace
 
 int runPrint(const ParsedArgs& args, CommandIo& io) {
-  const PrintOptions o = readOptions(args);
+  PrintOptions o = readOptions(args);
   BatchSession session(o.printer);
   Runtime& rt = session.rt();
   rt.expr.countThreads = o.threads;
@@ -147,6 +160,7 @@ int runPrint(const ParsedArgs& args, CommandIo& io) {
     if (!recno) throw CommandFailure(std::string(kFormFile) + ": no form '" + *args.value("form") + "'");
     lib.goTo(*recno);
     form = formTextOf(lib);
+    o.page.title = cp437ToUtf8(trimBlanks(formDescriptionOf(lib)));
   }
   const std::optional<std::string> condition = selectionCondition(session, args);
   if (o.records && !o.records->empty() && o.records->back().second > data.recCount())
@@ -187,9 +201,15 @@ int runPrint(const ParsedArgs& args, CommandIo& io) {
   const DeferredSignals signals;
   const std::unique_ptr<printing::LetterSink> sink = openSink(o, rt);
   SinkGuard guard(*sink);
+  if (const auto* pdfSink = dynamic_cast<const printing::PdfSink*>(sink.get())) {
+    if (const std::string w = legibilityWarning(pdfSink->layout(), o.width, o.page); !w.empty()) io.err << io.who << w << '\n';
+  }
   ProgressBar bar(io.err, showProgress, total);
-  // UTF-8 output gets the original characters of a table in another code page.
-  printing::LetterSource letters(rt, form, o.width, o.encoding == TextEncoding::Utf8 && !o.toPrinter);
+  // UTF-8 and PDF output get the original characters of a table in another
+  // code page.
+  const bool keepOriginals =
+      !o.toPrinter && (o.encoding == TextEncoding::Utf8 || o.format == printing::LetterFormat::Pdf);
+  printing::LetterSource letters(rt, form, o.width, keepOriginals);
   while (next()) {
     if (walk.given() % 64 == 1 && signals.pending()) throw CommandFailure("interrupted");
     sink->put(letters.merge());

@@ -15,11 +15,15 @@
 
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
+#include "platform/core/cp437.h"
+#include "platform/pdf/paper.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/memo_editor.h"
 #include "printing/letter_ends.h"
 #include "printing/letter_sink.h"
 #include "printing/letters.h"
+#include "printing/output_format.h"
+#include "printing/pdf_sink.h"
 #include "printing/record_selection.h"
 #include "query_builder/query_builder.h"
 #include "query_builder/query_guard.h"
@@ -160,6 +164,15 @@ class PrintRun {
     }
     echo_ = printing::makeEchoSink(con_, printing::kFileLetterEnd);
     if (outputPath_.empty()) return true;
+    if (printing::formatForName(outputPath_) == printing::LetterFormat::Pdf) {
+      // A name ending in .PDF: one PDF, a page per letter, on the system's paper.
+      keepOriginals_ = true;
+      pdf::PageSetup setup;
+      setup.paper = pdf::systemPaper();
+      setup.columns = st_.widthValue();
+      setup.title = cp437ToUtf8(trimBlanks(st_.curr_form));
+      return outputStep([&] { sink_ = printing::makePdfFileSink(outputPath_, setup); });
+    }
     const TextEncoding encoding = letterFileEncoding();
     keepOriginals_ = encoding == TextEncoding::Utf8;
     return outputStep([&] { sink_ = printing::makeTextFileSink(outputPath_, encoding); });
