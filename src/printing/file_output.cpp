@@ -1,8 +1,6 @@
-// The temporary beside the output file, and the rename that puts it in place.
+// The print run's output file over the atomic write.
 #include "printing/file_output.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,9 +36,9 @@ void FileOutput::flush() {
   const std::uint64_t before = file_->size();
   try {
     file_->write(buffer_);
-  } catch (const OpenError& e) {
+  } catch (const RuntimeError&) {
     buffer_.erase(0, static_cast<std::size_t>(file_->size() - before));  // the rest kept for a retry
-    throw OpenError("Write error", path_, e.osError());
+    throw;
   }
   buffer_.clear();
 }
@@ -48,12 +46,7 @@ void FileOutput::flush() {
 void FileOutput::commit() {
   flush();
   if (!file_) return;
-  try {
-    file_->commit();
-  } catch (const OpenError& e) {
-    file_.reset();
-    throw OpenError("Write error", path_, e.osError());
-  }
+  file_->commit();
   file_.reset();
 }
 
@@ -64,14 +57,15 @@ bool FileOutput::commitWritten() noexcept {
     file_->commit();
     file_.reset();
     return true;
-  } catch (...) {
-    discard();
+  } catch (const RuntimeError&) {
+    file_.reset();
     return false;
   }
 }
 
 void FileOutput::discard() noexcept {
   buffer_.clear();
+  if (file_) file_->discard();
   file_.reset();
 }
 

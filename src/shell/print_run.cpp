@@ -169,7 +169,7 @@ class PrintRun {
       keepOriginals_ = true;
       pdf::PageSetup setup;
       setup.paper = pdf::systemPaper();
-      setup.columns = st_.widthValue();
+      setup.columns = st_.width;
       setup.title = cp437ToUtf8(trimBlanks(st_.curr_form));
       return outputStep([&] { sink_ = printing::makePdfFileSink(outputPath_, setup); });
     }

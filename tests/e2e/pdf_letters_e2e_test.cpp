@@ -59,7 +59,7 @@ double advanceAt(int width) {
 class PdfLettersE2E : public ShellScenario {
  protected:
   void SetUp() override {
-    if (!test::popplerInstalled()) GTEST_SKIP() << "poppler-utils is not installed";
+    QD_REQUIRE_TOOL(test::popplerInstalled(), "poppler-utils");
     ShellScenario::SetUp();
     makeForms({{"REMINDER", kLetter}, {"GREETING", kGreeting}});
     ::setenv("PAPERSIZE", "a4", 1);

@@ -50,7 +50,7 @@ pdf::PageSetup setupOn(const char* paper, int columns = 80) {
 class PdfSinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!test::popplerInstalled()) GTEST_SKIP() << "poppler-utils is not installed";
+    QD_REQUIRE_TOOL(test::popplerInstalled(), "poppler-utils");
   }
   // The letters written to one PDF in the scratch directory; its path.
   std::string write(const std::vector<std::string>& texts, const pdf::PageSetup& setup,

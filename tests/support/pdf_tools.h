@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "required_tool.h"
 #include "run_binary.h"
 
 namespace qd::test {
