@@ -413,6 +413,66 @@ TEST_F(FieldsTest, FunctionsOfFieldsOnTheRecordBytes) {
     EXPECT_THROW(engine.test(engine.compile(bad)), ExpressionError) << bad;
 }
 
+// The kernels that read values in place on a whole list of records (a
+// join compared piece by piece, LTRIM(STR()) as the stored digits, VAL() as
+// a whole number, a product of two fields as scaled integers, YEAR() and
+// MONTH() by their digits first) against the tree walker, on the bytes
+// that push each off its quick way: a join that holds the constant in its
+// first field, a product exactly at the constant, a VAL() with a point or
+// sixteen digits, a February 29 of a year that has none.
+TEST_F(FieldsTest, KernelsOfValuesOnOddBytes) {
+  const std::string path = dir_ + "/ODD.DBF";
+  Table::create(path, {{"NAME", 'C', 12, 0, 0}, {"CITY", 'C', 10, 0, 0}, {"ST", 'C', 2, 0, 0},
+                       {"PRICE", 'N', 7, 2, 0}, {"QTY", 'N', 3, 0, 0}, {"DUE", 'D', 8, 0, 0},
+                       {"TXT", 'C', 17, 0, 0}});
+  auto record = [](std::vector<std::string> f) {
+    static constexpr std::size_t kWidths[] = {12, 10, 2, 7, 3, 8, 17};
+    std::string r;
+    for (std::size_t i = 0; i < f.size(); ++i)
+      r += f[i].substr(0, kWidths[i]) + std::string(kWidths[i] - std::min(kWidths[i], f[i].size()), ' ');
+    return r;
+  };
+  test::addRawRecords(path, {
+      record({"  smith   ", "Boston", "MA", "  40.00", "250", "19891231", "  12 Main St"}),
+      record({"SMITH", "Boston, MA", "XX", "  40.01", "250", "19890229", "-0"}),
+      record({"\tSMITHY", "Boston", "M", " -12.50", " 10", "00001231", "+7"}),
+      record({"SMIT H", "", "MA", "  1.5  ", "   ", "1989 231", "12.5"}),
+      record({"", "\tBoston", "ma", "   0.00", "  0", "", "1234567890123456"}),
+      record({"ab", "Bos", "MA", "9999.99", "999", "19890228", "123456789012345"}),
+      record({"ab  c", "Boston ", "MA", "***.**", "  7", "20241201", "\t501"}),
+      record({"O'Neil", "Provo", "UT", "  -0.00", " -7", "19891201", "abc 600"}),
+  });
+  areas.select(3);
+  areas.use(path);
+  const char* cases[] = {
+      "(TRIM(CITY)+\", \"+ST=\"Boston, MA\")", "TRIM(CITY)+\", \"+ST # \"Boston, M\"",
+      "LTRIM(CITY)+ST = \"BostonMA\"",      "ALLTRIM(CITY)+\"-\"+TRIM(NAME) = \"Boston-\"",
+      "TRIM(NAME)+CITY = \"\"",             "\"x\"+TRIM(ST) = \"xM\"",
+      "(LTRIM(STR(QTY))=\"7\")",            "ALLTRIM(STR(PRICE)) = \"-12.5\"",
+      "LTRIM(STR(QTY)) # \"-\"",            "LTRIM(STR(PRICE)) = \"0.00\"",
+      "(VAL(TXT)>500)",                     "VAL(TXT) = 0",
+      "VAL(TXT) >= 123456789012345",        "VAL(TXT) < 7.5",
+      "(PRICE*QTY>10000.00)",               "PRICE*QTY >= 10000",
+      "PRICE*QTY = 10000",                  "PRICE*QTY < -124.99",
+      "(YEAR(DUE)=1989)",                   "YEAR(DUE) # 1989",
+      "(MONTH(DUE)=12)",                    "MONTH(DUE) = 2 .OR. YEAR(DUE) = 2024",
+      "(ALLTRIM(UPPER(NAME))=\"SMITH\")",   "ALLTRIM(NAME) = \"ab \"",
+      "TRIM(LOWER(NAME)) # \"smit\"",       "LTRIM(RTRIM(NAME)) = \"SMITHY\"",
+  };
+  for (bool exact : {false, true}) {
+    engine.exact = exact;
+    for (const char* c : cases) {
+      EXPECT_TRUE(engine.testsRecordBytes(*engine.compile(c))) << c;
+      countWhere(c);
+    }
+  }
+  engine.exact = false;
+  EXPECT_EQ(countWhere("(TRIM(CITY)+\", \"+ST=\"Boston, MA\")"), 3);  // "Boston, MA" in CITY too
+  EXPECT_EQ(countWhere("(PRICE*QTY>10000.00)"), 2);  // not 40.00 x 250
+  EXPECT_EQ(countWhere("(YEAR(DUE)=1989)"), 3);
+  EXPECT_EQ(countWhere("(ALLTRIM(UPPER(NAME))=\"SMITH\")"), 3);
+}
+
 TEST_F(FieldsTest, TypeProbeOnFields) {
   struct Case { const char* text; const char* want; } cases[] = {
       {"NAME", "C"}, {"AMOUNT", "N"}, {"DUE", "D"}, {"PAID", "L"}, {"NOTES", "M"},

@@ -4,12 +4,18 @@
 // outside what its kernel reads goes to anyLeaf, the plain leaf.
 #include "platform/expr/fast/condition_kernels.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "platform/expr/fast/fast_bytes.h"
 #include "platform/expr/fast/record_leaf.h"
 #include "platform/expr/operators.h"
 #include "platform/table/field_codec.h"
+#include "platform/value/field_number.h"
+#include "platform/value/numbers.h"
+#include "platform/value/text.h"
 
 namespace qd::expr {
 namespace {
@@ -199,6 +205,156 @@ void valueLeaf(const FastStep& s, const KernelInput& in, RecordSplit& split) {
   split([&s, first, exact, values, text](std::size_t at) { return runValueLeaf(s, values, first + at, text, exact); });
 }
 
+// The records whose leaf of values the kernel's quick reading cannot
+// settle go to the plain leaf one by one.
+struct PlainValueLeaf {
+  const FastStep& s;
+  const KernelInput& in;
+  bool operator()(std::size_t at) const noexcept {
+    return runValueLeaf(s, in.values, in.first + at, in.text, in.exact);
+  }
+};
+
+// A piece of a text joined by "+": a constant, or a field's bytes with
+// its blanks trimmed off the right, the left, or both.
+struct TextPiece {
+  std::string_view lit;            // a constant when `field` is false
+  bool field = false, right = false, left = false;
+  std::uint32_t offset = 0, len = 0;
+};
+constexpr int kMaxPieces = 8;
+
+// The pieces of text step i, in order; false when it is not a join of
+// constants and (trimmed) fields or has more than kMaxPieces of them.
+bool textPieces(const ValueStep* v, std::int32_t i, TextPiece* out, int& n) {
+  const ValueStep& x = v[i];
+  if (x.code == VCode::Concat) return textPieces(v, x.a, out, n) && textPieces(v, x.b, out, n);
+  if (n == kMaxPieces) return false;
+  TextPiece p;
+  if (x.code == VCode::TextLit) {
+    p.lit = x.text;
+  } else {
+    const ValueStep* f = &x;
+    if (x.code == VCode::Rtrim || x.code == VCode::Ltrim || x.code == VCode::Alltrim) {
+      p.right = x.code != VCode::Ltrim;
+      p.left = x.code != VCode::Rtrim;
+      f = &v[x.a];
+    }
+    if (f->code != VCode::TextField) return false;
+    p.field = true;
+    p.offset = f->offset;
+    p.len = f->len;
+  }
+  out[n++] = p;
+  return true;
+}
+
+// A text of the record = or # a constant, without EXACT: the text starts
+// with the constant. LTRIM() or ALLTRIM() of STR() of a numeric field is
+// the field's own bytes from the first digit or minus when they are STR's
+// text (storedNumberText); a join of constants and trimmed fields
+// (TRIM(CITY)+", "+STATE) is compared piece by piece with the constant,
+// nothing copied. Any other text goes to the plain leaf.
+void textValueIs(const FastStep& s, const KernelInput& in, RecordSplit& split) {
+  const ValueStep* const v = in.values;
+  const ValueStep& a = v[s.va];
+  const std::string_view lit = v[s.vb].text;
+  const bool eq = s.op == Op::Eq;
+  const PlainValueLeaf plain{s, in};
+  if ((a.code == VCode::Ltrim || a.code == VCode::Alltrim) && v[a.a].code == VCode::StrField &&
+      v[v[a.a].a].code == VCode::NumField) {
+    const ValueStep& num = v[v[a.a].a];
+    const char* const base = in.first + num.offset;
+    const std::uint32_t len = num.len;
+    const int dec = v[a.a].dec;
+    split([base, len, dec, lit, eq, plain](std::size_t at) {
+      const std::string_view t = storedNumberText(std::string_view(base + at, len), dec);
+      if (__builtin_expect(t.empty(), 0)) return plain(at);
+      return (t.size() >= lit.size() && std::memcmp(t.data(), lit.data(), lit.size()) == 0) == eq;
+    });
+    return;
+  }
+  TextPiece pieces[kMaxPieces];
+  int n = 0;
+  if (a.code != VCode::Concat || !textPieces(v, s.va, pieces, n)) return valueLeaf(s, in, split);
+  const char* const first = in.first;
+  split([&pieces, n, first, lit, eq](std::size_t at) {
+    std::string_view rest = lit;  // the constant's bytes not yet matched
+    for (int k = 0; k < n && !rest.empty(); ++k) {
+      const TextPiece& p = pieces[k];
+      std::string_view x = p.lit;
+      if (p.field) {
+        x = std::string_view(first + at + p.offset, p.len);
+        if (p.right) x = rtrimView(x);
+        if (p.left) x = ltrimView(x);
+      }
+      const std::size_t m = std::min(x.size(), rest.size());
+      if (std::memcmp(x.data(), rest.data(), m) != 0) return !eq;
+      rest.remove_prefix(m);
+    }
+    return rest.empty() == eq;
+  });
+}
+
+// VAL() of a character field against a constant: blanks, a sign and up to
+// 15 digits read in place as a whole number (exact as a double, as VAL
+// gives it); a point or more digits after them go to the plain leaf.
+void valOfField(const FastStep& s, const KernelInput& in, RecordSplit& split) {
+  const ValueStep& text = in.values[in.values[s.va].a];
+  const char* const base = in.first + text.offset;
+  const std::uint32_t len = text.len;
+  const double lit = in.values[s.vb].number;
+  const Op op = s.op;
+  const PlainValueLeaf plain{s, in};
+  split([base, len, lit, op, plain](std::size_t at) {
+    const char* p = base + at;
+    const char* const end = p + len;
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) ++p;
+    const bool neg = p < end && *p == '-';
+    p += p < end && (*p == '-' || *p == '+');
+    const char* const digits = p;
+    std::uint64_t m = 0;
+    while (p < end && p - digits < 15 && static_cast<unsigned>(*p - '0') < 10)
+      m = m * 10 + static_cast<unsigned>(*p++ - '0');
+    if (__builtin_expect(p < end && (*p == '.' || static_cast<unsigned>(*p - '0') < 10), 0)) return plain(at);
+    const double value = neg ? -static_cast<double>(m) : static_cast<double>(m);
+    return orderedRelation(op, value, lit);
+  });
+}
+
+// The product of two numeric fields against a constant (PRICE*QTY>10000):
+// the fields' scaled integers multiplied exactly and set against the
+// constant at the same scale. Where the two lie within one unit of the
+// last place (or a field's bytes are no scaled integer) the record goes to
+// the plain leaf, whose doubles decide it; everywhere else both orders are
+// the same, since the doubles' rounding stays far below one unit.
+void productOfFields(const FastStep& s, const KernelInput& in, RecordSplit& split) {
+  const ValueStep* const v = in.values;
+  const ValueStep& x = v[v[s.va].a];
+  const ValueStep& y = v[v[s.va].b];
+  const double lit = v[s.vb].number;
+  const int scale = x.dec + y.dec;
+  if (x.code != VCode::NumField || y.code != VCode::NumField || !scaledReadable(x.offset, x.len, x.dec) ||
+      !scaledReadable(y.offset, y.len, y.dec) || x.len + y.len > 15 || scale > 15 ||
+      !(std::fabs(lit) * kFieldPow10[scale] < 1e15))
+    return valueLeaf(s, in, split);
+  const double bound = lit * kFieldPow10[scale];
+  const char* const xEnd = in.first + x.offset + x.len;
+  const char* const yEnd = in.first + y.offset + y.len;
+  const std::uint32_t xLen = x.len, yLen = y.len;
+  const int xDec = x.dec, yDec = y.dec;
+  const Op op = s.op;
+  const PlainValueLeaf plain{s, in};
+  split([xEnd, yEnd, xLen, yLen, xDec, yDec, bound, op, plain](std::size_t at) {
+    std::int64_t a = 0, b = 0;
+    if (__builtin_expect(!(readScaledNumber(xEnd + at, xLen, xDec, a) & readScaledNumber(yEnd + at, yLen, yDec, b)), 0))
+      return plain(at);
+    const double diff = static_cast<double>(a * b) - bound;
+    if (__builtin_expect(diff > -1.0 && diff < 1.0, 0)) return plain(at);
+    return orderedRelation(op, diff, 0.0);
+  });
+}
+
 // Two values compared: the shapes with a loop of their own (two logical
 // fields; YEAR() or MONTH() of a date field against a constant; DTOS() of
 // a date field against a constant), the others as valueLeaf runs them.
@@ -223,6 +379,33 @@ void values(const FastStep& s, const KernelInput& in, RecordSplit& split) {
     const char* const date = in.first + dateFieldOf(a)->offset;
     const bool year = a.code == VCode::Year;
     const double lit = b.number;
+    if ((op == Op::Eq || op == Op::Ne) && lit >= 1 && lit <= (year ? 9999 : 12) && lit == std::floor(lit)) {
+      // = a year or month that can be: its digits as a word, compared
+      // first; only the few records whose bytes have them are then checked
+      // to be a date at all.
+      const int want = static_cast<int>(lit);
+      char digits[4] = {};
+      if (year) {
+        digits[0] = static_cast<char>('0' + want / 1000), digits[1] = static_cast<char>('0' + want / 100 % 10);
+        digits[2] = static_cast<char>('0' + want / 10 % 10), digits[3] = static_cast<char>('0' + want % 10);
+      } else {
+        digits[0] = static_cast<char>('0' + want / 10), digits[1] = static_cast<char>('0' + want % 10);
+      }
+      const unsigned char rest = year ? 0xFF : 0x00;
+      const unsigned char maskBytes[4] = {0xFF, 0xFF, rest, rest};
+      std::uint32_t key, mask;  // laid out as the bytes lie, whatever the byte order
+      std::memcpy(&key, digits, 4);
+      std::memcpy(&mask, maskBytes, 4);
+      const char* const at0 = year ? date : date + 4;
+      const bool eq = op == Op::Eq;
+      split([date, at0, key, mask, eq](std::size_t at) {
+        std::uint32_t w;
+        std::memcpy(&w, at0 + at, 4);
+        if ((w & mask) != (key & mask)) return !eq;
+        return emptyDate(std::string_view(date + at, 8)) != eq;
+      });
+      return;
+    }
     split([date, year, lit, op](std::size_t at) {
       const char* const p = date + at;
       int y = 0;
@@ -240,6 +423,12 @@ void values(const FastStep& s, const KernelInput& in, RecordSplit& split) {
       const std::string_view raw(date + at, 8);
       return textRelation(op, emptyDate(raw) ? std::string_view("        ") : raw, lit, exact);
     });
+  } else if (s.vtype == 'C' && b.code == VCode::TextLit && !in.exact && (op == Op::Eq || op == Op::Ne)) {
+    textValueIs(s, in, split);
+  } else if (s.vtype == 'N' && a.code == VCode::Val && v[a.a].code == VCode::TextField && b.code == VCode::NumLit) {
+    valOfField(s, in, split);
+  } else if (s.vtype == 'N' && a.code == VCode::Mul && b.code == VCode::NumLit) {
+    productOfFields(s, in, split);
   } else {
     valueLeaf(s, in, split);
   }

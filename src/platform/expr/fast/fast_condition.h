@@ -82,6 +82,11 @@ struct FastStep {
   std::int32_t chain[kMaxChain] = {};
   int chainLen = 0;
   char caseChange = 0;
+  // TextIs of trims only, against a constant that does not end in a blank:
+  // the blanks on the right cannot change the outcome (a text that starts
+  // with the constant keeps at least its length when trimmed), so they are
+  // not looked for.
+  bool rightTrimImplied = false;
   const Node* node = nullptr;
 };
 

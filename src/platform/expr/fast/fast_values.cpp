@@ -474,6 +474,13 @@ void textChain(const std::vector<ValueStep>& values, std::int32_t x, FastStep& s
   s.len = values[static_cast<std::size_t>(at)].len;
   s.chainLen = n;
   for (int i = 0; i < n; ++i) s.chain[i] = chain[n - 1 - i];  // innermost first
+  const std::string_view lit = values[static_cast<std::size_t>(s.vb)].text;
+  bool trimsOnly = true;
+  for (int i = 0; i < n; ++i) {
+    const VCode c = values[static_cast<std::size_t>(chain[i])].code;
+    trimsOnly = trimsOnly && (c == VCode::Rtrim || c == VCode::Ltrim || c == VCode::Alltrim);
+  }
+  s.rightTrimImplied = trimsOnly && !lit.empty() && lit.back() != ' ';
 }
 
 }  // namespace
@@ -538,9 +545,9 @@ bool runTextIs(const FastStep& s, const ValueStep* values, const char* rec) noex
   for (int i = 0; i < s.chainLen; ++i) {
     const ValueStep& v = values[s.chain[i]];
     switch (v.code) {
-      case VCode::Rtrim: x = rtrimView(x); break;
+      case VCode::Rtrim: x = s.rightTrimImplied ? x : rtrimView(x); break;
       case VCode::Ltrim: x = ltrimView(x); break;
-      case VCode::Alltrim: x = alltrimView(x); break;
+      case VCode::Alltrim: x = s.rightTrimImplied ? ltrimView(x) : alltrimView(x); break;
       case VCode::Substr: x = substrOf(x, v.start, v.count); break;
       default: x = rightOf(x, v.count); break;
     }
