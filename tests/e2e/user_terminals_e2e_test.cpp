@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "platform/table/work_areas.h"
 #include "support/screen_script.h"
@@ -110,6 +111,52 @@ TEST_P(UserTerminal, At80x24EveryScreenShowsWhatItNeeds) {
   s.key("F10");
   ASSERT_TRUE(s.waitForText("CURRENT FORM ->SHORT"));
   ASSERT_NO_FATAL_FAILURE(test::quitFromMenu(s));
+}
+
+// Replies a terminal sends to queries (the background colour, a capability,
+// an application string) come in among the keys: at the main menu none of
+// their letters chooses an item (the "b" of "rgb" would build a query), and
+// in the editor none is typed in.
+TEST_P(UserTerminal, TerminalRepliesAreNeverTakenAsKeys) {
+  TmuxSession s({kBinary, "CUSTOMER"}, options());
+  ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
+  const std::string replies =
+      "\x1b]11;rgb:0000/0000/0000\x07"     // OSC, ended by BEL
+      "\x1b]10;rgb:ffff/ffff/ffff\x1b\\"  // OSC, ended by ST
+      "\x1bP1+r636f6c6f7273=323536\x1b\\"  // DCS
+      "\x1b_Gi=1;OK\x1b\\\x1b^pm\x1b\\\x1bXsos\x07";  // APC, PM, SOS
+  s.bytes(replies);
+  ASSERT_NO_FATAL_FAILURE(test::openNewForm(s, "replies"));
+  s.type("Dear");
+  s.bytes(replies);
+  s.type(" Anna");
+  ASSERT_TRUE(s.waitForText("Dear Anna"));
+  s.key("F10");
+  ASSERT_TRUE(s.waitForText("CURRENT FORM ->REPLIES"));
+  ASSERT_NO_FATAL_FAILURE(test::quitFromMenu(s));
+  EXPECT_EQ(savedLetter(), "Dear Anna");
+}
+
+// An arrow key whose bytes arrive apart, as over a slow ssh link: by default
+// the program waits long enough for the rest (Down, then Enter, opens
+// Create new Form), where a short ESCDELAY takes the ESC alone as Esc (the
+// main menu's Quit, whose panel the next bytes close).
+TEST_P(UserTerminal, AnArrowKeySplitInTransitIsStillAnArrowUnlessEscdelayIsShort) {
+  for (const char* escdelay : {"ESCDELAY=", "ESCDELAY=50"}) {
+    TmuxOptions o = options();
+    o.env.push_back(escdelay);
+    TmuxSession s({kBinary, "CUSTOMER"}, o);
+    ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
+    s.bytes("\x1b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    s.bytes("[B");
+    s.key("Enter");
+    if (std::string_view(escdelay) == "ESCDELAY=") {
+      EXPECT_TRUE(s.waitForText("Enter a description for the form letter")) << escdelay;
+    } else {
+      EXPECT_TRUE(s.waitForExit()) << escdelay;
+    }
+  }
 }
 
 // A damaged table whose field name would retitle the terminal window: the

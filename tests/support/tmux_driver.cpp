@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -25,7 +26,10 @@ namespace qd::test {
 namespace {
 
 constexpr auto kPollInterval = 5ms;
-constexpr auto kAfterEscape = 60ms;  // longer than the program's 25 ms escape delay
+// The program's escape delay in these sessions (ESCDELAY, unless a test
+// gives its own), and the pause after an Esc that is longer than it.
+constexpr const char* kEscDelay = "ESCDELAY=25";
+constexpr auto kAfterEscape = 60ms;
 constexpr auto kCommandTimeout = 15s;
 
 struct Result {
@@ -225,6 +229,8 @@ TmuxSession::TmuxSession(std::vector<std::string> argv, TmuxOptions o) {
                                   std::to_string(o.rows), "-c", o.cwd.empty() ? dir_ : o.cwd,
                                   "sh", "-c", script, dir_,
                                   "env", "TERM=" + o.term, "LC_ALL=C.UTF-8"};
+  if (std::none_of(o.env.begin(), o.env.end(), [](const std::string& e) { return e.starts_with("ESCDELAY="); }))
+    cmd.push_back(kEscDelay);
   for (const auto& e : o.env) cmd.push_back(e);
   for (const auto& a : argv) cmd.push_back(a);
   std::vector<std::string> full = {"tmux", "-u", "-S", socket_, "-f", dir_ + "/tmux.conf"};

@@ -4,7 +4,8 @@
 // Each session has its own server on a socket in a fresh temporary directory
 // (tmux -S), with a config written first (status off, escape-time 0,
 // remain-on-exit on); the program runs as `env TERM=<term> LC_ALL=C.UTF-8
-// <env...> <argv...>`. Waiting is done by polling the screen until it shows
+// ESCDELAY=25 <env...> <argv...>` (a test that gives ESCDELAY itself, even
+// empty for the program's default, replaces the 25). Waiting is done by polling the screen until it shows
 // what is expected or a deadline passes; the wait's result then carries a
 // dump of the screen, so EXPECT_TRUE(s.waitForText("Ready")) explains itself.
 //

@@ -186,6 +186,18 @@ int ss3Key(std::string_view params, unsigned char final) {
 
 bool utf8Continuation(unsigned char b) noexcept { return (b & 0xC0) == 0x80; }
 
+// The second byte of ESC ] (OSC), ESC P (DCS), ESC _ (APC), ESC ^ (PM) and
+// ESC X (SOS): a control string follows, up to ST or BEL. (ESC P and ESC X
+// would otherwise be Alt-P and Alt-X, which no screen of the program uses.)
+bool startsControlString(unsigned char b) noexcept {
+  return b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X';
+}
+// The same introducers as single C1 code points of an 8-bit set.
+bool c1StartsControlString(char32_t cp) noexcept {
+  return cp == 0x90 || cp == 0x98 || cp == 0x9D || cp == 0x9E || cp == 0x9F;
+}
+constexpr unsigned char kBel = 0x07, kCan = 0x18, kSub = 0x1A;
+
 }  // namespace
 
 KeyDecoder::KeyDecoder(std::vector<KeySequence> terminalKeys, InputCharset charset)
@@ -203,6 +215,8 @@ void KeyDecoder::byte(unsigned char b, std::deque<int>& keys) {
     case State::Csi:
     case State::Ss3:
     case State::LinuxFunction: sequence(b, keys); return;
+    case State::ControlString:
+    case State::ControlStringEsc: controlString(b, keys); return;
     case State::Utf8:
       if (utf8Continuation(b)) {
         utf8Bytes_.push_back(static_cast<char>(b));
@@ -253,6 +267,10 @@ void KeyDecoder::ground(unsigned char b, std::deque<int>& keys) {
   }
   if (!charset_.utf8) {
     const char32_t cp = charset_.table[b];
+    if (c1StartsControlString(cp)) {
+      state_ = State::ControlString;
+      return;
+    }
     if (cp == 0x9B || cp == 0x8F) {  // CSI and SS3 as single C1 bytes
       state_ = cp == 0x9B ? State::Csi : State::Ss3;
       seq_ = cp == 0x9B ? "\x1b[" : "\x1bO";
@@ -287,6 +305,10 @@ void KeyDecoder::escape(unsigned char b, std::deque<int>& keys) {
   }
   if (b == kEsc) {
     state_ = State::EscEsc;
+    return;
+  }
+  if (startsControlString(b)) {
+    state_ = State::ControlString;
     return;
   }
   state_ = State::Ground;
@@ -331,6 +353,29 @@ void KeyDecoder::sequence(unsigned char b, std::deque<int>& keys) {
   ground(b, keys);
 }
 
+// Inside a control string: everything up to BEL or ST is dropped. ESC and
+// anything but a backslash cuts the string off and starts a sequence; CAN and SUB
+// cancel it, as terminals do.
+void KeyDecoder::controlString(unsigned char b, std::deque<int>& keys) {
+  if (state_ == State::ControlStringEsc) {
+    if (b == '\\') {
+      state_ = State::Ground;
+      return;
+    }
+    state_ = State::Esc;
+    seq_.assign(1, static_cast<char>(kEsc));
+    alt_ = false;
+    escape(b, keys);
+    return;
+  }
+  if (b == kEsc) {
+    state_ = State::ControlStringEsc;
+    return;
+  }
+  if (b == kBel || b == kCan || b == kSub) state_ = State::Ground;
+  else if (!charset_.utf8 && charset_.table[b] == 0x9C) state_ = State::Ground;  // ST as one C1 byte
+}
+
 void KeyDecoder::complete(std::deque<int>& keys) {
   state_ = State::Ground;
   int k = 0;
@@ -368,6 +413,10 @@ void KeyDecoder::delayOver(std::deque<int>& keys) {
       break;
     case State::LinuxFunction:
     case State::AltUtf8: break;
+    // A control string that stops coming is given up: what comes later is
+    // typed again. An ESC it ended with was the Esc key.
+    case State::ControlString: break;
+    case State::ControlStringEsc: keys.push_back(key::Esc); break;
     case State::Utf8:
       for (const unsigned char c : textBytes(utf8Bytes_)) character(windows1252ToUnicode(c), keys);
       break;

@@ -7,7 +7,10 @@
 // does not know is dropped, never replayed as Esc and loose letters. ESC
 // and a character is Alt and that character (the runtime's Alt codes for
 // letters and digits); ESC alone, with nothing after it within the escape
-// delay, is Esc. Text arrives as UTF-8 or in the bytes of an 8-bit character
+// delay, is Esc. A control string the terminal sends as a reply (OSC
+// "ESC ]", DCS "ESC P", APC "ESC _", PM "ESC ^", SOS "ESC X", or their 8-bit
+// forms) is swallowed whole, up to its ST ("ESC" and a backslash) or BEL, never typed
+// in. Text arrives as UTF-8 or in the bytes of an 8-bit character
 // set and becomes CP437 bytes, with the substitutes of cp437_text.h for
 // characters that have none.
 #pragma once
@@ -53,12 +56,13 @@ class KeyDecoder {
   void setTypedCodePage(const CodePage* cp) noexcept { typed_ = cp; }
 
  private:
-  enum class State { Ground, Esc, EscEsc, Csi, Ss3, LinuxFunction, Utf8, AltUtf8 };
+  enum class State { Ground, Esc, EscEsc, Csi, Ss3, LinuxFunction, Utf8, AltUtf8, ControlString, ControlStringEsc };
 
   void byte(unsigned char b, std::deque<int>& keys);
   void ground(unsigned char b, std::deque<int>& keys);
   void escape(unsigned char b, std::deque<int>& keys);
   void sequence(unsigned char b, std::deque<int>& keys);
+  void controlString(unsigned char b, std::deque<int>& keys);
   void complete(std::deque<int>& keys);
   void character(char32_t cp, std::deque<int>& keys);
   void utf8Lead(unsigned char b);

@@ -23,6 +23,7 @@
 #include "platform/console/console.h"
 #include "platform/files/file_descriptor.h"
 #include "platform/term/color_pairs.h"
+#include "platform/term/escape_delay.h"
 #include "platform/term/glyphs.h"
 #include "platform/term/key_decoder.h"
 #include "platform/term/terminal_restore.h"
@@ -37,8 +38,6 @@ namespace {
 
 using term::ColorMode;
 
-// Esc alone is told from the start of a key's sequence within this time.
-constexpr int kEscDelayMs = 25;
 // A wait for a key looks at the terminal's size at least this often.
 constexpr int kMaxWaitSliceMs = 500;
 constexpr const char* kTooSmall = "Please enlarge the terminal to at least 80 x 24.";
@@ -84,6 +83,8 @@ struct NcursesTerminal::Impl {
   bool open = false;
   term::KeyDecoder decoder;
   std::optional<CodePage> typed;  // the decoder's typed code page
+  // Esc alone is told from the start of a key's sequence within this time.
+  int escDelayMs = term::kDefaultEscapeDelayMs;
   std::deque<int> keys;  // decoded, not yet read
   std::chrono::steady_clock::time_point lastInput{};
 
@@ -247,7 +248,7 @@ struct NcursesTerminal::Impl {
       }
       const auto now = Clock::now();
       const long long since = duration_cast<milliseconds>(now - lastInput).count();
-      if (decoder.pending() && since >= kEscDelayMs) {
+      if (decoder.pending() && since >= escDelayMs) {
         decoder.delayOver(keys);
         continue;
       }
@@ -257,7 +258,7 @@ struct NcursesTerminal::Impl {
         if (!first && left <= 0) return std::nullopt;
         wait = std::clamp<long long>(left, 0, kMaxWaitSliceMs);
       }
-      if (decoder.pending()) wait = std::min<long long>(wait, kEscDelayMs - since);
+      if (decoder.pending()) wait = std::min<long long>(wait, escDelayMs - since);
       readInput(static_cast<int>(wait));
       if (checkSize()) redrawAfterResize();
     }
@@ -361,6 +362,7 @@ NcursesTerminal::NcursesTerminal(const NcursesOptions& options) : impl_(std::mak
   intrflush(stdscr, FALSE);
   typeahead(-1);  // draw every frame even while keys are waiting
   m.send(capability("smkx"));
+  m.escDelayMs = term::escapeDelayMs(std::getenv("ESCDELAY"));
   m.decoder = term::KeyDecoder(Impl::terminfoKeys(), term::InputCharset{charset.utf8, charset.toUnicode});
   m.setUpColors();
   m.noColor = noColorRequested();

@@ -16,6 +16,7 @@
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "terminal_key_sequences.h"
+#include "platform/term/escape_delay.h"
 #include "platform/term/key_decoder.h"
 #include <deque>
 #include "platform/term/ncurses_terminal.h"
@@ -262,6 +263,64 @@ TEST(KeyDecoder, TextInUtf8AndIn8BitCharacterSets) {
   term::KeyDecoder eight({}, latin9);
   EXPECT_EQ(decode(eight, "\xe9\xa4\xf5"), (std::vector<int>{130, 'E', 'U', 'R', 'o'}));
   EXPECT_EQ(decode(eight, "\x9b" "A" "\x8f" "P"), (std::vector<int>{key::Up, key::F1}));  // 8-bit CSI, SS3
+}
+
+// Replies a terminal sends to queries (colours, cursor, capabilities) are
+// control strings: swallowed whole, whatever they hold and however they end,
+// so that none of their letters is typed in or taken as a menu's key.
+TEST(KeyDecoder, TerminalReplyStringsAreSwallowedWhole) {
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"OSC background colour, BEL", "\x1b]11;rgb:0000/0000/0000\x07"},
+      {"OSC foreground colour, ST", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\"},
+      {"DCS capability reply", "\x1bP1+r636f6c6f7273=323536\x1b\\"},
+      {"DCS status string", "\x1bP1$r0m\x1b\\"},
+      {"APC", "\x1b_Gi=31;OK\x1b\\"},
+      {"PM", "\x1b^private message\x1b\\"},
+      {"SOS", "\x1bXstart of string\x07"},
+      {"OSC with UTF-8 and control bytes", "\x1b]2;t\xc3\xa9tle\r\n\t\x1b\\"},
+      {"empty OSC", "\x1b]\x07"},
+  };
+  for (const auto& c : cases) {
+    term::KeyDecoder d;
+    EXPECT_EQ(decode(d, c.bytes + "b"), std::vector<int>{'b'}) << c.what;
+  }
+  // Split across reads, the next key right after it.
+  term::KeyDecoder d;
+  EXPECT_EQ(decode(d, "\x1b]11;rgb:00", false), std::vector<int>{});
+  EXPECT_TRUE(d.pending());
+  EXPECT_EQ(decode(d, "00/0000\x1b", false), std::vector<int>{});
+  EXPECT_EQ(decode(d, "\\\x1b[A"), std::vector<int>{key::Up});
+  // An ESC that starts something else ends the string; CAN cancels one.
+  EXPECT_EQ(decode(d, "\x1b]11;rgb\x1b[Bq"), (std::vector<int>{key::Down, 'q'}));
+  EXPECT_EQ(decode(d, "\x1bP1$r\x18q"), std::vector<int>{'q'});
+  // A string that stops coming is given up at the escape delay; an ESC it
+  // ended on was the Esc key.
+  EXPECT_EQ(decode(d, "\x1b]11;rgb"), std::vector<int>{});
+  EXPECT_EQ(decode(d, "q"), std::vector<int>{'q'});
+  EXPECT_EQ(decode(d, "\x1b]11;rgb\x1b"), std::vector<int>{key::Esc});
+  // 8-bit forms in an 8-bit character set: OSC (157) to ST (156), DCS (144) to BEL.
+  term::InputCharset latin1{false, {}};
+  for (int b = 0; b < 256; ++b) latin1.table[static_cast<std::size_t>(b)] = static_cast<char32_t>(b);
+  term::KeyDecoder eight({}, latin1);
+  EXPECT_EQ(decode(eight, "\x9d" "11;rgb:0/0/0\x9c" "a\x90" "1$r0m\x07" "b"), (std::vector<int>{'a', 'b'}));
+}
+
+TEST(KeyDecoder, EscdelayIsReadAsMillisecondsWithADefaultForEverythingElse) {
+  const struct {
+    const char* value;
+    int ms;
+  } cases[] = {
+      {nullptr, term::kDefaultEscapeDelayMs}, {"", term::kDefaultEscapeDelayMs}, {"25", 25}, {"0", 0},
+      {"1000", 1000}, {"99999999999999999999", term::kMaxEscapeDelayMs}, {"20000", term::kMaxEscapeDelayMs},
+      {"-5", term::kDefaultEscapeDelayMs}, {"fast", term::kDefaultEscapeDelayMs}, {"100ms", term::kDefaultEscapeDelayMs},
+  };
+  for (const auto& c : cases) EXPECT_EQ(term::escapeDelayMs(c.value), c.ms) << (c.value ? c.value : "unset");
+  // Long enough for a key split in transit; short enough for the Esc key.
+  EXPECT_GE(term::kDefaultEscapeDelayMs, 300);
+  EXPECT_LE(term::kDefaultEscapeDelayMs, 1000);
 }
 
 TEST(KeyDecoder, TheTerminalsOwnSequencesComeFirst) {
