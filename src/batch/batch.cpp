@@ -193,18 +193,15 @@ std::string commandsSummary() {
   return s;
 }
 
-int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal) {
-  const Command* c = args.empty() ? nullptr : findCommand(args[0]);
-  if (!c) return kExitUsage;
-  const std::string who = "quilldoc " + std::string(c->name) + ": ";
+namespace {
+
+int runGuarded(const Command& c, const std::vector<std::string>& args, CommandIo& io) {
+  std::ostream& out = io.out;
+  std::ostream& err = io.err;
+  const std::string& who = io.who;
   try {
-    const ParsedArgs parsed = parseArgs(std::vector<std::string>(args.begin() + 1, args.end()), c->options);
-    if (parsed.has("help")) {
-      out << c->help;
-      return kExitDone;
-    }
-    CommandIo io{out, err, errIsTerminal, who};
-    const int code = c->run(parsed, io);
+    const ParsedArgs parsed = parseArgs(std::vector<std::string>(args.begin() + 1, args.end()), c.options);
+    const int code = parsed.has("help") ? (out << c.help, kExitDone) : c.run(parsed, io);
     out.flush();
     if (!out) {
       err << who << "standard output: write error\n";
@@ -212,7 +209,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     return code;
   } catch (const UsageError& e) {
-    err << who << e.what() << "\nTry 'quilldoc " << c->name << " --help' for more information.\n";
+    err << who << e.what() << "\nTry 'quilldoc " << c.name << " --help' for more information.\n";
     return kExitUsage;
   } catch (const CommandFailure& e) {
     err << who << e.what() << '\n';
@@ -222,6 +219,20 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     err << who << e.what() << '\n';
   }
   return kExitFailure;
+}
+
+}  // namespace
+
+int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal) {
+  const Command* c = args.empty() ? nullptr : findCommand(args[0]);
+  if (!c) return kExitUsage;
+  // Outlives the messages: a signal that stopped the run ends the program
+  // once its message is out.
+  RunSignals signals;
+  CommandIo io{out, err, errIsTerminal, "quilldoc " + std::string(c->name) + ": ", signals};
+  const int code = runGuarded(*c, args, io);
+  if (code == kExitDone) signals.workDone();
+  return code;
 }
 
 }  // namespace qd::batch

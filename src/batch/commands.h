@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "batch/options.h"
+#include "batch/run_signals.h"
 #include "platform/core/text_encoding.h"
 
 namespace qd {
@@ -21,6 +22,7 @@ struct CommandIo {
   std::ostream& err;  // progress and messages
   bool errIsTerminal = false;  // a progress bar may be drawn on err
   std::string who;             // "quilldoc COMMAND: ", the start of a message
+  RunSignals& signals;         // what SIGINT, SIGTERM and SIGHUP do meanwhile
 };
 
 // What the table layer said when it opened `table` (a file holding fewer

@@ -12,7 +12,6 @@
 #include "batch/batch_errors.h"
 #include "batch/batch_session.h"
 #include "batch/commands.h"
-#include "batch/deferred_signals.h"
 #include "batch/output_name.h"
 #include "batch/page_options.h"
 #include "batch/progress_bar.h"
@@ -196,9 +195,9 @@ int runPrint(const ParsedArgs& args, CommandIo& io) {
       conditionFailed(data, e, false);
     }
   }
-  // Made before the sink, gone after it: an interrupted run has removed its
-  // file (or cancelled its job) by the time the signal takes effect.
-  const DeferredSignals signals;
+  // A job on a printer is cancelled, not left half printed: the run stops
+  // between two letters. A file's temporary is removed by the signal itself.
+  if (o.toPrinter) io.signals.stopBetweenLetters();
   const std::unique_ptr<printing::LetterSink> sink = openSink(o, rt);
   SinkGuard guard(*sink);
   if (const auto* pdfSink = dynamic_cast<const printing::PdfSink*>(sink.get())) {
@@ -211,11 +210,12 @@ int runPrint(const ParsedArgs& args, CommandIo& io) {
       !o.toPrinter && (o.encoding == TextEncoding::Utf8 || o.format == printing::LetterFormat::Pdf);
   printing::LetterSource letters(rt, form, o.width, keepOriginals);
   while (next()) {
-    if (walk.given() % 64 == 1 && signals.pending()) throw CommandFailure("interrupted");
+    if (io.signals.interrupted()) throw CommandFailure("interrupted");
     sink->put(letters.merge());
     bar.update(walk.given());
   }
   guard.finish();
+  io.signals.workDone();  // the file is in place, the job sent
   return kExitDone;
 }
 

@@ -216,8 +216,8 @@ TEST_F(BatchE2E, AFileSizeLimitIsAWriteErrorAndKilledRunsLeaveNothingForLong) {
   EXPECT_EQ(filesHere(), expected);
 }
 
-TEST_F(BatchE2E, AnInterruptedRunRemovesItsFileAndEndsByTheSignal) {
-  // A table big enough to take a while: NAME C20, written byte by byte.
+// A table big enough to take a while: NAME C20, written byte by byte.
+void writeBigTable() {
   constexpr std::uint32_t kRecords = 500000;
   std::string dbf(32, '\0');
   dbf[0] = 0x03;
@@ -231,12 +231,50 @@ TEST_F(BatchE2E, AnInterruptedRunRemovesItsFileAndEndsByTheSignal) {
   for (std::uint32_t i = 0; i < kRecords; ++i) dbf += " NAME " + std::to_string(1000000 + i) + std::string(7, ' ');
   dbf += '\x1A';
   std::ofstream("BIG.DBF", std::ios::binary) << dbf;
+}
+
+TEST_F(BatchE2E, AnInterruptedRunRemovesItsFileAndEndsByTheSignal) {
+  writeBigTable();
   const auto before = filesHere();
   test::ProcessOptions o;
   o.interruptAfterMs = 200;
   const auto r = quilldoc({"print", "BIG", "--form", "REMINDER", "-o", "OUT.PRN"}, o);
   EXPECT_EQ(r.signal, SIGINT) << "exit " << r.code << ": " << r.err;
   EXPECT_EQ(filesHere(), before) << "neither the file nor its temporary file";
+}
+
+// Letters to a pipe nobody reads: the write blocks, and SIGTERM ends the
+// run all the same.
+TEST_F(BatchE2E, AWriteBlockedOnAFullPipeDoesNotHoldOffTheSignal) {
+  writeBigTable();
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], 1);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 2);
+    ::execl(kQuilldoc.c_str(), kQuilldoc.c_str(), "print", "BIG", "--form", "REMINDER", "-o", "-",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ::usleep(500 * 1000);  // the pipe is full long before this
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  pid_t ended = 0;
+  for (int i = 0; i < 200 && ended == 0; ++i) {
+    ended = ::waitpid(pid, &status, WNOHANG);
+    if (ended == 0) ::usleep(50 * 1000);
+  }
+  if (ended == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    ADD_FAILURE() << "SIGTERM was held off by the blocked write";
+  } else {
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  }
+  ::close(out[0]);
 }
 
 TEST_F(BatchE2E, CountIsTheQueryBuildersCount) {
