@@ -22,7 +22,7 @@ namespace {
 // The memo editor's answer that makes it ignore the key it reported.
 constexpr int kIgnoreKey = 32;
 
-constexpr std::string_view kLegend = " F1:HELP     F2:Field picklist     F10:SAVE       ESC:CANCEL  ";
+constexpr std::string_view kLegend = " F1:HELP   F2:Field picklist   F3:DATE   F10:SAVE  ESC:CANCEL ";
 constexpr int kLegendRow = 0, kLegendCol = 6;
 
 // A number left-aligned in four positions; more than four digits show as

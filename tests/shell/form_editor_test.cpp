@@ -71,7 +71,7 @@ TEST_F(FormEditorTest, FrameLegendAndSaveWithF10) {
   term.feed({F10});
   EXPECT_TRUE(edit(""));
   EXPECT_EQ(st.tempform, "Hi");
-  EXPECT_EQ(seen(0, 0, 6, 62), " F1:HELP     F2:Field picklist     F10:SAVE       ESC:CANCEL  ");
+  EXPECT_EQ(seen(0, 0, 6, 62), " F1:HELP   F2:Field picklist   F3:DATE   F10:SAVE  ESC:CANCEL ");
   EXPECT_EQ(term.screens()[0].attr(0, 6), rt().console.enhancedAttr());
   EXPECT_EQ(term.screens()[0].ch(0, 0), 0xDA);
   EXPECT_EQ(term.screens()[0].ch(24, 79), 0xD9);
@@ -109,7 +109,7 @@ TEST_F(FormEditorTest, TheQuestionTakesTheLegendsPlaceAndGivesItBack) {
   EXPECT_EQ(seen(2, 0, 6, 44), " Abandon the changes to this letter ? (Y/N) ");
   EXPECT_EQ(seen(2, 0, 50, 18), std::string(18, ' ')) << "the rest of the legend is covered";
   EXPECT_EQ(term.screens()[2].attr(0, 6), rt().console.enhancedAttr());
-  EXPECT_EQ(seen(3, 0, 6, 62), " F1:HELP     F2:Field picklist     F10:SAVE       ESC:CANCEL  ");
+  EXPECT_EQ(seen(3, 0, 6, 62), " F1:HELP   F2:Field picklist   F3:DATE   F10:SAVE  ESC:CANCEL ");
 }
 
 TEST_F(FormEditorTest, OnA24RowTerminalTheTextStopsARowShortSoTheLegendAndLineColStay) {
