@@ -31,8 +31,26 @@ TEST(ManualPage, NamesEveryCommandAndEnvironmentVariable) {
   std::ifstream in(kSource + "/quilldoc.1");
   const std::string page((std::istreambuf_iterator<char>(in)), {});
   for (const char* word : {"print", "count", "forms", "queries", "QUILLDOC_PRINTER", "QUILLDOC_ENCODING", "EXIT STATUS",
+                           ".SH FORM LETTERS", ".SH EXPRESSIONS", ".SH KEYS", ".SH BUGS", "QLIKE",
                            "FORM.DBF", "QUERIES.DBF", "\\-\\-dry\\-run", "\\-\\-encoding", "\\-\\-records"})
     EXPECT_NE(page.find(word), std::string::npos) << word;
+}
+
+// cron has no line continuation: every entry of the examples is one line,
+// in the manual page and in the README.
+TEST(ManualPage, CrontabEntriesAreOneLineEach) {
+  for (const std::string& path : {kSource + "/quilldoc.1", kSource + "/README.md"}) {
+    std::ifstream in(path);
+    int entries = 0;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("0 6 1 * *", 0) != 0) continue;
+      ++entries;
+      EXPECT_NE(line.find("output reminders"), std::string::npos) << path << ": the whole command on the line";
+      EXPECT_NE(line.back(), '\\') << path << ": an entry continued on the next line";
+      EXPECT_EQ(line.find("\\e"), std::string::npos) << path << ": an entry continued on the next line";
+    }
+    EXPECT_EQ(entries, 1) << path;
+  }
 }
 
 TEST(Install, PutsTheProgramItsPageAndItsCompletionUnderPrefixInDestdir) {
