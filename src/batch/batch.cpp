@@ -50,6 +50,10 @@ const std::vector<Command>& commands() {
        "      --limit N         print at most N letters\n"
        "      --width N         line width of the letters, 5 to 254 (default 80)\n"
        "  -o, --output FILE     write the letters to FILE (- is standard output)\n"
+       "      --each TEMPLATE   one file per letter, named by TEMPLATE: each\n"
+       "                        {EXPRESSION} is replaced by its value for the\n"
+       "                        record, e.g. 'letters/{TRIM(NAME)}-{RECNO()}.pdf';\n"
+       "                        .pdf files are PDFs, others text\n"
        "      --format FORMAT   text or pdf (default: pdf for a FILE ending in .pdf)\n"
        "      --paper PAPER     a4, letter, legal, a5 or WIDTHxHEIGHT in mm\n"
        "                        (default: the system's paper, /etc/papersize)\n"
@@ -74,7 +78,7 @@ const std::vector<Command>& commands() {
        {{"form", Arg::Required, 0}, kQueryOption, kWhereOption, {"records", Arg::Required, 0},
         {"start", Arg::Required, 0}, {"limit", Arg::Required, 0}, {"width", Arg::Required, 0},
         {"output", Arg::Required, 'o'}, {"printer", Arg::Optional, 0}, kEncodingOption, kForceOption, kCodePageOption,
-        kFormatOption, kPaperOption, kMarginsOption, kOrientationOption,
+        kFormatOption, kPaperOption, kMarginsOption, kOrientationOption, {"each", Arg::Required, 0},
         {"dry-run", Arg::None, 'n'}, {"quiet", Arg::None, 'q'}, kThreadsOption},
        runPrint},
       {"count", "count TABLE (--query DESCRIPTION | --where EXPRESSION)", "count the matching records",

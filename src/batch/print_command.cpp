@@ -12,6 +12,7 @@
 #include "batch/batch_errors.h"
 #include "batch/batch_session.h"
 #include "batch/commands.h"
+#include "batch/letter_files.h"
 #include "batch/output_name.h"
 #include "batch/page_options.h"
 #include "batch/progress_bar.h"
@@ -52,6 +53,7 @@ struct PrintOptions {
   std::string output = "-";
   TextEncoding encoding = TextEncoding::Cp437;
   printing::LetterFormat format = printing::LetterFormat::Text;
+  std::optional<std::string> each;  // --each TEMPLATE (CP437)
   pdf::PageSetup page;  // for PDF
   bool force = false;
   bool dryRun = false;
@@ -77,6 +79,10 @@ PrintOptions readOptions(const ParsedArgs& args) {
   if (args.has("width")) o.width = static_cast<int>(numberOption(args, "width", 5, 254));
   o.toPrinter = args.has("printer");
   o.printer = args.value("printer");
+  if (args.has("each")) {
+    if (o.toPrinter || args.has("output")) throw UsageError("give --each or --output/--printer, not both");
+    if (args.has(kFormatOption.name)) throw UsageError("--each takes each file's format from its extension");
+  }
   if (o.toPrinter && args.has("output")) throw UsageError("give --output or --printer, not both");
   if (const auto out = args.value("output")) o.output = *out;
   if (o.toPrinter && args.has(kEncodingOption.name))
@@ -85,8 +91,11 @@ PrintOptions readOptions(const ParsedArgs& args) {
   if (o.toPrinter && args.has(kFormatOption.name))
     throw UsageError("--format is for file output (the printer gets what its queue needs)");
   o.format = o.toPrinter ? printing::LetterFormat::Text : formatOption(args, o.output);
-  if (o.format == printing::LetterFormat::Text && !o.toPrinter && hasPageOptions(args))
+  if (o.format == printing::LetterFormat::Text && !o.toPrinter && !args.has("each") && hasPageOptions(args))
     throw UsageError("--paper, --margins and --orientation are for PDF output (-o FILE.pdf or --format pdf)");
+  if (const auto each = args.value("each")) {
+    o.each = textIn(args, *each);
+  }
   o.page = pageSetupOptions(args, o.width);
   o.form = textIn(args, o.form);
   o.force = args.has(kForceOption.name);
@@ -178,6 +187,19 @@ int runPrint(const ParsedArgs& args, CommandIo& io) {
       conditionFailed(data, e, true);
     }
   };
+
+  if (o.each) {
+    LetterFiles run;
+    run.nameTemplate = *o.each;
+    run.form = form;
+    run.width = o.width;
+    run.encoding = o.encoding;
+    run.page = o.page;
+    run.force = o.force;
+    run.dryRun = o.dryRun;
+    run.progress = io.errIsTerminal && !o.quiet;
+    return writeLetterFiles(rt, data, next, run, io);
+  }
 
   if (o.dryRun) {
     while (next()) io.out << data.recNo() << '\n';

@@ -3,6 +3,7 @@
 // text (read back by poppler) is the text letters' lines, code page 437's
 // upper half included, in DejaVu Sans Mono embedded as a subset.
 #include <cstdlib>
+#include <fstream>
 #include <regex>
 
 #include "platform/pdf/paper.h"
@@ -128,6 +129,71 @@ TEST_F(PdfLettersE2E, PageOptionsAreCheckedAndAFailedRunLeavesNoFile) {
   ASSERT_EQ(out.code, 0) << out.err;
   EXPECT_TRUE(out.out.starts_with("%PDF-"));
   EXPECT_NE(out.err.find("warning: 254 columns on a4 (landscape) give a font of 4.8 pt"), std::string::npos) << out.err;
+}
+
+// --each: a file per letter named from its record, PDF or text by the
+// extension, each holding its letter; the names listed by --dry-run.
+TEST_F(PdfLettersE2E, EachLetterToAFileNamedFromItsRecord) {
+  const auto listed = test::runBinary(
+      kQuilldoc, {"print", "CUSTOMER", "--form", "greeting", "--where", "CITY='BOSTON'", "--width", "40", "--each",
+                  "out/{TRIM(NAME)}-{RECNO()}.pdf", "--dry-run"});
+  ASSERT_EQ(listed.code, 0) << listed.err;
+  EXPECT_EQ(listed.out,
+            "out/DORA DAVIS-4.pdf\nout/IRIS IRWIN-9.pdf\nout/QUIN QUAID-17.pdf\nout/TINA TATE-20.pdf\n4 letters\n");
+  EXPECT_FALSE(fileThere("out"));
+
+  const auto pdfs = test::runBinary(kQuilldoc, {"print", "CUSTOMER", "--form", "greeting", "--where",
+                                                "CITY='BOSTON'", "--width", "40", "--paper", "a4", "--each",
+                                                "out/{TRIM(NAME)}-{RECNO()}.pdf"});
+  ASSERT_EQ(pdfs.code, 0) << pdfs.err;
+  const auto texts = test::runBinary(kQuilldoc, {"print", "CUSTOMER", "--form", "greeting", "--width", "40",
+                                                 "--encoding", "utf-8", "--records", "4", "-o", "FOUR.TXT"});
+  ASSERT_EQ(texts.code, 0) << texts.err;
+  EXPECT_EQ(test::pdfPages("out/DORA DAVIS-4.pdf", advanceAt(40)), textPages(readFile("FOUR.TXT")));
+  EXPECT_EQ(test::pdfInfo("out/TINA TATE-20.pdf", "Pages"), "1");
+
+  // A text file per letter holds what a text run writes for that record.
+  const auto txt = test::runBinary(kQuilldoc, {"print", "CUSTOMER", "--form", "greeting", "--width", "40",
+                                               "--encoding", "utf-8", "--records", "4", "--each", "{CITY}.txt"});
+  ASSERT_EQ(txt.code, 0) << txt.err;
+  EXPECT_EQ(readFile("BOSTON.txt"), readFile("FOUR.TXT"));
+}
+
+TEST_F(PdfLettersE2E, EachRefusesCollisionsAndUnsafeNamesBeforeWritingAnything) {
+  struct Case {
+    std::string templ;
+    std::vector<std::string> more;
+    int code;
+    std::string err;
+  } cases[] = {
+      {"{CITY}.pdf", {}, 1, "records 1 and 5 would both be written to DAYTON.pdf"},
+      {"{LOWER(CITY)}{IIF(RECNO()=5,'X','')}.txt", {"--records", "3,11"}, 1,
+       "records 3 and 11 would both be written to toledo.txt"},
+      {"letters.pdf", {}, 2, "no {EXPRESSION}"},
+      {"{NOSUCH}.pdf", {}, 2, "{NOSUCH} is not an expression"},
+      {"{CITY.pdf", {}, 2, "a '{' without its '}'"},
+      {"{RECNO()}.pdf", {"-o", "X.PDF"}, 2, "give --each or --output"},
+      {"{RECNO()}.pdf", {"--format", "pdf"}, 2, "extension"},
+      {"CUSTOMER.DBF{IIF(RECNO()=1,'','x')}", {"--records", "1-2"}, 1, "CUSTOMER.DBF"},
+      {"{RECNO()}.txt", {"--records", "2-3"}, 1, "2.txt: the file exists (--force replaces it)"},
+  };
+  std::ofstream("2.txt") << "kept";
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"print", "CUSTOMER", "--form", "reminder", "--each", c.templ};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    const auto r = test::runBinary(kQuilldoc, args);
+    EXPECT_EQ(r.code, c.code) << c.templ;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << c.templ << ": " << r.err;
+    EXPECT_FALSE(fileThere("3.txt")) << c.templ;
+    EXPECT_FALSE(fileThere("DAYTON.pdf")) << c.templ;
+  }
+  EXPECT_EQ(readFile("2.txt"), "kept");
+
+  // Values that would name other folders or hold unsafe bytes become "_".
+  const auto r = test::runBinary(kQuilldoc, {"print", "CUSTOMER", "--form", "reminder", "--records", "1", "--each",
+                                             "{'../'+TRIM(CITY)+CHR(7)}-{'..'}.txt"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(fileThere(".._DAYTON_-_.txt"));
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+// File names made per record for one file per letter: a template such as
+// "letters/{TRIM(LAST)}-{RECNO()}.pdf", where each {EXPRESSION} is replaced
+// by the value of that xBase expression for the current record, as a
+// placeholder's value text (character values without trailing blanks,
+// numbers in their STR form, dates by DTOC), blanks around it removed. In a
+// value, characters that do not belong in a file name ("/", "\", control
+// bytes, and : * ? " < > |, which other systems refuse) become "_", and a
+// value that is "." or ".." becomes "_" too, so a record can never name
+// another folder. The names are UTF-8.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "merge/letter_formatter.h"
+
+namespace qd::printing {
+
+struct TemplateError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class NameTemplate {
+ public:
+  // `cp437`: the template as code page 437 text. Throws TemplateError for a
+  // brace without its partner, an empty {}, no {EXPRESSION} at all, or an
+  // expression the type probe does not know on the current table.
+  NameTemplate(Runtime& rt, std::string_view cp437);
+
+  // The file name for the current record.
+  std::string nameFor();
+
+ private:
+  struct Piece {
+    bool expression = false;
+    std::string text;  // literal (UTF-8) or the expression (CP437)
+  };
+  LetterFormatter values_;
+  std::vector<Piece> pieces_;
+};
+
+// A value made safe as part of a file name, in UTF-8.
+std::string safeNamePart(std::string_view cp437Value);
+
+}  // namespace qd::printing
