@@ -31,7 +31,7 @@ _quilldoc() {
     cword=$COMP_CWORD
   fi
   local prog=${words[0]}
-  local commands="print count forms queries"
+  local commands="print count forms queries mail"
 
   if ((cword == 1)); then
     if [[ $cur == -* ]]; then
@@ -48,7 +48,8 @@ _quilldoc() {
 
   local command=${words[1]}
   # The operands so far (after the command, options and their values left out).
-  local operands=() i w takes_value="--form --query --where --records --start --limit --width --output -o --encoding"
+  local operands=() i w takes_value="--form --query --where --records --start --limit --width --output -o --encoding
+    --to --subject --from --cc --reply-to --attach --smtp --cacert --rate --log --as"
   for ((i = 2; i < cword; i++)); do
     w=${words[i]}
     if [[ $w == -- ]]; then
@@ -76,7 +77,15 @@ _quilldoc() {
     --encoding)
       COMPREPLY=($(compgen -W "cp437 utf-8" -- "$cur"))
       return ;;
-    --where | --records | --start | --limit | --width)
+    --where | --records | --start | --limit | --width | --to | --subject | --from | --cc | --reply-to | \
+      --attach | --smtp | --rate)
+      return ;;
+    --log | --cacert)
+      COMPREPLY=($(compgen -f -- "$cur"))
+      compopt -o filenames 2>/dev/null
+      return ;;
+    --as)
+      COMPREPLY=($(compgen -W "text" -- "$cur"))
       return ;;
   esac
   if [[ $cur == --printer=* ]]; then
@@ -90,6 +99,14 @@ _quilldoc() {
         COMPREPLY=($(compgen -W "--form --query --where --records --start --limit --width --output
           --printer --printer= --encoding --force --dry-run --quiet --threads --help" -- "$cur"))
         [[ $COMPREPLY == *= ]] && compopt -o nospace 2>/dev/null
+      elif ((${#operands[@]} == 0)); then
+        _quilldoc_tables "$cur"
+      fi ;;
+    mail)
+      if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "--form --to --subject --from --cc --reply-to --attach --query --where
+          --records --start --limit --width --send --smtp --starttls --cacert --rate --log --resume --as
+          --encoding --quiet --help" -- "$cur"))
       elif ((${#operands[@]} == 0)); then
         _quilldoc_tables "$cur"
       fi ;;

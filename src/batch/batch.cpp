@@ -81,6 +81,56 @@ const std::vector<Command>& commands() {
         kFormatOption, kPaperOption, kMarginsOption, kOrientationOption, {"each", Arg::Required, 0},
         {"dry-run", Arg::None, 'n'}, {"quiet", Arg::None, 'q'}, kThreadsOption},
        runPrint},
+      {"mail", "mail TABLE --form D --to EXPR --subject TEXT --from ADDRESS [OPTION]...",
+       "send the letters of a form by e-mail (a dry run without --send)",
+       "Usage: quilldoc mail TABLE --form DESCRIPTION --to EXPR --subject TEXT --from ADDRESS [OPTION]...\n"
+       "Make one e-mail per selected record of TABLE, the letter of the form\n"
+       "DESCRIPTION (FORM.DBF) as its text, in UTF-8. Without --send nothing is\n"
+       "sent: the first message is shown and the messages are counted. With\n"
+       "--send they go through the SMTP server one at a time, each logged.\n"
+       "\n"
+       "  --to EXPR             the address, an xBase expression: TRIM(EMAIL), or\n"
+       "                        TRIM(NAME)+\" <\"+TRIM(EMAIL)+\">\"; records without a\n"
+       "                        valid address are skipped and listed on stderr\n"
+       "  --subject TEXT        the subject; {EXPR} pieces are the record's values\n"
+       "  --from ADDRESS        the sender, \"Name <local@domain>\"; may hold {EXPR}\n"
+       "  --cc EXPR             more recipients, from the record\n"
+       "  --reply-to ADDRESS    the address replies go to; may hold {EXPR}\n"
+       "  --attach EXPR         a file to attach, named by the record; a missing\n"
+       "                        file fails that record, not the run\n"
+       "Selection (one of), as for print:\n"
+       "  --query DESCRIPTION   the query saved for TABLE under DESCRIPTION\n"
+       "  --where EXPRESSION    the records an xBase expression holds for\n"
+       "  --records LIST        record numbers and ranges, e.g. 3,7,10-14\n"
+       "      --start RECNO     begin at record RECNO\n"
+       "      --limit N         at most N records\n"
+       "      --width N         line width of the letters, 5 to 254 (default 80)\n"
+       "Sending:\n"
+       "      --send            send the messages (without it: a dry run)\n"
+       "      --smtp URL        smtp://HOST[:PORT] (STARTTLS required unless HOST\n"
+       "                        is this machine) or smtps://HOST[:PORT]; default\n"
+       "                        QUILLDOC_SMTP, else smtp://localhost\n"
+       "      --starttls        require STARTTLS on this machine's server too\n"
+       "      --cacert FILE     trust the certificates in FILE beside the system's\n"
+       "      --rate N          at most N messages a minute\n"
+       "      --log FILE        the log, one JSON line a message (default\n"
+       "                        TABLE-FORM.mail.log here)\n"
+       "      --resume          skip the records the log shows sent\n"
+       "      --as text         the letter as the message text (the default)\n"
+       "      --encoding ENC    cp437 or utf-8: the encoding of the texts given\n"
+       "  -q, --quiet           no progress bar and no summary when all went well\n"
+       "  -h, --help            show this help\n"
+       "Credentials for AUTH come from QUILLDOC_SMTP_USER and QUILLDOC_SMTP_PASSWORD,\n"
+       "or from ~/.netrc; never from the command line. Exit status: 0 when every\n"
+       "message with an address was sent, 1 otherwise, 2 for a usage error.\n",
+       {{"form", Arg::Required, 0}, {"to", Arg::Required, 0}, {"subject", Arg::Required, 0},
+        {"from", Arg::Required, 0}, {"cc", Arg::Required, 0}, {"reply-to", Arg::Required, 0},
+        {"attach", Arg::Required, 0}, kQueryOption, kWhereOption, {"records", Arg::Required, 0},
+        {"start", Arg::Required, 0}, {"limit", Arg::Required, 0}, {"width", Arg::Required, 0},
+        {"send", Arg::None, 0}, {"smtp", Arg::Required, 0}, {"starttls", Arg::None, 0},
+        {"cacert", Arg::Required, 0}, {"rate", Arg::Required, 0}, {"log", Arg::Required, 0},
+        {"resume", Arg::None, 0}, {"as", Arg::Required, 0}, kEncodingOption, {"quiet", Arg::None, 'q'}},
+       runMail},
       {"count", "count TABLE (--query DESCRIPTION | --where EXPRESSION)", "count the matching records",
        "Usage: quilldoc count TABLE (--query DESCRIPTION | --where EXPRESSION)\n"
        "Print the number of records of TABLE that match: the same count as the\n"

@@ -36,6 +36,7 @@ int runPrint(const ParsedArgs& args, CommandIo& io);
 int runCount(const ParsedArgs& args, CommandIo& io);
 int runForms(const ParsedArgs& args, CommandIo& io);
 int runQueries(const ParsedArgs& args, CommandIo& io);
+int runMail(const ParsedArgs& args, CommandIo& io);
 
 // Options shared by several commands.
 inline constexpr OptionSpec kEncodingOption{"encoding", OptionSpec::Arg::Required, 0};

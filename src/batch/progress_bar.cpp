@@ -31,12 +31,14 @@ ProgressBar::~ProgressBar() {
   err_ << '\r' << std::string(kLineWidth, ' ') << '\r' << std::flush;
 }
 
-std::string ProgressBar::line(std::uint64_t done, std::uint64_t total, double seconds, int width) {
-  char counts[96];
+std::string ProgressBar::line(std::uint64_t done, std::uint64_t total, double seconds, int width,
+                              std::string_view note) {
+  char counts[160];
   const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
   const std::string left = rate > 0 && done < total ? clock(static_cast<double>(total - done) / rate) + " left" : "";
-  std::snprintf(counts, sizeof counts, " %llu/%llu letters  %.0f/s  %s", static_cast<unsigned long long>(done),
-                static_cast<unsigned long long>(total), rate, left.c_str());
+  std::snprintf(counts, sizeof counts, " %llu/%llu %s%s  %.0f/s  %s", static_cast<unsigned long long>(done),
+                static_cast<unsigned long long>(total), note.empty() ? "letters" : "",
+                std::string(note).c_str(), rate, left.c_str());
   const int barWidth = std::max(10, width - 2 - static_cast<int>(std::char_traits<char>::length(counts)));
   const int filled = total ? static_cast<int>(static_cast<double>(barWidth) * static_cast<double>(done) / static_cast<double>(total)) : 0;
   std::string out = "[" + std::string(static_cast<std::size_t>(filled), '#') +
@@ -45,14 +47,14 @@ std::string ProgressBar::line(std::uint64_t done, std::uint64_t total, double se
   return out;
 }
 
-void ProgressBar::update(std::uint64_t done) {
+void ProgressBar::update(std::uint64_t done, std::string_view note) {
   if (!on_) return;
   const auto now = Clock::now();
   if (drawn_ && now - lastDrawn_ < kRedraw && done < total_) return;
   lastDrawn_ = now;
   drawn_ = true;
   const double seconds = std::chrono::duration<double>(now - start_).count();
-  std::string text = line(done, total_, seconds, kLineWidth);
+  std::string text = line(done, total_, seconds, kLineWidth, note);
   text.resize(kLineWidth, ' ');
   err_ << '\r' << text << std::flush;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 namespace qd::batch {
 
@@ -18,10 +19,12 @@ class ProgressBar {
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
 
-  void update(std::uint64_t done);
+  // `note` goes after the counts ("2 skipped 1 failed").
+  void update(std::uint64_t done, std::string_view note = {});
 
   // The line for `done` of `total` after `seconds`, `width` columns wide.
-  static std::string line(std::uint64_t done, std::uint64_t total, double seconds, int width);
+  static std::string line(std::uint64_t done, std::uint64_t total, double seconds, int width,
+                          std::string_view note = {});
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -30,7 +30,7 @@ TEST(ManualPage, RendersWithoutAWarning) {
 TEST(ManualPage, NamesEveryCommandAndEnvironmentVariable) {
   std::ifstream in(kSource + "/quilldoc.1");
   const std::string page((std::istreambuf_iterator<char>(in)), {});
-  for (const char* word : {"print", "count", "forms", "queries", "QUILLDOC_PRINTER", "QUILLDOC_ENCODING", "EXIT STATUS",
+  for (const char* word : {"print", "count", "forms", "queries", "mail", "QUILLDOC_SMTP", "QUILLDOC_PRINTER", "QUILLDOC_ENCODING", "EXIT STATUS",
                            ".SH FORM LETTERS", ".SH EXPRESSIONS", ".SH KEYS", ".SH BUGS", "QLIKE",
                            "FORM.DBF", "QUERIES.DBF", "\\-\\-dry\\-run", "\\-\\-encoding", "\\-\\-records"})
     EXPECT_NE(page.find(word), std::string::npos) << word;

@@ -1,0 +1,31 @@
+// Header fields of a message as they go on the wire: text outside printable
+// ASCII as RFC 2047 encoded words (UTF-8, "Q" encoding, safe in a display
+// name too), display names quoted where they hold specials, and every field
+// folded at a blank to lines of at most 78 characters where its words allow.
+// Control characters (a line end from a record) become blanks, so a value
+// can never start a header field of its own.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mail/mail_address.h"
+
+namespace qd::mail {
+
+// "Name: value" for unstructured text (Subject), folded; no line end after it.
+std::string textHeader(std::string_view name, std::string_view utf8);
+// "Name: a, b" for mailboxes (From, To, Cc, Reply-To), folded.
+std::string mailboxHeader(std::string_view name, const std::vector<Mailbox>& boxes);
+
+// The encoded words for a UTF-8 text, separated by single blanks (which a
+// reader drops between encoded words); each at most 60 characters, never
+// splitting a character.
+std::string encodedWords(std::string_view utf8);
+
+// Whether the text can go into a header as it is: printable ASCII and
+// blanks, no "=?" that a reader would take for an encoded word.
+bool isPlainHeaderText(std::string_view text);
+
+}  // namespace qd::mail
