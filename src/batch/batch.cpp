@@ -118,6 +118,8 @@ const std::vector<Command>& commands() {
        "      --resume          skip the records the log shows sent\n"
        "      --as text         the letter as the message text (the default)\n"
        "      --encoding ENC    cp437 or utf-8: the encoding of the texts given\n"
+       "      --codepage CP     the code page of TABLE's text, as for print\n"
+       "      --threads N       count the selection with at most N threads\n"
        "  -q, --quiet           no progress bar and no summary when all went well\n"
        "  -h, --help            show this help\n"
        "Credentials for AUTH come from QUILLDOC_SMTP_USER and QUILLDOC_SMTP_PASSWORD,\n"
@@ -129,7 +131,8 @@ const std::vector<Command>& commands() {
         {"start", Arg::Required, 0}, {"limit", Arg::Required, 0}, {"width", Arg::Required, 0},
         {"send", Arg::None, 0}, {"smtp", Arg::Required, 0}, {"starttls", Arg::None, 0},
         {"cacert", Arg::Required, 0}, {"rate", Arg::Required, 0}, {"log", Arg::Required, 0},
-        {"resume", Arg::None, 0}, {"as", Arg::Required, 0}, kEncodingOption, {"quiet", Arg::None, 'q'}},
+        {"resume", Arg::None, 0}, {"as", Arg::Required, 0}, kEncodingOption, kCodePageOption,
+        {"quiet", Arg::None, 'q'}, kThreadsOption},
        runMail},
       {"count", "count TABLE (--query DESCRIPTION | --where EXPRESSION)", "count the matching records",
        "Usage: quilldoc count TABLE (--query DESCRIPTION | --where EXPRESSION)\n"

@@ -20,14 +20,15 @@
 #include "batch/deferred_signals.h"
 #include "batch/progress_bar.h"
 #include "batch/record_template.h"
-#include "batch/record_walk.h"
+#include "batch/record_list.h"
 #include "batch/selection.h"
 #include "forms/form_store.h"
 #include "forms/output_names.h"
 #include "mail/delivery.h"
 #include "mail/mail_log.h"
 #include "mail/message_stamp.h"
-#include "merge/letter_formatter.h"
+#include "printing/letters.h"
+#include "printing/record_selection.h"
 #include "platform/core/cp437_text.h"
 #include "platform/files/file_descriptor.h"
 #include "platform/files/output_file.h"
@@ -54,7 +55,7 @@ std::uint64_t number(const ParsedArgs& args, std::string_view name, std::uint64_
 struct MailOptions {
   std::string table;
   std::string form;
-  std::optional<RecordRanges> records;
+  std::optional<printing::RecordRanges> records;
   std::uint32_t start = 1;
   std::optional<std::uint64_t> limit;
   int width = 80;
@@ -137,7 +138,7 @@ Mailbox onlyMailbox(std::string_view option, const std::string& utf8) {
 class MessageMaker {
  public:
   MessageMaker(Runtime& rt, const ParsedArgs& args, const MailOptions& o, std::string form)
-      : rt_(rt), o_(o), form_(std::move(form)), fmt_(rt) {
+      : rt_(rt), letters_(rt, std::move(form), o.width, true) {
     to_ = compiled(args, "to");
     if (args.has("cc")) cc_ = compiled(args, "cc");
     if (args.has("attach")) attach_ = compiled(args, "attach");
@@ -214,11 +215,9 @@ class MessageMaker {
 
   // The merged letter in UTF-8, one CR LF after each line.
   std::string letterText() {
-    letter_.clear();
-    originals_.clear();
-    fmt_.merge(form_, o_.width, letter_, &originals_);
+    const printing::Letter& letter = letters_.merge();
     std::string utf8;
-    appendEncoded(utf8, letter_, TextEncoding::Utf8, originals_);
+    appendEncoded(utf8, letter.text, TextEncoding::Utf8, letter.originals);
     if (utf8.starts_with("\r\n")) utf8.erase(0, 2);  // the formatter puts the line end before each line
     utf8 += "\r\n";
     // The lines without the blanks that pad them to the width: a mail
@@ -239,15 +238,11 @@ class MessageMaker {
   }
 
   Runtime& rt_;
-  const MailOptions& o_;
-  std::string form_;
-  LetterFormatter fmt_;
+  printing::LetterSource letters_;
   CompiledRef to_, cc_, attach_;
   RecordTemplate subject_, from_;
   std::optional<RecordTemplate> replyTo_;
   mail::MessageIds ids_;
-  std::string letter_;
-  std::vector<OriginalText> originals_;
 };
 
 mail::SmtpSettings smtpSettings(const MailOptions& o) {
@@ -292,7 +287,8 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
   const mail::SmtpSettings smtp = smtpSettings(o);
   BatchSession session;
   Runtime& rt = session.rt();
-  Table& data = session.openDataTable(o.table);
+  rt.expr.countThreads = threadsOption(args);
+  Table& data = session.openDataTable(o.table, codePageOption(args));
   sayOpenNotice(data, io);
   std::string form, description;
   {
@@ -316,9 +312,24 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
     }
   }
   const std::optional<std::string> condition = selectionCondition(session, args);
-  RecordWalk walk(rt, data, condition ? rt.expr.compile(*condition) : nullptr, o.records, o.start);
+  if (o.records && !o.records->empty() && o.records->back().second > data.recCount())
+    throw CommandFailure(data.path() + ": has no record " + std::to_string(o.records->back().second) + " (it holds " +
+                         std::to_string(data.recCount()) + " records)");
+  printing::Selection selection;
+  selection.condition = condition ? rt.expr.compile(*condition) : nullptr;
+  selection.records = o.records;
+  selection.start = o.start;
+  selection.limit = o.limit.value_or(UINT64_MAX);
+  printing::RecordWalk walk(rt, data, std::move(selection));
+  auto next = [&] {
+    try {
+      return walk.next();
+    } catch (const RuntimeError& e) {
+      throw CommandFailure(data.path() + ": record " + std::to_string(data.recNo()) + ": " + describeError(e) +
+                           " in the selection condition");
+    }
+  };
   MessageMaker maker(rt, args, o, std::move(form));
-  const std::uint64_t limit = o.limit.value_or(UINT64_MAX);
 
   const DeferredSignals signals;
   const bool showProgress = o.send && io.errIsTerminal && !o.quiet;
@@ -336,14 +347,20 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
     sender.emplace(smtp);
     delivery.emplace(*sender, *log, pacer, stop);
   }
-  ProgressBar bar(io.err, showProgress, showProgress ? std::min(limit, walk.total()) : 0);
+  std::uint64_t total = 0;
+  if (showProgress) {
+    try {
+      total = walk.total();
+    } catch (const RuntimeError& e) {
+      throw CommandFailure(data.path() + ": " + describeError(e) + " in the selection condition");
+    }
+  }
+  ProgressBar bar(io.err, showProgress, total);
 
   Tally t;
-  std::uint64_t walked = 0;
   bool shownFirst = false;
   std::optional<std::string> stoppedBecause;
-  while (walked < limit && walk.next()) {
-    ++walked;
+  while (next()) {
     const std::uint32_t recno = data.recNo();
     if (stop()) {
       stoppedBecause = "interrupted";
