@@ -17,7 +17,6 @@
 #include "batch/batch_errors.h"
 #include "batch/batch_session.h"
 #include "batch/commands.h"
-#include "batch/deferred_signals.h"
 #include "batch/progress_bar.h"
 #include "batch/record_template.h"
 #include "batch/record_list.h"
@@ -331,13 +330,16 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
   };
   MessageMaker maker(rt, args, o, std::move(form));
 
-  const DeferredSignals signals;
+  // Ctrl-C stops the run between two messages, the one under way finished
+  // and logged (a message still going after two seconds is left to the
+  // log's "sending": in doubt, named by the next run).
+  if (o.send) io.signals.stopBetweenLetters();
   const bool showProgress = o.send && io.errIsTerminal && !o.quiet;
   std::optional<mail::MailLog> log;
   std::optional<mail::SmtpSender> sender;
   mail::RatePacer pacer(o.rate);
   std::optional<mail::Delivery> delivery;
-  const auto stop = [&] { return signals.pending(); };
+  const auto stop = [&] { return io.signals.interrupted(); };
   if (o.send) {
     try {
       log.emplace(logPath);
