@@ -11,6 +11,8 @@ add_custom_command(OUTPUT ${QD_MANPAGE_GZ}
 add_custom_target(quilldoc_manpage ALL DEPENDS ${QD_MANPAGE_GZ})
 
 install(TARGETS quilldoc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The parts the program loads from bin/../lib/quilldoc/ (platform/core/part_loader.h).
+install(TARGETS quilldoc_screen LIBRARY DESTINATION lib/quilldoc)
 install(FILES ${QD_MANPAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/completion/quilldoc.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME quilldoc)
@@ -26,8 +28,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The shared libraries the binary links (libc, libstdc++, ncursesw, ...),
-# found by dpkg-shlibdeps, are the package's dependencies.
+# The shared libraries the binary and its parts link (libc, libstdc++,
+# ncursesw, ...), found by dpkg-shlibdeps, are the package's dependencies.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libcups is opened only when a CUPS printer is first used (dlopen), so
 # dpkg-shlibdeps cannot see it: named here.

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -19,7 +20,8 @@
 #include "platform/core/usable_cpus.h"
 #include "platform/core/wall_clock.h"
 #include "platform/runtime/runtime.h"
-#include "platform/term/ncurses_terminal.h"
+#include "parts/screen_part.h"
+#include "platform/core/part_loader.h"
 #include "shell/quilldoc.h"
 
 int main(int argc, char** argv) {
@@ -74,7 +76,10 @@ int main(int argc, char** argv) {
   std::string farewell;
   int code = 0;
   try {
-    auto term = qd::openTerminal();
+    // The terminal backend (and ncursesw with it) is loaded only now.
+    const auto openScreen = reinterpret_cast<decltype(&quilldoc_open_screen)>(
+        qd::loadPartSymbol(qd::kScreenPartFile, qd::kScreenPartEntry));
+    std::unique_ptr<qd::Terminal> term(openScreen());
     qd::Runtime rt(*term);
     rt.expr.countThreads = threads;
     code = qd::runQuilldoc(rt, cl.args, &farewell);

@@ -313,8 +313,9 @@ TEST_F(BatchE2E, CountIsTheQueryBuildersCount) {
 }
 
 // A command that prints no letter to a CUPS printer never loads libcups
-// (nor the libraries it brings), as the dynamic loader itself reports.
-TEST_F(BatchE2E, CommandsWithoutAPrinterLoadNoPrinterLibrary) {
+// (nor the libraries it brings), and no command loads the screen's
+// ncursesw, as the dynamic loader itself reports.
+TEST_F(BatchE2E, CommandsWithoutAPrinterLoadNoPrinterOrScreenLibrary) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"count", "CUSTOMER", "--where", "AMOUNT>500"},
         std::vector<std::string>{"print", "CUSTOMER", "--form", "REMINDER", "--output", "OUT.PRN"}}) {
@@ -324,6 +325,7 @@ TEST_F(BatchE2E, CommandsWithoutAPrinterLoadNoPrinterLibrary) {
     EXPECT_EQ(r.code, 0) << args[0] << ": " << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
     EXPECT_NE(r.err.find("libc.so"), std::string::npos) << args[0] << ": the loader's report is there";
     EXPECT_EQ(r.err.find("libcups"), std::string::npos) << args[0];
+    EXPECT_EQ(r.err.find("libncursesw"), std::string::npos) << args[0];
   }
 }
 

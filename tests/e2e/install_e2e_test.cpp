@@ -30,8 +30,8 @@ TEST(ManualPage, RendersWithoutAWarning) {
 TEST(ManualPage, NamesEveryCommandAndEnvironmentVariable) {
   std::ifstream in(kSource + "/quilldoc.1");
   const std::string page((std::istreambuf_iterator<char>(in)), {});
-  for (const char* word : {"print", "count", "forms", "queries", "mail", "QUILLDOC_SMTP", "QUILLDOC_PRINTER", "QUILLDOC_ENCODING", "EXIT STATUS",
-                           ".SH FORM LETTERS", ".SH EXPRESSIONS", ".SH KEYS", ".SH BUGS", "QLIKE",
+  for (const char* word : {"print", "count", "forms", "queries", "mail", "QUILLDOC_SMTP", "QUILLDOC_PRINTER", "QUILLDOC_ENCODING",
+                           "QUILLDOC_THREADS", "EXIT STATUS", ".SH FORM LETTERS", ".SH EXPRESSIONS", ".SH KEYS", ".SH BUGS", "QLIKE",
                            "FORM.DBF", "QUERIES.DBF", "\\-\\-dry\\-run", "\\-\\-encoding", "\\-\\-records"})
     EXPECT_NE(page.find(word), std::string::npos) << word;
 }
@@ -62,7 +62,7 @@ TEST(Install, PutsTheProgramItsPageAndItsCompletionUnderPrefixInDestdir) {
   const auto configured = test::runBinary(
       "/usr/bin/cmake", {"-S", kSource, "-B", copy, "-G", "Ninja", "-DQD_TESTS=OFF", "-DQD_BENCH=OFF"});
   ASSERT_EQ(configured.code, 0) << configured.out << configured.err;
-  for (const char* built : {"quilldoc", "quilldoc.1.gz"})
+  for (const char* built : {"quilldoc", "quilldoc-screen.so", "quilldoc.1.gz"})
     std::filesystem::copy_file(std::string(QD_BINARY_DIR "/") + built, copy + "/" + built);
   test::ProcessOptions o;
   o.setEnv = {"DESTDIR=" + dir.path() + "/root"};
@@ -71,6 +71,12 @@ TEST(Install, PutsTheProgramItsPageAndItsCompletionUnderPrefixInDestdir) {
   EXPECT_TRUE(std::filesystem::exists(copy + "/install_manifest.txt"));
   const std::string root = dir.path() + "/root/opt/qd";
   EXPECT_TRUE(std::filesystem::is_regular_file(root + "/bin/quilldoc"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(root + "/lib/quilldoc/quilldoc-screen.so"));
+  // The installed program finds its screen part: without a terminal it
+  // gets as far as asking the backend for one.
+  const auto screen = test::runBinary(root + "/bin/quilldoc", {});
+  EXPECT_EQ(screen.code, 1);
+  EXPECT_EQ(screen.err, "quilldoc: the program needs a terminal (stdin and stdout)\n");
   EXPECT_TRUE(std::filesystem::is_regular_file(root + "/share/man/man1/quilldoc.1.gz"));
   EXPECT_TRUE(std::filesystem::is_regular_file(root + "/share/bash-completion/completions/quilldoc"));
   if (!std::filesystem::exists("/usr/bin/man")) return;  // groff alone renders it above
