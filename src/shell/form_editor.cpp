@@ -24,6 +24,7 @@ constexpr int kIgnoreKey = 32;
 
 constexpr std::string_view kLegend = " F1:HELP   F2:Field picklist   F3:DATE   F10:SAVE  ESC:CANCEL ";
 constexpr int kLegendRow = 0, kLegendCol = 6;
+constexpr int kModeCol = 72;  // INS / OVR, right of the legend on the top frame
 
 // A number left-aligned in four positions; more than four digits show as
 // four asterisks.
@@ -158,7 +159,6 @@ int f_l_u(Runtime& rt, const FormlState& st, int mode, int line, int col) {
 
 bool editform(Runtime& rt, FormlState& st, MemoPlace* place) {
   Console& con = rt.console;
-  con.setInsertMode(true);
   const std::string screen = con.screen().save(0, 0, 24, 79);
   con.set(Setting::Scoreboard, false);  // the editor's own question is not used: F_L_U asks
   bxx(rt, 0, 0, 24, 79);
@@ -169,6 +169,7 @@ bool editform(Runtime& rt, FormlState& st, MemoPlace* place) {
   options.handler = [&rt, &st](int mode, int line, int col) { return f_l_u(rt, st, mode, line, col); };
   if (st.width > 0) options.lineLength = st.width;
   options.place = place;
+  options.modeShown = {kLegendRow, kModeCol, enhanced(rt)};
   // On a 24-row terminal the text stops a row short, so that the row the
   // terminal leaves out is that blank one, never the legend or Line/Col.
   const int bottom = con.terminalRows() < kRows ? 22 : 23;

@@ -299,6 +299,7 @@ class PrintRun {
         std::string_view(letter_).substr(letter_.rfind("\r\n", 0) == 0 ? 2 : 0), static_cast<std::size_t>(st_.width));
     MemoOptions options;
     options.lineLength = st_.width;
+    options.modeShown = {1, 72, -1};  // on the window's top line, right of its legend
     this_letr = memoEdit(rt_, shown, 2, 2, 22, 78, options);
     capslock(rt_);
     window.close();

@@ -73,6 +73,7 @@ TEST_F(FormEditorTest, FrameLegendAndSaveWithF10) {
   EXPECT_EQ(st.tempform, "Hi");
   EXPECT_EQ(seen(0, 0, 6, 62), " F1:HELP   F2:Field picklist   F3:DATE   F10:SAVE  ESC:CANCEL ");
   EXPECT_EQ(term.screens()[0].attr(0, 6), rt().console.enhancedAttr());
+  EXPECT_EQ(seen(0, 0, 72, 5), " INS ") << "the insert mode, right of the legend";
   EXPECT_EQ(term.screens()[0].ch(0, 0), 0xDA);
   EXPECT_EQ(term.screens()[0].ch(24, 79), 0xD9);
   EXPECT_EQ(rt().console.screen().save(0, 0, 24, 79), before) << "the screen comes back";

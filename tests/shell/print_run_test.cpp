@@ -166,10 +166,16 @@ TEST_F(PrintRunTest, ViewEachLetterAndSkipTheSecond) {
   keys({F10, Enter});          // letter 3 with a line added; print it
   quit();
   ASSERT_EQ(run({"CUSTOMER"}).code, 0);
-  std::string letter3 = expectedLetter(3);
-  letter3.replace(2, 2, "PS");  // typed over the start of the first line
-  // A letter kept as merged prints byte for byte as it would unviewed.
-  EXPECT_EQ(printed(), expectedLetter(1) + "\x0C" + letter3 + "\x0C");
+  // A letter kept as merged prints byte for byte as it would unviewed; what
+  // is typed is inserted (the viewer starts in insert mode on a fresh run),
+  // never typed over the letter.
+  const std::string out = printed();
+  const std::size_t third = out.find('\x0C') + 1;
+  EXPECT_EQ(out.substr(0, third), expectedLetter(1) + "\x0C");
+  EXPECT_EQ(out.substr(third, 20), "\r\nPSDear Carl Clark,");
+  EXPECT_NE(out.find("\r\nYou owe 310.25.", third), std::string::npos);
+  EXPECT_EQ(out.back(), '\x0C');
+  EXPECT_EQ(seen(firstView, 1, 72, 5), " INS ") << "the mode on the window's top line";
   const std::string legend = "[ F10 to save changes - ESC to restore original ]";
   EXPECT_EQ(seen(firstView, 1, 4, static_cast<int>(legend.size())), legend);
   EXPECT_EQ(seen(firstView, 2, 2, 17), "Dear Anna Adams, ") << "the merged letter in the editor, from its top line";

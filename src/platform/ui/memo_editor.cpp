@@ -108,7 +108,7 @@ void MemoEditor::resumeAt(const MemoPlace& place) {
 }
 
 MemoPlace MemoEditor::place() const {
-  return {cur_.par, cur_.off, topLine_.par, topLine_.line, leftCol_, changed_};
+  return {cur_.par, cur_.off, topLine_.par, topLine_.line, leftCol_, changed_, !con_.insertMode()};
 }
 
 void MemoEditor::follow() {
@@ -150,6 +150,11 @@ void MemoEditor::draw() {
       more = doc_.nextLine(r);
     }
     screen.write(top_ + i, left_, row, attr);
+  }
+  if (opt_.modeShown.row >= 0) {
+    const int modeAttr = opt_.modeShown.attr >= 0 ? opt_.modeShown.attr : attr;
+    screen.write(opt_.modeShown.row, opt_.modeShown.col, con_.insertMode() ? " INS " : " OVR ",
+                 static_cast<std::uint8_t>(modeAttr));
   }
   con_.setCursor(top_ + cursorRow, left_ + column() - leftCol_);
 }
@@ -369,6 +374,7 @@ MemoEditor::Outcome MemoEditor::offer(int k, bool& acted) {
 }
 
 std::string MemoEditor::run() {
+  if (opt_.allowEdit) con_.setInsertMode(!(opt_.place && opt_.place->overwrite));
   if (con_.insertMode()) insertShown_.show();
   if (opt_.handler) {
     draw();

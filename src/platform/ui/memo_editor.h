@@ -38,6 +38,7 @@ struct MemoPlace {
   int topLine = 0;
   int leftColumn = 0;
   bool changed = false;  // against the text the first call was given
+  bool overwrite = false;  // Ins had switched insert mode off
 };
 
 struct MemoOptions {
@@ -47,8 +48,17 @@ struct MemoOptions {
   int tabSize = 4;
   // Read at the start (clamped to the text) and written when the editor is left.
   MemoPlace* place = nullptr;
+  // Where the insert mode is shown, " INS " or " OVR ", kept up to date as
+  // Ins switches it (a row below 0: nowhere); attr -1 is the standard colour.
+  struct ModeShown {
+    int row = -1;
+    int col = 0;
+    int attr = -1;
+  } modeShown;
 };
 
+// An editor that allows editing starts in insert mode: whatever mode an
+// earlier screen left, typing never overwrites a letter unasked.
 // Returns the edited text (soft returns 141 10 at its wrap points) after
 // Ctrl-W, the original text after Esc; LASTKEY tells which.
 std::string memoEdit(Runtime& rt, const std::string& text, int top, int left, int bottom, int right,

@@ -128,7 +128,7 @@ TEST(MemoEditor, EditingKeys) {
   };
   for (const EditCase& c : cases) {
     Editor e;
-    e.con().setInsertMode(c.insert);
+    if (!c.insert) e.term.feed(key::Ins);  // the editor starts in insert mode
     for (int k : c.keys) e.term.feed(k);
     e.term.feed(key::CtrlW);
     EXPECT_EQ(e.run(c.text), c.expected) << c.name;
@@ -165,11 +165,29 @@ TEST(MemoEditor, PgDnKeepsTheLastWindowFull) {
   EXPECT_NE(out.find("\r\nXline 11\r\n"), std::string::npos);
 }
 
-TEST(MemoEditor, InsKeyTogglesTheSharedInsertMode) {
+// Whatever mode an earlier screen left, an editor the user types in starts
+// inserting (a date typed before "01/01/27" must not overwrite it), shows
+// the mode where it is asked to, and Ins switches the shared mode.
+TEST(MemoEditor, StartsInInsertModeAndShowsTheModeWhereAsked) {
   Editor e;
-  e.keys({key::Ins, 'a', key::CtrlW});
-  EXPECT_EQ(e.run("bc"), "abc");
-  EXPECT_TRUE(e.con().insertMode());
+  e.con().setInsertMode(false);
+  std::vector<std::string> shown;
+  e.con().registerProcedure("LOOK", [&] { shown.push_back(e.text(0, 70, 5)); });
+  e.con().hotKeys().set(key::F9, "LOOK");
+  MemoOptions opt;
+  opt.modeShown = {0, 70, -1};
+  e.type("ABC");
+  e.keys({key::F9, key::Ins, key::F9, 'X', key::CtrlW});
+  EXPECT_EQ(e.run("01/01/27", opt), "ABCX1/01/27");
+  EXPECT_EQ(shown, (std::vector<std::string>{" INS ", " OVR "}));
+  EXPECT_FALSE(e.con().insertMode());
+  // A view that cannot be edited leaves the mode alone.
+  Editor view;
+  MemoOptions viewOnly;
+  viewOnly.allowEdit = false;
+  view.keys({key::Esc});
+  view.run("text", viewOnly);
+  EXPECT_FALSE(view.con().insertMode());
 }
 
 TEST(MemoEditor, ScrollsSidewaysWhenLinesAreWiderThanTheWindow) {
@@ -316,11 +334,11 @@ TEST(MemoEditor, HandlerAnswers) {
 
 TEST(MemoEditor, StartUpRepeatsWhileToggling) {
   Editor e;
-  Udf u{e, {22, 0}, {}, {}};  // insert mode on, then done
+  Udf u{e, {22, 0}, {}, {}};  // insert mode toggled (off: the editor starts with it on), then done
   e.keys({'x', key::CtrlW});
   MemoOptions opt;
   opt.handler = u.handler();
-  EXPECT_EQ(e.run("abc", opt), "xabc");
+  EXPECT_EQ(e.run("abc", opt), "xbc");
   EXPECT_EQ(std::get<0>(u.calls[0]), 3);
   EXPECT_EQ(std::get<0>(u.calls[1]), 3);
 }
