@@ -1,9 +1,12 @@
 // The letter formatter. The letter is broken into lines first, and the
 // placeholders are replaced within each line, so merged values never move
 // text from one line to another: a line that comes out longer than the width
-// is written whole up to its last non-blank character rather than cut.
+// is written whole up to its last non-blank character rather than cut. A
+// memo's text is the one value that may fill several lines: the line it
+// goes into is wrapped afresh at the width.
 #include "merge/letter_formatter.h"
 
+#include "merge/letter_lines.h"
 #include "merge/proper_case.h"
 #include "platform/core/errors.h"
 #include "platform/core/scope_guard.h"
@@ -77,10 +80,27 @@ void LetterFormatter::merge(std::string_view memofield, int pagewidth, std::stri
       cutTo(start);  // blank but for commas: its values were all empty
       continue;
     }
+    if (marks.rewrap) {
+      // Its originals would point into the text before it moved: the line
+      // keeps its code page 437 text.
+      while (originals && !originals->empty() && originals->back().at >= start) originals->pop_back();
+      rewrapLine(out, start, pagewidth);
+      continue;
+    }
     // Longer than the width: only blanks are cut (see fitToWidth).
     const std::size_t body = start + 2;
     if (out.size() - body > width)
       out.resize(body + std::max(marks.end > body ? marks.end - body : 0, width));
+  }
+}
+
+void LetterFormatter::rewrapLine(std::string& out, std::size_t start, int width) {
+  // The line's own blanks up to the width are filled in again by the wrap.
+  const std::string merged(rtrimView(std::string_view(out).substr(start + 2)));
+  out.resize(start);
+  for (const std::string& line : letterLines(merged, width)) {
+    out += "\r\n";
+    out += line;
   }
 }
 
@@ -110,6 +130,14 @@ void LetterFormatter::appendValue(std::string& out, const Placeholder& ph, bool 
     if (shown) marks.end = at + shown;
     for (std::size_t k = 0; k < shown && !marks.content; ++k) marks.content = countsAsContent(text[k]);
   };
+  // A memo's text, without the blanks and line ends it ends with; its line
+  // is wrapped afresh once complete.
+  auto putMemo = [&](std::string_view text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
+    if (text.empty()) return;
+    put(text, proper);
+    marks.rewrap = true;
+  };
   switch (ph.shape) {
     case Shape::Empty: return;
     case Shape::FieldText: {
@@ -136,6 +164,19 @@ void LetterFormatter::appendValue(std::string& out, const Placeholder& ph, bool 
       put(std::string_view(text, sizeof text), false);
       return;
     }
+    case Shape::FieldMemo: {
+      // A memo the memo file cannot give (a damaged block) merges as
+      // nothing, as a failing expression does: the run goes on.
+      std::string text;
+      try {
+        text = table_->value(ph.field).str();
+      } catch (const RuntimeError& e) {
+        if (e.errorClass() != ErrorClass::Database) throw;
+        return;
+      }
+      putMemo(text);
+      return;
+    }
     default: break;
   }
   const Shape shape = ph.shape;  // the entry goes if the expression selects another table
@@ -153,6 +194,10 @@ void LetterFormatter::appendValue(std::string& out, const Placeholder& ph, bool 
     return;
   }
   // By the value itself: an expression may give another type for another record.
+  if (v.isMemo()) {
+    putMemo(v.str());
+    return;
+  }
   if (v.isChar()) {
     put(rtrimView(v.str()), proper);  // trailing blanks dropped
     return;
@@ -207,7 +252,8 @@ const LetterFormatter::Placeholder& LetterFormatter::placeholder(std::string_vie
         case 'C': ph = {Shape::FieldText, nullptr, i}; break;
         case 'N': ph = {Shape::FieldNumber, nullptr, i, f.dec}; break;
         case 'D': ph = {Shape::FieldDate, nullptr, i}; break;
-        default: break;  // L and M merge as nothing
+        case 'M': ph = {Shape::FieldMemo, nullptr, i}; break;
+        default: break;  // L (and the types of other programs) merge as nothing
       }
       return cache_.emplace(std::string(expression), std::move(ph)).first->second;
     }
@@ -218,7 +264,8 @@ const LetterFormatter::Placeholder& LetterFormatter::placeholder(std::string_vie
     else if (type == "N") ph = {Shape::Number, rt_.expr.compile(expression)};
     else if (type == "D")
       ph = {Shape::Date, rt_.expr.compile("DTOC(" + std::string(expression) + ")")};
-    // L, M, A and every "U..." merge as nothing.
+    else if (type == "M") ph = {Shape::Memo, rt_.expr.compile(expression)};
+    // L, A and every "U..." merge as nothing.
   } catch (const RuntimeError& e) {
     if (!placeholderFault(e)) throw;
     ph = {};

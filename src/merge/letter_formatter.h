@@ -51,11 +51,13 @@ class LetterFormatter {
 
   // The value text of one placeholder for the current record; `inner` is
   // the text between the marks, proper-case mark included. Empty for
-  // logical and memo values and for names that do not exist or fail.
+  // logical values and for names that do not exist or fail. A memo gives
+  // its text (in a letter, its line is then wrapped afresh at the width,
+  // the memo's own line ends kept).
   std::string valueText(std::string_view inner);
 
  private:
-  enum class Shape { Empty, Text, Number, Date, FieldText, FieldNumber, FieldDate };
+  enum class Shape { Empty, Text, Number, Date, Memo, FieldText, FieldNumber, FieldDate, FieldMemo };
   struct Placeholder {
     Shape shape = Shape::Empty;
     CompiledRef expr;  // for Date, DTOC() of the expression
@@ -83,8 +85,12 @@ class LetterFormatter {
   struct LineMarks {
     std::size_t end = 0;
     bool content = false;
+    bool rewrap = false;  // a memo's text went in: the line is wrapped afresh
   };
   void appendValue(std::string& out, const Placeholder& ph, bool proper, LineMarks& marks);
+  // A merged line holding a memo's text, from `start` (its line end) to the
+  // end of `out`, broken into lines of the width like the rest of the letter.
+  void rewrapLine(std::string& out, std::size_t start, int width);
   // Notes the original characters of a text field's value, merged at `at`.
   void keepOriginal(const std::string& out, std::size_t at, int field, bool proper);
 

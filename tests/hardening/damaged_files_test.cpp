@@ -120,9 +120,9 @@ INSTANTIATE_TEST_SUITE_P(Corpus, DamagedFormMemo,
                          ::testing::Values("FormMemoPointerPastTheEnd", "FormMemoWithoutEndMark"),
                          test::CaseName());
 
-// Damage in the data table's memos: the program merges memos as nothing, so
-// a print run over every record goes through, and nothing of the table is
-// written.
+// Damage in the data table's memos: a memo that cannot be read merges as
+// nothing, so a print run over every record goes through, and nothing of the
+// table is written.
 class DamagedDataMemo : public DamagedFile {};
 
 TEST_P(DamagedDataMemo, APrintRunOverTheMemosGoesThrough) {
@@ -138,10 +138,20 @@ TEST_P(DamagedDataMemo, APrintRunOverTheMemosGoesThrough) {
   const Outcome o = run({"CUSTOMER"});
   EXPECT_FALSE(o.scriptUsedUp);
   EXPECT_EQ(o.code, 0) << o.farewell;
-  // The line is the two placeholders and 67 blanks, the placeholders replaced.
+  // The line is the two placeholders and 67 blanks, the placeholders
+  // replaced: an intact memo by its text (the line wrapped afresh, so 80
+  // wide), the damaged one by nothing.
+  const std::uint32_t damagedRecord = std::string_view(GetParam()) == "DataMemoWithoutEndMark" ? 3 : 2;
   std::string expected;
-  for (const char* name : {"ANNA ADAMS", "BOB BAKER", "CARL CLARK"})
-    expected += "\r\n" + std::string(name) + std::string(67, ' ') + "\r\n\r\n\r\n\r\n\r\n";
+  std::uint32_t record = 0;
+  for (const char* name : {"ANNA ADAMS", "BOB BAKER", "CARL CLARK"}) {
+    std::string text = std::string(name) + std::string(67, ' ');
+    if (++record != damagedRecord) {
+      text = name + std::string("note ") + std::to_string(record);
+      text.resize(80, ' ');
+    }
+    expected += "\r\n" + text + "\r\n\r\n\r\n\r\n\r\n";
+  }
   EXPECT_EQ(damaged::readBytes(dir.path() + "/OUT.TXT"), expected);
   const DirSnapshot after = DirSnapshot::of(dir.path());
   for (const auto& [f, was] : before.files) {

@@ -120,10 +120,10 @@ TEST_F(LetterFormatterTest, LineWithoutPlaceholderIsAlwaysWritten) {
   EXPECT_EQ(line(",", 79), merged(","));
 }
 
-TEST_F(LetterFormatterTest, LogicalMemoAndUnknownNamesVanish) {
-  // "A«ACTIVE»B «NOTES» «NOSUCH»" is 27 long, 53 blanks follow it.
-  EXPECT_EQ(line("AB  ", 53), merged("A\xAE" "ACTIVE\xAF" "B \xAENOTES\xAF \xAENOSUCH\xAF"));
-  EXPECT_EQ("", merged("\xAE" "ACTIVE\xAF, \xAENOTES\xAF \xAENOSUCH\xAF"));
+TEST_F(LetterFormatterTest, LogicalsAndUnknownNamesVanish) {
+  // "A«ACTIVE»B «NOSUCH»" is 19 long, 61 blanks follow it.
+  EXPECT_EQ(line("AB ", 61), merged("A\xAE" "ACTIVE\xAF" "B \xAENOSUCH\xAF"));
+  EXPECT_EQ("", merged("\xAE" "ACTIVE\xAF, \xAENOSUCH\xAF"));
   EXPECT_EQ("", merged("\xAE" "1 +\xAF"));                 // syntax error
   EXPECT_EQ("", merged("\xAE" "NAME + 1\xAF"));            // type mismatch
   EXPECT_EQ("", merged("\xAEOTHER->NAME\xAF"));            // an alias not in use
@@ -322,6 +322,44 @@ TEST_F(LetterFormatterTest, FieldPlaceholdersMergeAsTheFieldsValueWhateverItsByt
         << "record " << record + 1;
   }
   EXPECT_EQ(record, static_cast<int>(std::size(records)));
+}
+
+// A memo field's placeholder merges the memo's text: the line it stands in
+// is wrapped at the width like the rest of the letter, the memo's own line
+// ends kept, its closing line ends and blanks left out.
+TEST(LetterFormatterMemos, AMemoMergesItsTextWrappedAtTheWidth) {
+  test::TempWorkDir dir;
+  Table::create("NOTES.DBF", {{"NAME", 'C', 10, 0}, {"NOTES", 'M', 10, 0}});
+  {
+    auto t = Table::open("NOTES.DBF", OpenMode::ReadWrite);
+    t->append({{0, Value::chr("ANNA")}, {1, Value::memo("thanks for the visit of last week\r\n\r\nsee you\r\n")}});
+    t->append({{0, Value::chr("BOB")}});  // no memo
+    t->append({{0, Value::chr("CARL")}, {1, Value::memo("short")}});
+  }
+  HeadlessTerminal term;
+  Runtime rt(term);
+  rt.areas.use("NOTES.DBF");
+  Table& t = *rt.areas.table();
+  LetterFormatter fmt(rt);
+  const std::string letter = "Dear \xAENAME\xAF, \xAENOTES\xAF. Bye\r\n\xAENOTES\xAF\r\nEnd";
+  // The letter's lines at width 20: "Dear «NAME»,", "«NOTES». Bye", "«NOTES»", "End".
+  const struct {
+    std::uint32_t record;
+    std::string expected;
+  } cases[] = {
+      {1, line("Dear ANNA,", 8) + line("thanks for the visit") + line("of last week", 8) + line("", 20) +
+              line("see you. Bye", 8) + line("thanks for the visit") + line("of last week", 8) + line("", 20) +
+              line("see you", 13) + line("End", 17)},
+      {2, line("Dear BOB,", 8) + line(". Bye", 8) + line("End", 17)},  // an empty memo: its own line goes
+      {3, line("Dear CARL,", 8) + line("short. Bye", 10) + line("short", 15) + line("End", 17)},
+  };
+  for (const auto& c : cases) {
+    t.goTo(c.record);
+    EXPECT_EQ(fmt.letter(letter, 20), c.expected) << "record " << c.record;
+  }
+  t.goTo(3);
+  EXPECT_EQ(fmt.letter("\xAE\xDDNOTES\xAF", 20), line("Short", 15)) << "proper case as for a text";
+  EXPECT_EQ(fmt.valueText("NOTES"), "short");
 }
 
 TEST(LetterFormatterFieldNames, APlaceholderOfAnyFieldNameMergesItsValue) {
