@@ -49,7 +49,7 @@ _quilldoc() {
   local command=${words[1]}
   # The operands so far (after the command, options and their values left out).
   local operands=() i w takes_value="--form --query --where --records --start --limit --width --output -o --encoding
-    --to --subject --from --cc --reply-to --attach --smtp --cacert --rate --log --as"
+    --to --subject --from --cc --reply-to --attach --smtp --cacert --rate --log --as --pdf-name --body-form --paper --margins --orientation"
   for ((i = 2; i < cword; i++)); do
     w=${words[i]}
     if [[ $w == -- ]]; then
@@ -64,7 +64,7 @@ _quilldoc() {
   local table=${operands[0]}
 
   case $prev in
-    --form)
+    --form | --body-form)
       _quilldoc_lines "$cur" "$prog" forms list
       return ;;
     --query)
@@ -85,7 +85,7 @@ _quilldoc() {
       compopt -o filenames 2>/dev/null
       return ;;
     --as)
-      COMPREPLY=($(compgen -W "text" -- "$cur"))
+      COMPREPLY=($(compgen -W "text pdf" -- "$cur"))
       return ;;
   esac
   if [[ $cur == --printer=* ]]; then
@@ -106,7 +106,7 @@ _quilldoc() {
       if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "--form --to --subject --from --cc --reply-to --attach --query --where
           --records --start --limit --width --send --smtp --starttls --cacert --rate --log --resume --as
-          --encoding --quiet --help" -- "$cur"))
+          --pdf-name --body-form --paper --margins --orientation --encoding --codepage --threads --quiet --help" -- "$cur"))
       elif ((${#operands[@]} == 0)); then
         _quilldoc_tables "$cur"
       fi ;;

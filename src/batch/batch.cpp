@@ -116,7 +116,13 @@ const std::vector<Command>& commands() {
        "      --log FILE        the log, one JSON line a message (default\n"
        "                        TABLE-FORM.mail.log here)\n"
        "      --resume          skip the records the log shows sent\n"
-       "      --as text         the letter as the message text (the default)\n"
+       "      --as text|pdf     the letter as the message's text (the default), or\n"
+       "                        attached as a one-letter PDF, the text then being\n"
+       "                        its first paragraph\n"
+       "      --pdf-name TEMPLATE  the PDF's name, {EXPR} pieces from the record\n"
+       "                        (default letter-{RECNO()}.pdf)\n"
+       "      --body-form DESCRIPTION  the form whose letter is the text with --as pdf\n"
+       "      --paper, --margins, --orientation  the PDF's pages, as for print\n"
        "      --encoding ENC    cp437 or utf-8: the encoding of the texts given\n"
        "      --codepage CP     the code page of TABLE's text, as for print\n"
        "      --threads N       count the selection with at most N threads\n"
@@ -131,7 +137,9 @@ const std::vector<Command>& commands() {
         {"start", Arg::Required, 0}, {"limit", Arg::Required, 0}, {"width", Arg::Required, 0},
         {"send", Arg::None, 0}, {"smtp", Arg::Required, 0}, {"starttls", Arg::None, 0},
         {"cacert", Arg::Required, 0}, {"rate", Arg::Required, 0}, {"log", Arg::Required, 0},
-        {"resume", Arg::None, 0}, {"as", Arg::Required, 0}, kEncodingOption, kCodePageOption,
+        {"resume", Arg::None, 0}, {"as", Arg::Required, 0}, {"pdf-name", Arg::Required, 0},
+        {"body-form", Arg::Required, 0}, kPaperOption, kMarginsOption, kOrientationOption, kEncodingOption,
+        kCodePageOption,
         {"quiet", Arg::None, 'q'}, kThreadsOption},
        runMail},
       {"count", "count TABLE (--query DESCRIPTION | --where EXPRESSION)", "count the matching records",

@@ -17,6 +17,7 @@
 #include "batch/batch_errors.h"
 #include "batch/batch_session.h"
 #include "batch/commands.h"
+#include "batch/page_options.h"
 #include "batch/progress_bar.h"
 #include "batch/record_template.h"
 #include "batch/record_list.h"
@@ -27,6 +28,8 @@
 #include "mail/mail_log.h"
 #include "mail/message_stamp.h"
 #include "printing/letters.h"
+#include "printing/name_template.h"
+#include "printing/pdf_sink.h"
 #include "printing/record_selection.h"
 #include "platform/core/cp437_text.h"
 #include "platform/files/file_descriptor.h"
@@ -59,6 +62,7 @@ struct MailOptions {
   std::optional<std::uint64_t> limit;
   int width = 80;
   bool send = false;
+  bool asPdf = false;
   unsigned rate = 0;
   std::optional<std::string> log;
   bool resume = false;
@@ -83,9 +87,16 @@ MailOptions readOptions(const ParsedArgs& args) {
   if (args.has("limit")) o.limit = number(args, "limit", 1, UINT64_MAX);
   if (args.has("width")) o.width = static_cast<int>(number(args, "width", 5, 254));
   if (args.has("rate")) o.rate = static_cast<unsigned>(number(args, "rate", 1, 1000000));
-  if (const auto as = args.value("as"); as && *as != "text")
-    throw UsageError(*as == "pdf" ? "--as pdf is not available yet: use --as text"
-                                  : "--as '" + *as + "': give text or pdf");
+  if (const auto as = args.value("as")) {
+    if (*as != "text" && *as != "pdf") throw UsageError("--as '" + *as + "': give text or pdf");
+    o.asPdf = *as == "pdf";
+  }
+  if (!o.asPdf) {
+    for (const char* pdfOnly : {"pdf-name", "body-form"}) {
+      if (args.has(pdfOnly)) throw UsageError(std::string("--") + pdfOnly + " is for --as pdf");
+    }
+    if (hasPageOptions(args)) throw UsageError("the page options (--paper, --margins, --orientation) are for --as pdf");
+  }
   o.send = args.has("send");
   o.log = args.value("log");
   o.resume = args.has("resume");
@@ -136,8 +147,24 @@ Mailbox onlyMailbox(std::string_view option, const std::string& utf8) {
 // command line, compiled once.
 class MessageMaker {
  public:
-  MessageMaker(Runtime& rt, const ParsedArgs& args, const MailOptions& o, std::string form)
-      : rt_(rt), letters_(rt, std::move(form), o.width, true) {
+  // With `pdf`, the letter goes as a PDF attachment and the text is the
+  // letter's first paragraph, or the letter of `bodyForm`.
+  MessageMaker(Runtime& rt, const ParsedArgs& args, const MailOptions& o, std::string form,
+               std::optional<pdf::PageSetup> pdf, std::optional<std::string> bodyForm)
+      : rt_(rt), letters_(rt, std::move(form), o.width, true), pdf_(std::move(pdf)) {
+    if (bodyForm) bodyLetters_.emplace(rt, std::move(*bodyForm), o.width, true);
+    if (pdf_) {
+      const std::string name = textIn(args, args.value("pdf-name").value_or("letter-{RECNO()}.pdf"));
+      if (name.find('{') == std::string::npos) {
+        fixedPdfName_ = printing::safeNamePart(name);
+      } else {
+        try {
+          pdfName_.emplace(rt, name);
+        } catch (const printing::TemplateError& e) {
+          throw UsageError(std::string("--pdf-name: ") + e.what());
+        }
+      }
+    }
     to_ = compiled(args, "to");
     if (args.has("cc")) cc_ = compiled(args, "cc");
     if (args.has("attach")) attach_ = compiled(args, "attach");
@@ -173,7 +200,16 @@ class MessageMaker {
     m.subject = subject_.render(rt_);
     m.date = mail::messageDate(std::time(nullptr));
     m.messageId = ids_.forRecord(recno);
-    m.body = letterText();
+    const printing::Letter& letter = letters_.merge();
+    if (!pdf_) {
+      m.body = mailText(letter);
+      return m;
+    }
+    m.body = bodyLetters_ ? mailText(bodyLetters_->merge()) : firstParagraph(mailText(letter));
+    pdf::PageSetup setup = *pdf_;
+    setup.title = m.subject;
+    m.attachments.push_back({pdfName_ ? pdfName_->nameFor() : fixedPdfName_, "application/pdf",
+                             printing::letterPdf(letter, setup)});
     return m;
   }
 
@@ -212,9 +248,8 @@ class MessageMaker {
     }
   }
 
-  // The merged letter in UTF-8, one CR LF after each line.
-  std::string letterText() {
-    const printing::Letter& letter = letters_.merge();
+  // A merged letter in UTF-8, one CR LF after each line.
+  static std::string mailText(const printing::Letter& letter) {
     std::string utf8;
     appendEncoded(utf8, letter.text, TextEncoding::Utf8, letter.originals);
     if (utf8.starts_with("\r\n")) utf8.erase(0, 2);  // the formatter puts the line end before each line
@@ -236,8 +271,20 @@ class MessageMaker {
     return body;
   }
 
+  // The lines up to the first blank line after the first that holds text.
+  static std::string firstParagraph(const std::string& text) {
+    std::size_t at = 0;
+    while (text.compare(at, 2, "\r\n") == 0) at += 2;
+    const std::size_t end = text.find("\r\n\r\n", at);
+    return end == std::string::npos ? text.substr(at) : text.substr(at, end + 2 - at);
+  }
+
   Runtime& rt_;
   printing::LetterSource letters_;
+  std::optional<printing::LetterSource> bodyLetters_;
+  std::optional<pdf::PageSetup> pdf_;
+  std::optional<printing::NameTemplate> pdfName_;
+  std::string fixedPdfName_;
   CompiledRef to_, cc_, attach_;
   RecordTemplate subject_, from_;
   std::optional<RecordTemplate> replyTo_;
@@ -290,6 +337,7 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
   Table& data = session.openDataTable(o.table, codePageOption(args));
   sayOpenNotice(data, io);
   std::string form, description;
+  std::optional<std::string> bodyForm;
   {
     Table& lib = session.openFormLibrary(OpenMode::ReadOnly);
     const auto recno = findForm(lib, o.form);
@@ -297,6 +345,12 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
     lib.goTo(*recno);
     form = formTextOf(lib);
     description = formDescriptionOf(lib);
+    if (const auto body = args.value("body-form")) {
+      const auto bodyRecno = findForm(lib, textIn(args, *body));
+      if (!bodyRecno) throw CommandFailure(std::string(kFormFile) + ": no form '" + *body + "'");
+      lib.goTo(*bodyRecno);
+      bodyForm = formTextOf(lib);
+    }
   }
   // Named by the form as the library stores it, so any spelling of the
   // description finds the same log.
@@ -328,7 +382,12 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
                            " in the selection condition");
     }
   };
-  MessageMaker maker(rt, args, o, std::move(form));
+  std::optional<pdf::PageSetup> pdfSetup;
+  if (o.asPdf) {
+    pdfSetup = pageSetupOptions(args, o.width);
+    pdfSetup->creator = printing::defaultPdfCreator();
+  }
+  MessageMaker maker(rt, args, o, std::move(form), std::move(pdfSetup), std::move(bodyForm));
 
   // Ctrl-C stops the run between two messages, the one under way finished
   // and logged (a message still going after two seconds is left to the

@@ -5,6 +5,10 @@
 #include <curl/curl.h>
 
 #include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "mail/header_text.h"
 #include <stdexcept>
 
 namespace qd::mail {
@@ -32,6 +36,25 @@ void append(Slist& list, const std::string& item) {
   if (!grown) throw std::bad_alloc();
   (void)list.release();
   list.reset(grown);
+}
+
+// UTF-8''percent-encoded, as a MIME parameter value outside ASCII is written.
+std::string rfc2231Value(const std::string& utf8) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out = "UTF-8''";
+  for (const char ch : utf8) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       std::string_view("!#$&+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+    if (plain) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
 }
 
 bool isFatal(CURLcode rc) {
@@ -145,12 +168,20 @@ SendResult SmtpSender::send(const MailMessage& m) {
   curl_mime_data(text, m.body.data(), m.body.size());
   curl_mime_type(text, "text/plain; charset=utf-8");
   curl_mime_encoder(text, m.bodyNeedsEncoding() ? "quoted-printable" : "7bit");
+  std::vector<Slist> partHeaders;  // live until the transfer is done
   for (const Attachment& a : m.attachments) {
     curl_mimepart* file = curl_mime_addpart(mime.get());
     curl_mime_data(file, a.bytes.data(), a.bytes.size());
     curl_mime_type(file, a.type.c_str());
-    curl_mime_filename(file, a.name.c_str());
     curl_mime_encoder(file, "base64");
+    if (isPlainHeaderText(a.name) && a.name.find_first_of("\"\\") == std::string::npos) {
+      curl_mime_filename(file, a.name.c_str());
+    } else {
+      // A name outside ASCII the RFC 2231 way, which libcurl does not write.
+      Slist& disposition = partHeaders.emplace_back();
+      append(disposition, "Content-Disposition: attachment; filename*=" + rfc2231Value(a.name));
+      curl_mime_headers(file, disposition.get(), 0);
+    }
   }
   curl_easy_setopt(h, CURLOPT_MIMEPOST, mime.get());
 

@@ -18,6 +18,8 @@
 #include <thread>
 
 #include "support/file_bytes.h"
+#include "support/pdf_tools.h"
+#include "support/required_tool.h"
 #include "support/run_binary.h"
 #include "support/screen_script.h"
 #include "support/smtp_test_server.h"
@@ -46,22 +48,49 @@ const char* const kBruno = "Br\xC3\xBCno \xC3\x85str\xC3\xB6m";  // UTF-8
 // A line that is a lone dot goes through SMTP stuffed and comes out whole.
 const std::string kNotice = "Dear \xAE" "NAME\xAF,\r\nyou owe \xAE" "AMOUNT\xAF.\r\n.\r\nBye";
 
+const std::string kCover = "Your letter is attached, \xAE" "TRIM(NAME)\xAF.";
+const std::string kParagraphs = "\r\nDear \xAE" "NAME\xAF,\r\nthe first paragraph.\r\n\r\nThe second.";
+
 std::string expectedBody(const std::string& utf8Name, const char* amount) {
   return "Dear " + utf8Name + ",\r\nyou owe " + amount + ".\r\n.\r\nBye\r\n";
+}
+
+std::string base64Decoded(const std::string& text) {
+  static const std::string kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  unsigned bits = 0;
+  int have = 0;
+  for (const char c : text) {
+    const std::size_t v = kDigits.find(c);
+    if (v == std::string::npos) continue;
+    bits = (bits << 6) | static_cast<unsigned>(v);
+    have += 6;
+    if (have >= 8) {
+      have -= 8;
+      out += static_cast<char>((bits >> have) & 0xFF);
+    }
+  }
+  return out;
 }
 
 class MailE2E : public ::testing::Test {
  protected:
   void SetUp() override {
+    QD_REQUIRE_TOOL(aiosmtpdInstalled(), "python3-aiosmtpd");
     std::vector<std::vector<Value>> rows;
     for (const Client& c : clients())
       rows.push_back({Value::chr(c.name), Value::chr(c.email), Value::num(c.amount, 8, 2), Value::chr(c.invoice)});
     createTable("CLIENTS.DBF", {charField("NAME", 30), charField("EMAIL", 40), numField("AMOUNT", 8, 2),
                                 charField("INVNO", 10)},
                 rows);
-    std::string d = "NOTICE";
-    d.resize(50, ' ');
-    createTable("FORM.DBF", {charField("DESCRIPT", 50), memoField("MEMO_ORIG")}, {{Value::chr(d), Value::memo(kNotice)}});
+    std::vector<std::vector<Value>> forms;
+    for (const auto& [description, text] :
+         {std::pair<std::string, std::string>{"NOTICE", kNotice}, {"COVER", kCover}, {"PARAGRAPHS", kParagraphs}}) {
+      std::string d = description;
+      d.resize(50, ' ');
+      forms.push_back({Value::chr(d), Value::memo(text)});
+    }
+    createTable("FORM.DBF", {charField("DESCRIPT", 50), memoField("MEMO_ORIG")}, forms);
   }
   virtual std::vector<Client> clients() const { return kClients; }
 
@@ -169,7 +198,37 @@ TEST_F(MailE2E, SendsOneMessagePerAddressedRecordAsMergedWithUtf8NamesIntact) {
   EXPECT_EQ(log[5]["record"], 5);
 }
 
+TEST_F(MailE2E, AsPdfAttachesTheLetterAsAOnePagePdfNamedFromTheRecord) {
+  QD_REQUIRE_TOOL(popplerInstalled(), "poppler-utils");
+  SmtpTestServer server(dir.path());
+  auto r = quilldoc(mailArgs(server, {"--send", "--as", "pdf", "--body-form", "cover", "--records", "1,4"}), env());
+  ASSERT_EQ(r.code, 0) << r.err;
+  r = quilldoc(mailArgs(server, {"--send", "--as", "pdf", "--form", "paragraphs", "--pdf-name", "{TRIM(NAME)}.pdf",
+                                 "--records", "1"}),
+               env());
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto got = server.messages();
+  ASSERT_EQ(got.size(), 3u);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"letter-1.pdf", "Your letter is attached, " + std::string(kBruno) + ".\r\n"},
+      {"letter-4.pdf", "Your letter is attached, Carl Clark.\r\n"},
+      {std::string(kBruno) + ".pdf", "Dear " + std::string(kBruno) + ",\r\nthe first paragraph.\r\n"}};
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(got[i]["body"], expected[i].second);
+    ASSERT_EQ(got[i]["attachments"].size(), 1u);
+    const auto& a = got[i]["attachments"][0];
+    EXPECT_EQ(a["name"], expected[i].first);
+    EXPECT_EQ(a["type"], "application/pdf");
+    const std::string path = dir / ("got-" + std::to_string(i) + ".pdf");
+    std::ofstream(path, std::ios::binary) << base64Decoded(a["base64"].get<std::string>());
+    EXPECT_EQ(pdfInfo(path, "Pages"), "1");
+  }
+  EXPECT_EQ(pdfInfo(dir / "got-0.pdf", "Title"), "Your account, " + std::string(kBruno));
+}
+
 TEST_F(MailE2E, StartTlsWithATrustedCertificateAndAuthFromTheEnvironmentOrNetrc) {
+  QD_REQUIRE_TOOL(opensslInstalled(), "openssl");
   ASSERT_TRUE(makeSelfSignedCertificate(dir.path()));
   SmtpServerOptions so;
   so.tlsCert = dir / "cert.pem";

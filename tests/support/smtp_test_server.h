@@ -105,6 +105,12 @@ class SmtpTestServer {
   int port_ = 0;
 };
 
+// Whether the server can run: python3-aiosmtpd installed.
+inline bool aiosmtpdInstalled() {
+  return std::system("/usr/bin/python3 -c 'import aiosmtpd' >/dev/null 2>&1") == 0;
+}
+inline bool opensslInstalled() { return std::system("openssl version >/dev/null 2>&1") == 0; }
+
 // A self-signed certificate for 127.0.0.1 and localhost in `dir`
 // (cert.pem, key.pem); false when openssl failed.
 inline bool makeSelfSignedCertificate(const std::string& dir) {
