@@ -1,6 +1,6 @@
 // Shared pieces of the application benchmarks: a clock, the process's peak
-// resident memory, the I/O floor (the table read in 64 KB chunks, nothing
-// decoded), running a python peer script, and a headless terminal that notes
+// resident memory, the I/O floors (the table read in 64 KB chunks, nothing
+// decoded; and in 256 KB chunks by several threads), running a python peer script, and a headless terminal that notes
 // when the program first waits at a labelled key.
 #pragma once
 
@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -75,6 +78,47 @@ inline double floorRead(const std::string& path, std::uint64_t& deleted) {
     for (std::uint32_t i = 0; i < n; ++i) deleted += buf[static_cast<std::size_t>(i) * recordLen] == '*';
     first += n;
   }
+  const double ms = msSince(t0);
+  ::close(fd);
+  return ms;
+}
+
+// The floor of a count split over `threads` threads: the table read in
+// chunks of 256 KB (the count's own chunk), each thread taking the next
+// chunk not yet taken, one byte per record looked at. Milliseconds.
+inline double parallelFloorRead(const std::string& path, int threads) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) {
+    std::perror(path.c_str());
+    std::exit(1);
+  }
+  unsigned char h[32];
+  if (::pread(fd, h, 32, 0) != 32) std::exit(1);
+  const std::uint32_t records = h[4] | (h[5] << 8) | (h[6] << 16) | (static_cast<std::uint32_t>(h[7]) << 24);
+  const unsigned headerLen = h[8] | (h[9] << 8), recordLen = h[10] | (h[11] << 8);
+  const std::uint32_t perChunk = std::max<std::uint32_t>(1, (256 * 1024) / recordLen);
+  const std::uint32_t chunks = (records + perChunk - 1) / perChunk;
+  std::atomic<std::uint32_t> next{0};
+  std::atomic<std::uint64_t> deleted{0};
+  auto work = [&] {
+    std::vector<char> buf(static_cast<std::size_t>(perChunk) * recordLen);
+    std::uint64_t d = 0;
+    for (std::uint32_t c; (c = next.fetch_add(1)) < chunks;) {
+      const std::uint32_t first = c * perChunk;
+      const std::uint32_t n = std::min(perChunk, records - first);
+      const std::size_t want = static_cast<std::size_t>(n) * recordLen;
+      if (::pread(fd, buf.data(), want, headerLen + static_cast<off_t>(first) * recordLen) !=
+          static_cast<ssize_t>(want))
+        std::exit(1);
+      for (std::uint32_t i = 0; i < n; ++i) d += buf[static_cast<std::size_t>(i) * recordLen] == '*';
+    }
+    deleted += d;
+  };
+  const auto t0 = Clock::now();
+  std::vector<std::thread> helpers;
+  for (int i = 1; i < threads; ++i) helpers.emplace_back(work);
+  work();
+  for (std::thread& t : helpers) t.join();
   const double ms = msSince(t0);
   ::close(fd);
   return ms;

@@ -1,14 +1,17 @@
-// Benchmark: the print run itself on a real terminal. The program
-// (runQuilldoc) runs on a pty with the ncursesw backend, its screen drawn by
-// ncurses into the pty (a thread reads the other side, as a terminal
-// emulator would), and prints 9,999 letters (the most a run asks for) of the
-// print benchmark's form to a file: the print run's own loop, with its look
-// at the keyboard for Esc and the letters passing over the screen. Keys are
-// handed to the program's waits from a script; every look at the keyboard
-// between letters is the backend's own (a poll of the pty). The run is
-// timed from the Enter that accepts the file name to the main menu's next
-// wait, in turns with the floor (the same bytes written in 256 KB chunks)
-// and with the same run on the headless terminal, best of five each.
+// Benchmark: the print run itself on a real terminal, as the user waits for
+// it. The program (runQuilldoc) runs on a pty with the ncursesw backend, its
+// screen drawn by ncurses into the pty (a thread reads the other side, as a
+// terminal emulator would), and prints 100,000 letters of the print
+// benchmark's form to a file: the print run's own loop, with its look at the
+// keyboard for Esc and the letters passing over the screen. Keys are handed
+// to the program's waits from a script; every look at the keyboard between
+// letters is the backend's own (a poll of the pty), and every frame of an
+// exploding window is held on the pty as long as the program holds it (the
+// terminal's own hold: a poll that no key ends). The run is timed from the
+// Enter that accepts the file name to the main menu's next wait, in turns
+// with the floor (the same bytes written in 256 KB chunks), with the same
+// run without the window animation (XPLODE off) and on the headless
+// terminal (no terminal, no hold), best of five each.
 //
 //   bench_print_pty <letters-table.dbf> <work-dir>
 #include <pty.h>
@@ -38,11 +41,11 @@ namespace {
 
 using namespace qd::bench;
 
-constexpr int kLetters = 9999;
+constexpr int kLetters = 100000;
 constexpr int kTurns = 5;
 
-// The keys of one run: output to a file, the form selected, Print, 9999
-// letters, the proposed file name, then Quit.
+// The keys of one run: output to a file, the form selected, Print, every
+// letter, the proposed file name, then Quit.
 struct Script {
   std::deque<int> keys;
   std::size_t startAt = 0, endAt = 0;  // the keys whose wait starts / ends the timing
@@ -82,6 +85,8 @@ class ScriptedKeys : public qd::Terminal {
     return k;
   }
   bool hasColors() const override { return real_.hasColors(); }
+  // The frames of an animation stay on view as the real terminal keeps them.
+  void hold(int ms) override { real_.hold(ms); }
   // QD_BENCH_LOOK_EVERY_LETTER=1: the keyboard looked at after every letter,
   // as the print run did before, for comparison.
   int keyLookIntervalMs() const noexcept override { return everyLetter_ ? 0 : real_.keyLookIntervalMs(); }
@@ -131,7 +136,7 @@ int main(int argc, char** argv) {
       drawn += n;
     }
   });
-  double ptyMs = 1e300, headlessMs = 1e300, floorMs = 1e300;
+  double ptyMs = 1e300, stillMs = 1e300, headlessMs = 1e300, floorMs = 1e300;
   long long bytes = 0, drawnPerRun = 0;
   bool ok = true;
   {
@@ -142,12 +147,16 @@ int main(int argc, char** argv) {
     o.handleSignals = false;
     qd::NcursesTerminal tty(o);
     for (int turn = 0; turn < kTurns; ++turn) {
-      for (bool onPty : {true, false}) {
+      // On the pty with the windows exploding (the program's default), on
+      // the pty without, and headless.
+      for (int way = 0; way < 3; ++way) {
+        const bool onPty = way < 2, exploding = way == 0;
         std::remove("QUILLDOC.PRN");
         ::sync();
         qd::HeadlessTerminal headless;
         ScriptedKeys keys(onPty ? static_cast<qd::Terminal&>(tty) : headless, runScript(), onPty);
         qd::Runtime rt(keys, "/dev/null");
+        if (!exploding) rt.vars.declarePublic("XPLODE") = qd::Value::logic(false);
         const long long before = drawn;
         std::string farewell;
         const int code = qd::runQuilldoc(rt, {table}, &farewell);
@@ -158,8 +167,9 @@ int main(int argc, char** argv) {
           if (!onPty)
             for (int r = 0; r < qd::kRows; ++r) std::fprintf(stderr, "%2d|%s\n", r, headless.shown().rowText(r).c_str());
         }
-        (onPty ? ptyMs : headlessMs) = std::min(onPty ? ptyMs : headlessMs, keys.ms());
-        if (onPty) drawnPerRun = drawn - before;
+        double& best = way == 0 ? ptyMs : way == 1 ? stillMs : headlessMs;
+        best = std::min(best, keys.ms());
+        if (way == 0) drawnPerRun = drawn - before;
         bytes = fileSize("QUILLDOC.PRN");
       }
       ::sync();
@@ -173,8 +183,10 @@ int main(int argc, char** argv) {
   std::printf("print    %d letters of the print benchmark's form to a file (%lld bytes), best of %d\n", kLetters,
               bytes, kTurns);
   std::printf("floor    the same bytes written        %9.1f ms\n", floorMs);
-  std::printf("pty      the print run, ncursesw       %9.1f ms  %.2fx the floor (goal <= 2x), %lld bytes drawn\n",
-              ptyMs, ptyMs / floorMs, drawnPerRun);
+  std::printf("pty      the print run, ncursesw       %9.1f ms  %.2fx the floor (goal <= 2x), %lld bytes drawn%s\n",
+              ptyMs, ptyMs / floorMs, drawnPerRun, ptyMs / floorMs > 2.0 ? "  MISSED" : "");
+  std::printf("still    the same, windows not exploding %7.1f ms  %.2fx the floor; the animation %.1f ms\n", stillMs,
+              stillMs / floorMs, ptyMs - stillMs);
   std::printf("headless the print run, no terminal    %9.1f ms  %.2fx the floor\n", headlessMs, headlessMs / floorMs);
   std::remove("QUILLDOC.PRN");
   if (!ok) {
