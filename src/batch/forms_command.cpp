@@ -15,6 +15,7 @@
 #include "batch/output_file.h"
 #include "platform/core/text_encoding.h"
 #include "forms/form_store.h"
+#include "forms/imported_text.h"
 #include "platform/files/files.h"
 #include "platform/value/text.h"
 
@@ -39,10 +40,10 @@ std::uint32_t requireForm(Table& lib, std::string_view description) {
 }
 
 // A text file read whole ("-": standard input; a pipe or a device such as
-// a shell's <(...) is read as it comes), cut at a Ctrl-Z as the screen's
-// import cuts it (the memo file could not keep one either), in the encoding
-// textIn reads it in. A directory is refused by name.
-std::string readImport(const std::string& name, const ParsedArgs& args) {
+// a shell's <(...) is read as it comes), in the encoding textIn reads it in,
+// made a form as the screen's import makes it: cut at a Ctrl-Z (said on
+// standard error), line ends made CR LF. A directory is refused by name.
+std::string readImport(const std::string& name, const ParsedArgs& args, CommandIo& io) {
   std::string bytes;
   std::error_code ec;
   const auto kind = std::filesystem::status(name, ec).type();
@@ -57,9 +58,12 @@ std::string readImport(const std::string& name, const ParsedArgs& args) {
   } else {
     bytes = readTextFile(name);
   }
-  std::string text = textIn(args, bytes);
-  if (const auto eof = text.find('\x1A'); eof != std::string::npos) text.resize(eof);
-  return text;
+  ImportedText imported = importedFormText(textIn(args, bytes));
+  if (imported.leftOut > 0)
+    io.err << io.who << (name == "-" ? std::string("standard input") : name)
+           << ": the import stopped at a Ctrl-Z (the end mark of a DOS text file) after " << imported.cutAt
+           << " characters; the " << imported.leftOut << " characters after it were left out\n";
+  return std::move(imported.text);
 }
 
 }  // namespace
@@ -95,7 +99,7 @@ int runForms(const ParsedArgs& args, CommandIo& io) {
   if (action == "import") {
     expectOperands(args, 3, "forms import DESCRIPTION FILE");
     const std::string description = newDescription(operand(1));
-    const std::string text = readImport(args.operands[2], args);
+    const std::string text = readImport(args.operands[2], args, io);
     Table& lib = session.openFormLibrary(OpenMode::ReadWrite, /*create=*/true);
     const int descript = lib.fieldIndex("DESCRIPT"), memo = lib.fieldIndex("MEMO_ORIG");
     if (const auto recno = findForm(lib, description)) {

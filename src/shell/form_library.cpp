@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "forms/imported_text.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/core/cp437_text.h"
@@ -34,7 +35,8 @@ void reselectData(Runtime& rt, const FormlState& st) { rt.areas.selectAlias(st.d
 
 // The text file import of Create new Form: the file name prompt, the file
 // pick list for a blank name or a wildcard pattern, the first 4000
-// characters of the file up to a Ctrl-Z (a message says where it stopped).
+// characters of the file up to a Ctrl-Z (a message says where it stopped),
+// its line ends made CR LF.
 // A file in UTF-8, as today's editors write it, is turned into code page
 // 437 first, with the substitutes typed text gets for characters without a
 // glyph. "" when nothing is imported.
@@ -51,17 +53,14 @@ std::string importTextFile(Runtime& rt) {
   std::string text;
   underErrorPolicy(rt, [&] { text = readTextFile(name); });
   if (isUtf8Text(text)) text = utf8TextToCp437(text);
-  // A DOS text file ends at its Ctrl-Z; the memo file could not keep one
-  // either (it ends a memo there), so what follows would be lost on saving.
-  if (const auto eof = text.find('\x1A'); eof != std::string::npos) {
-    const std::size_t after = text.size() - eof - 1;
-    text.resize(eof);
-    if (after > 0) {
-      msg(rt, {"The import stopped at a Ctrl-Z (the end mark of a DOS text file)",
-               "after " + std::to_string(eof) + " characters; the " + std::to_string(after) +
-                   " characters after it were left out."});
-    }
+  // Cut at a Ctrl-Z, line ends made CR LF.
+  ImportedText imported = importedFormText(text);
+  if (imported.leftOut > 0) {
+    msg(rt, {"The import stopped at a Ctrl-Z (the end mark of a DOS text file)",
+             "after " + std::to_string(imported.cutAt) + " characters; the " + std::to_string(imported.leftOut) +
+                 " characters after it were left out."});
   }
+  text = std::move(imported.text);
   if (text.size() > kImportLimit) text.resize(kImportLimit);
   return text;
 }

@@ -347,6 +347,25 @@ TEST_F(BatchE2E, FormsImportReadsAUtf8FileAsTheScreensImportDoes) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(quilldoc({"forms", "show", "IMPORTED"}).out, stored);
   }
+  // Line ends become the library's CR LF whatever wrote the file; a Ctrl-Z
+  // ends it, and the command says so when something came after it.
+  struct LineEnds {
+    std::string file, stored, said;
+  } lineEnds[] = {
+      {"Dear sir,\nThanks.\n", "Dear sir,\r\nThanks.\r\n", ""},
+      {"Mac\rlines\r", "Mac\r\nlines\r\n", ""},
+      {"DOS\r\nlines\r\n\x1A", "DOS\r\nlines\r\n", ""},
+      {"Kept\n\x1Alost\n", "Kept\r\n",
+       "quilldoc forms: ends.txt: the import stopped at a Ctrl-Z (the end mark of a DOS text file) after 5 "
+       "characters; the 5 characters after it were left out\n"},
+  };
+  for (const LineEnds& c : lineEnds) {
+    std::ofstream("ends.txt", std::ios::binary) << c.file;
+    const auto r = quilldoc({"forms", "import", "ENDS", "ends.txt", "--force"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, c.said);
+    EXPECT_EQ(quilldoc({"forms", "show", "ENDS"}).out, c.stored);
+  }
   // A pipe (what a shell's <(...) gives) is read as it comes; a directory
   // is named as one, not as a missing file.
   ASSERT_EQ(::mkfifo("pipe", 0600), 0);

@@ -207,6 +207,17 @@ TEST_F(FormLibraryTest, ImportStopsAtTheCtrlZThatEndsADosTextFile) {
   EXPECT_TRUE(term.sawText("after 20 characters; the 20 characters after it were left out."));
 }
 
+TEST_F(FormLibraryTest, ImportMakesLinuxAndOldMacLineEndsTheLibrarysCrLf) {
+  std::ofstream("UNIX.TXT", std::ios::binary) << "Dear sir,\nThanks.\rYours,\r\nAnna\n";
+  keys({'C', Enter, Enter, 'Y'});
+  typeText("unix.txt");
+  keys({Enter, F10, 'Q', ' '});
+  ASSERT_EQ(run({"CUSTOMER"}).code, 0);
+  const auto forms = storedForms();
+  ASSERT_EQ(forms.size(), 1u);
+  EXPECT_EQ(forms[0].text, "Dear sir,\r\nThanks.\r\nYours,\r\nAnna\r\n");
+}
+
 TEST_F(FormLibraryTest, EscAtTheDescriptionGivesUpTheNewForm) {
   typeText("c");
   typeText("half typed");
