@@ -4,6 +4,7 @@
 // itself is runQuilldoc. The
 // terminal is put back as it was on every way out, and what the program must
 // still say (the usage line, the error that ended it) is printed after that.
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
@@ -41,8 +42,10 @@ int main(int argc, char** argv) {
   }
 
   // quilldoc print|count|forms|queries ...: a batch command, no screen.
-  if (!args.empty() && qd::batch::isCommand(args.front()))
-    return qd::batch::runCommand(args, std::cout, std::cerr, ::isatty(2) == 1);
+  if (!args.empty() && qd::batch::isCommand(args.front())) {
+    std::setlocale(LC_CTYPE, "");  // the terminal's character set, for messages
+    return qd::batch::runCommand(args, std::cout, std::cerr, qd::batch::standardTerminals());
+  }
 
   const qd::CommandLine cl = qd::parseCommandLine(args);
   if (cl.action == qd::CommandLine::Action::Help) {

@@ -2,6 +2,9 @@
 // place where failures become messages and exit statuses.
 #include "batch/batch.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <ostream>
@@ -208,6 +211,10 @@ const Command* findCommand(std::string_view word) {
 
 }  // namespace
 
+void say(CommandIo& io, std::string_view message) {
+  io.err << io.who << printableMessage(message, io.charset) << '\n';
+}
+
 void expectOperands(const ParsedArgs& args, std::size_t count, const char* what) {
   if (args.operands.size() < count) throw UsageError(std::string("missing operand: ") + what);
   if (args.operands.size() > count)
@@ -241,7 +248,7 @@ std::optional<int> codePageOption(const ParsedArgs& args) {
 }
 
 void sayOpenNotice(const Table& table, CommandIo& io) {
-  if (const std::string& notice = table.openNotice(); !notice.empty()) io.err << io.who << notice << '\n';
+  if (const std::string& notice = table.openNotice(); !notice.empty()) say(io, notice);
 }
 
 std::string textIn(const ParsedArgs& args, std::string_view bytes) {
@@ -262,39 +269,48 @@ namespace {
 
 int runGuarded(const Command& c, const std::vector<std::string>& args, CommandIo& io) {
   std::ostream& out = io.out;
-  std::ostream& err = io.err;
-  const std::string& who = io.who;
   try {
     const ParsedArgs parsed = parseArgs(std::vector<std::string>(args.begin() + 1, args.end()), c.options);
     const int code = parsed.has("help") ? (out << c.help, kExitDone) : c.run(parsed, io);
     out.flush();
     if (!out) {
-      err << who << "standard output: write error\n";
+      say(io, "standard output: write error");
       return kExitFailure;
     }
     return code;
   } catch (const UsageError& e) {
-    err << who << e.what() << "\nTry 'quilldoc " << c.name << " --help' for more information.\n";
+    say(io, e.what());
+    io.err << "Try 'quilldoc " << c.name << " --help' for more information.\n";
     return kExitUsage;
   } catch (const CommandFailure& e) {
-    err << who << e.what() << '\n';
+    say(io, e.what());
   } catch (const RuntimeError& e) {
-    err << who << describeError(e) << '\n';
+    say(io, describeError(e));
   } catch (const std::exception& e) {  // out of memory, a file system error
-    err << who << e.what() << '\n';
+    say(io, e.what());
   }
   return kExitFailure;
 }
 
 }  // namespace
 
-int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal) {
+Terminals standardTerminals() {
+  Terminals t;
+  t.out = ::isatty(STDOUT_FILENO) == 1;
+  t.err = ::isatty(STDERR_FILENO) == 1;
+  struct stat out {}, err {};
+  t.same = t.out && t.err && ::fstat(STDOUT_FILENO, &out) == 0 && ::fstat(STDERR_FILENO, &err) == 0 &&
+           out.st_rdev == err.st_rdev;
+  return t;
+}
+
+int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const Terminals& terminals) {
   const Command* c = args.empty() ? nullptr : findCommand(args[0]);
   if (!c) return kExitUsage;
   // Outlives the messages: a signal that stopped the run ends the program
   // once its message is out.
   RunSignals signals;
-  CommandIo io{out, err, errIsTerminal, "quilldoc " + std::string(c->name) + ": ", signals};
+  CommandIo io{out, err, terminals.err, terminals.out, terminals.same, "quilldoc " + std::string(c->name) + ": ", signals};
   const int code = runGuarded(*c, args, io);
   if (code == kExitDone) signals.workDone();
   return code;

@@ -15,10 +15,19 @@ namespace qd::batch {
 // True when `word` names a batch command.
 bool isCommand(std::string_view word);
 
+// Which of standard output and error are terminals.
+struct Terminals {
+  bool err = false;   // a progress bar may be drawn there
+  bool out = false;   // text from files is shown escaped, in the terminal's set
+  bool same = false;  // both are the one terminal: no bar over the letters
+};
+// Those of this process (descriptors 1 and 2).
+Terminals standardTerminals();
+
 // Runs `quilldoc ARGS...` where args[0] names a batch command; results go to
 // `out`, messages (each "quilldoc COMMAND: ...") and the progress bar to
 // `err`. Returns the exit status: 0 done, 1 failed, 2 a usage error.
-int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal);
+int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const Terminals& terminals);
 
 // The lines of `quilldoc --help` that list the commands.
 std::string commandsSummary();

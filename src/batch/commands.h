@@ -5,10 +5,12 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/options.h"
 #include "batch/run_signals.h"
+#include "platform/core/terminal_charset.h"
 #include "platform/core/text_encoding.h"
 
 namespace qd {
@@ -21,9 +23,17 @@ struct CommandIo {
   std::ostream& out;  // results
   std::ostream& err;  // progress and messages
   bool errIsTerminal = false;  // a progress bar may be drawn on err
+  bool outIsTerminal = false;  // text from files on out is made safe to show
+  bool sameTerminal = false;   // out and err are the one terminal
   std::string who;             // "quilldoc COMMAND: ", the start of a message
   RunSignals& signals;         // what SIGINT, SIGTERM and SIGHUP do meanwhile
+  TerminalCharset charset = localeCharset();  // what the user's terminal shows
 };
+
+// Writes "quilldoc COMMAND: " and the message as a line on err, its text
+// from files or the command line made printable (no control byte reaches
+// the terminal raw; CP437 and UTF-8 shown in the terminal's set).
+void say(CommandIo& io, std::string_view message);
 
 // What the table layer said when it opened `table` (a file holding fewer
 // records than its header counts), as a message on err; nothing when it

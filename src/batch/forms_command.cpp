@@ -13,6 +13,7 @@
 #include "batch/batch_session.h"
 #include "batch/commands.h"
 #include "batch/output_file.h"
+#include "batch/terminal_output.h"
 #include "platform/core/text_encoding.h"
 #include "forms/form_store.h"
 #include "forms/imported_text.h"
@@ -60,9 +61,10 @@ std::string readImport(const std::string& name, const ParsedArgs& args, CommandI
   }
   ImportedText imported = importedFormText(textIn(args, bytes));
   if (imported.leftOut > 0)
-    io.err << io.who << (name == "-" ? std::string("standard input") : name)
-           << ": the import stopped at a Ctrl-Z (the end mark of a DOS text file) after " << imported.cutAt
-           << " characters; the " << imported.leftOut << " characters after it were left out\n";
+    say(io, (name == "-" ? std::string("standard input") : name) +
+                ": the import stopped at a Ctrl-Z (the end mark of a DOS text file) after " +
+                std::to_string(imported.cutAt) + " characters; the " + std::to_string(imported.leftOut) +
+                " characters after it were left out");
   return std::move(imported.text);
 }
 
@@ -80,7 +82,9 @@ int runForms(const ParsedArgs& args, CommandIo& io) {
     expectOperands(args, 1, "forms list");
     Table& lib = session.openFormLibrary(OpenMode::ReadOnly);
     for (const FormEntry& e : formEntries(lib)) {
-      if (!e.deleted) io.out << encodeText(enc, trailingTrimmed(e.description)) << '\n';
+      if (e.deleted) continue;
+      const std::string d = trailingTrimmed(e.description);
+      io.out << (io.outIsTerminal ? terminalText(d, io.charset) : encodeText(enc, d)) << '\n';
     }
     return kExitDone;
   }
@@ -89,7 +93,10 @@ int runForms(const ParsedArgs& args, CommandIo& io) {
     expectOperands(args, show ? 2 : 3, show ? "forms show DESCRIPTION" : "forms export DESCRIPTION FILE");
     Table& lib = session.openFormLibrary(OpenMode::ReadOnly);
     lib.goTo(requireForm(lib, operand(1)));
-    const std::string text = encodeText(enc, formTextOf(lib));
+    // Shown on a terminal, safe and in its character set; otherwise (a pipe,
+    // a file, export) byte for byte in the encoding asked for.
+    const std::string text = show && io.outIsTerminal ? terminalText(formTextOf(lib), io.charset)
+                                                      : encodeText(enc, formTextOf(lib));
     io.out.flush();
     TextOutput output(show ? "-" : args.operands[2], force, session.rt());
     output.write(text);

@@ -18,6 +18,7 @@
 #include "batch/progress_bar.h"
 #include "batch/record_list.h"
 #include "batch/selection.h"
+#include "batch/terminal_output.h"
 #include "forms/form_store.h"
 #include "platform/core/cp437.h"
 #include "platform/core/text_encoding.h"
@@ -107,7 +108,7 @@ PrintOptions readOptions(const ParsedArgs& args) {
 
 // Where the letters go: a file or standard output, or the printer's job.
 // A run that does not finish leaves no file and cancels its job.
-std::unique_ptr<printing::LetterSink> openSink(const PrintOptions& o, Runtime& rt) {
+std::unique_ptr<printing::LetterSink> openSink(const PrintOptions& o, Runtime& rt, const CommandIo& io) {
   if (o.toPrinter) {
     if (!rt.printer.ready()) {
       const std::string& d = rt.printer.destination();
@@ -121,6 +122,9 @@ std::unique_ptr<printing::LetterSink> openSink(const PrintOptions& o, Runtime& r
     return printing::makePrinterSink(rt.printer);
   }
   const std::string path = checkedOutputPath(rt, o.output, o.force);
+  // Letters on a terminal are shown, not sent byte for byte.
+  if (path == "-" && io.outIsTerminal && o.format == printing::LetterFormat::Text)
+    return makeTerminalLetterSink(io.charset);
   try {
     if (o.format == printing::LetterFormat::Pdf) return printing::makePdfFileSink(path, o.page);
     return printing::makeTextFileSink(path, o.encoding);
@@ -208,7 +212,9 @@ int runPrint(const ParsedArgs& args, CommandIo& io) {
     return kExitDone;
   }
 
-  const bool showProgress = io.errIsTerminal && !o.quiet;
+  // No bar drawn over letters shown on the same terminal.
+  const bool lettersOnTerminal = io.sameTerminal && !o.toPrinter && o.output == "-";
+  const bool showProgress = io.errIsTerminal && !o.quiet && !lettersOnTerminal;
   std::uint64_t total = 0;
   if (showProgress) {
     try {
@@ -220,16 +226,16 @@ int runPrint(const ParsedArgs& args, CommandIo& io) {
   // A job on a printer is cancelled, not left half printed: the run stops
   // between two letters. A file's temporary is removed by the signal itself.
   if (o.toPrinter) io.signals.stopBetweenLetters();
-  const std::unique_ptr<printing::LetterSink> sink = openSink(o, rt);
+  const std::unique_ptr<printing::LetterSink> sink = openSink(o, rt, io);
   SinkGuard guard(*sink);
   if (const auto* pdfSink = dynamic_cast<const printing::PdfSink*>(sink.get())) {
-    if (const std::string w = legibilityWarning(pdfSink->layout(), o.width, o.page); !w.empty()) io.err << io.who << w << '\n';
+    if (const std::string w = legibilityWarning(pdfSink->layout(), o.width, o.page); !w.empty()) say(io, w);
   }
   ProgressBar bar(io.err, showProgress, total);
   // UTF-8 and PDF output get the original characters of a table in another
   // code page.
-  const bool keepOriginals =
-      !o.toPrinter && (o.encoding == TextEncoding::Utf8 || o.format == printing::LetterFormat::Pdf);
+  const bool keepOriginals = !o.toPrinter && (o.encoding == TextEncoding::Utf8 || o.format == printing::LetterFormat::Pdf ||
+                                              (io.outIsTerminal && o.output == "-"));
   printing::LetterSource letters(rt, form, o.width, keepOriginals);
   while (next()) {
     if (io.signals.interrupted()) throw CommandFailure("interrupted");

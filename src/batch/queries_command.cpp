@@ -8,6 +8,7 @@
 #include "batch/batch_session.h"
 #include "batch/commands.h"
 #include "batch/selection.h"
+#include "batch/terminal_output.h"
 #include "platform/core/text_encoding.h"
 #include "query/condition_text.h"
 
@@ -19,18 +20,22 @@ int runQueries(const ParsedArgs& args, CommandIo& io) {
   const std::string& action = args.operands[1];
   const TextEncoding enc = encodingOption(args);
   auto operand = [&](std::size_t i) { return textIn(args, args.operands[i]); };
+  // On a terminal safe and in its character set; otherwise in the encoding.
+  auto shown = [&](std::string_view cp437) {
+    return io.outIsTerminal ? terminalText(cp437, io.charset) : encodeText(enc, cp437);
+  };
   BatchSession session;
   session.openDataTable(args.operands[0], codePageOption(args));
 
   if (action == "list") {
     expectOperands(args, 2, "queries TABLE list");
     for (const SavedQuery& q : liveSavedQueries(session))
-      io.out << encodeText(enc, trimBlanks(q.description)) << '\t' << encodeText(enc, trimBlanks(q.text)) << '\n';
+      io.out << shown(trimBlanks(q.description)) << '\t' << shown(trimBlanks(q.text)) << '\n';
     return kExitDone;
   }
   if (action == "show") {
     expectOperands(args, 3, "queries TABLE show DESCRIPTION");
-    io.out << encodeText(enc, trimBlanks(findSavedQuery(session, operand(2)).text)) << '\n';
+    io.out << shown(trimBlanks(findSavedQuery(session, operand(2)).text)) << '\n';
     return kExitDone;
   }
   if (action == "delete") {

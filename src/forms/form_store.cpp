@@ -56,7 +56,7 @@ std::optional<std::string> storedDescription(std::string_view description) {
 }
 
 bool descriptionMatches(std::string_view stored, std::string_view description) {
-  return equalIgnoringCase(trimBlanks(stored), trimBlanks(description));
+  return equalIgnoringLetterCase(trimBlanks(stored), trimBlanks(description));
 }
 
 std::optional<std::uint32_t> findForm(Table& lib, std::string_view description) {

@@ -46,7 +46,8 @@ std::string formTextOf(const Table& lib);
 std::optional<std::string> storedDescription(std::string_view description);
 
 // Whether a stored description names the form `description`: both with
-// surrounding blanks removed, letters compared without regard to case.
+// surrounding blanks removed, letters (accented ones too) compared without
+// regard to case.
 bool descriptionMatches(std::string_view stored, std::string_view description);
 
 // The record number of the first form, in record order and not deleted,

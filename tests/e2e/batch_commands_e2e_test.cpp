@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "forms/form_store.h"
+#include "platform/core/terminal_charset.h"
 #include "platform/value/text.h"
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,6 +24,7 @@
 #include "shell/shell_fixture.h"
 #include "support/cups_test_server.h"
 #include "support/data_table_guard.h"
+#include "support/pty_run.h"
 #include "support/run_binary.h"
 #include "support/required_tool.h"
 
@@ -275,6 +277,44 @@ TEST_F(BatchE2E, AWriteBlockedOnAFullPipeDoesNotHoldOffTheSignal) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   }
   ::close(out[0]);
+}
+
+// Text from files on a terminal: escaped and in the terminal's character
+// set (UTF-8 here); to a pipe byte for byte. Messages are escaped always.
+// Descriptions match without regard to case, accented letters too.
+TEST_F(BatchE2E, TextFromFilesNeverReachesTheTerminalRaw) {
+  const std::string text = "Dear \x1B[2J\x81" "ber \xAE" "CITY\xAF,\r\nline two";
+  makeForms({{"\x1B]2;PWN\x07 NOTICE", "x"}, {"GR\x9ASSE", text}});
+  auto onTerminal = [&](std::vector<std::string> args, bool errToo = false) {
+    return test::runOnTerminal(kQuilldoc, args, errToo);
+  };
+  const auto list = onTerminal({"forms", "list"});
+  EXPECT_EQ(list.code, 0) << list.err;
+  EXPECT_EQ(list.terminal, "\\x1B]2;PWN\\x07 NOTICE\nGR\xC3\x9CSSE\n");
+  EXPECT_EQ(quilldoc({"forms", "list"}).out, "\x1B]2;PWN\x07 NOTICE\nGR\x9ASSE\n") << "a pipe gets the bytes";
+
+  const auto show = onTerminal({"forms", "show", "gr\xC3\xBCsse"});  // typed in small letters, in UTF-8
+  EXPECT_EQ(show.code, 0) << show.err;
+  EXPECT_EQ(show.terminal, "Dear \\x1B[2J\xC3\xBC" "ber \xC2\xAB" "CITY\xC2\xBB,\nline two");
+  EXPECT_EQ(quilldoc({"forms", "show", "GR\xC3\x9CSSE"}).out, text);
+
+  const auto missing = quilldoc({"forms", "show", "\x1B[31mRED"});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_EQ(missing.err, "quilldoc forms: FORM.DBF: no form '\\x1B[31mRED'\n");
+
+  // Letters: the terminal gets them shown, with no progress bar drawn over
+  // them when standard error is the same terminal; a pipe gets the bytes.
+  const std::vector<std::string> print = {"print", "CUSTOMER", "--form", "grüsse", "--records", "1-2"};
+  const auto piped = quilldoc(print);
+  ASSERT_EQ(piped.code, 0) << piped.err;
+  ASSERT_NE(piped.out.find("\x1B[2J"), std::string::npos);
+  std::string lines = piped.out;
+  for (std::size_t at; (at = lines.find("\r\n")) != std::string::npos;) lines.erase(at, 1);
+  const auto shown = onTerminal(print, /*errToo=*/true);
+  EXPECT_EQ(shown.code, 0);
+  EXPECT_EQ(shown.terminal, printableText(lines, TerminalCharset{}));
+  EXPECT_EQ(shown.terminal.find('\x1B'), std::string::npos);
+  EXPECT_EQ(shown.terminal.find("letters"), std::string::npos) << "no progress bar";
 }
 
 TEST_F(BatchE2E, CountIsTheQueryBuildersCount) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/core/cp437.h"
 #include "platform/core/cp437_text.h"
@@ -88,6 +89,63 @@ std::string printableText(std::string_view cp437, const TerminalCharset& charset
       const int byte = charset.byteOf(cp437ToUnicode(b));
       out.push_back(byte >= 0xA0 ? static_cast<char>(byte) : '?');
     }
+  }
+  return out;
+}
+
+namespace {
+
+// The code point of the well-formed UTF-8 sequence of two to four bytes at
+// the start of `s`, and its length; length 0 when there is none.
+std::pair<char32_t, std::size_t> utf8At(std::string_view s) noexcept {
+  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char lead = b(0);
+  const std::size_t n = lead > 0xF4 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (n == 0 || s.size() < n) return {0, 0};
+  char32_t cp = lead & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
+  for (std::size_t i = 1; i < n; ++i) {
+    if ((b(i) & 0xC0) != 0x80) return {0, 0};
+    cp = (cp << 6) | (b(i) & 0x3F);
+  }
+  const char32_t least = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, 0};
+  return {cp, n};
+}
+
+void appendShown(std::string& out, char32_t cp, const TerminalCharset& charset) {
+  if (charset.utf8) {
+    appendUtf8(out, cp);
+    return;
+  }
+  const int byte = charset.byteOf(cp);
+  out.push_back(byte >= 0xA0 ? static_cast<char>(byte) : '?');
+}
+
+}  // namespace
+
+std::string printableMessage(std::string_view bytes, const TerminalCharset& charset) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) {
+      out += printableText(bytes.substr(i, 1), charset);
+      ++i;
+      continue;
+    }
+    if (const auto [cp, n] = utf8At(bytes.substr(i)); n > 0) {
+      if (cp < 0xA0) {  // a C1 control
+        char esc[8];
+        std::snprintf(esc, sizeof esc, "\\u%04X", static_cast<unsigned>(cp));
+        out += esc;
+      } else {
+        appendShown(out, cp, charset);
+      }
+      i += n;
+      continue;
+    }
+    appendShown(out, cp437ToUnicode(b), charset);
+    ++i;
   }
   return out;
 }

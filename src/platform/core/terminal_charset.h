@@ -40,4 +40,11 @@ TerminalCharset localeCharset();
 // terminal's set never occur either.
 std::string printableText(std::string_view cp437, const TerminalCharset& charset);
 
+// The same for a message that mixes words given on the command line or in
+// the environment (UTF-8, as the locale gives them) with text read from
+// files (CP437): a well-formed UTF-8 sequence is its character, any other
+// byte above 127 its CP437 glyph; control bytes, C1 characters included,
+// are shown as escapes (\xNN, \u00NN).
+std::string printableMessage(std::string_view bytes, const TerminalCharset& charset);
+
 }  // namespace qd

@@ -1,9 +1,11 @@
 // Texts the xBase way: comparisons, trims, case, SOUNDEX, AT, STRTRAN.
 #include "platform/value/text.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace qd {
 
@@ -67,6 +69,29 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) noexcept {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (upperChar(a[i]) != upperChar(b[i])) return false;
+  return true;
+}
+
+namespace {
+
+// Each CP437 byte's capital: A-Z, and the accented letters that have both
+// forms in the code page (Ç ç, Ü ü, É é, Ä ä, Å å, Æ æ, Ö ö, Ñ ñ).
+constexpr std::array<unsigned char, 256> kCapitals = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c);
+  for (int c = 'a'; c <= 'z'; ++c) t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c - 32);
+  constexpr std::pair<int, int> accented[] = {{0x87, 0x80}, {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E},
+                                              {0x86, 0x8F}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}};
+  for (const auto& [small, capital] : accented) t[static_cast<std::size_t>(small)] = static_cast<unsigned char>(capital);
+  return t;
+}();
+
+}  // namespace
+
+bool equalIgnoringLetterCase(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (kCapitals[static_cast<unsigned char>(a[i])] != kCapitals[static_cast<unsigned char>(b[i])]) return false;
   return true;
 }
 

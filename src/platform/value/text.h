@@ -51,6 +51,10 @@ inline int upperKey(int c) noexcept { return (c >= 'a' && c <= 'z') ? c - 32 : c
 
 // The same text but for the case of ASCII letters (file and alias names).
 bool equalIgnoringCase(std::string_view a, std::string_view b) noexcept;
+// The same CP437 text but for the case of its letters, the accented ones
+// that have both forms in the code page included (é and É, ü and Ü): a
+// description a user gives names the form however he types it.
+bool equalIgnoringLetterCase(std::string_view a, std::string_view b) noexcept;
 
 // SOUNDEX(): a letter and 3 digits ("0000" without letters); only ASCII
 // letters count, H W Y and vowels code 0 and separate equal codes.
