@@ -64,7 +64,10 @@ const std::vector<Command>& commands() {
        "      --orientation O   auto (default), portrait or landscape; auto turns\n"
        "                        the page when the font would be under 8 pt\n"
        "      --printer[=DEST]  print to the CUPS destination DEST (default:\n"
-       "                        QUILLDOC_PRINTER, else your CUPS default)\n"
+       "                        QUILLDOC_PRINTER, else your CUPS default); a\n"
+       "                        queue with a driver gets the letters as PDF, a\n"
+       "                        page per letter, laid out by the page options\n"
+       "      --raw             send the printer plain text even so\n"
        "      --encoding ENC    cp437 (default) or utf-8, for file output and\n"
        "                        the description and expression given (without\n"
        "                        it, a text given in UTF-8 is read as UTF-8)\n"
@@ -82,6 +85,7 @@ const std::vector<Command>& commands() {
         {"start", Arg::Required, 0}, {"limit", Arg::Required, 0}, {"width", Arg::Required, 0},
         {"output", Arg::Required, 'o'}, {"printer", Arg::Optional, 0}, kEncodingOption, kForceOption, kCodePageOption,
         kFormatOption, kPaperOption, kMarginsOption, kOrientationOption, {"each", Arg::Required, 0},
+        {"raw", Arg::None, 0},
         {"dry-run", Arg::None, 'n'}, {"quiet", Arg::None, 'q'}, kThreadsOption},
        runPrint},
       {"mail", "mail TABLE --form D --to EXPR --subject TEXT --from ADDRESS [OPTION]...",

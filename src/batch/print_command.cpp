@@ -56,6 +56,7 @@ struct PrintOptions {
   printing::LetterFormat format = printing::LetterFormat::Text;
   std::optional<std::string> each;  // --each TEMPLATE (CP437)
   pdf::PageSetup page;  // for PDF
+  bool rawText = false;  // --raw: the printer gets text whatever its queue
   bool force = false;
   bool dryRun = false;
   bool quiet = false;
@@ -80,6 +81,8 @@ PrintOptions readOptions(const ParsedArgs& args) {
   if (args.has("width")) o.width = static_cast<int>(numberOption(args, "width", 5, 254));
   o.toPrinter = args.has("printer");
   o.printer = args.value("printer");
+  if (args.has("raw") && !o.toPrinter) throw UsageError("--raw is for the printer (--printer)");
+  o.rawText = args.has("raw");
   if (args.has("each")) {
     if (o.toPrinter || args.has("output")) throw UsageError("give --each or --output/--printer, not both");
     if (args.has(kFormatOption.name)) throw UsageError("--each takes each file's format from its extension");
@@ -119,6 +122,7 @@ std::unique_ptr<printing::LetterSink> openSink(const PrintOptions& o, Runtime& r
       const bool fileMeant = !d.empty() && d.front() == '/' && why.find("not a printer device") != std::string::npos;
       throw CommandFailure(named + ": " + why + (fileMeant ? " (letters go to a file with --output FILE)" : ""));
     }
+    rt.printer.setPageSetup(o.page, o.rawText);
     return printing::makePrinterSink(rt.printer);
   }
   const std::string path = checkedOutputPath(rt, o.output, o.force);

@@ -158,6 +158,10 @@ class PrintRun {
   // screen either way.
   bool startOutput() {
     if (st_.toPrinter()) {
+      // A CUPS queue with a driver gets a PDF on the system's paper, unless
+      // QUILLDOC_PRINT_RAW=1 asks for text.
+      const char* raw = std::getenv("QUILLDOC_PRINT_RAW");
+      rt_.printer.setPageSetup(pageSetup(), raw && std::string_view(raw) == "1");
       sink_ = printing::makePrinterSink(rt_.printer);
       echo_ = printing::makeEchoSink(con_, {});
       return true;
@@ -167,15 +171,21 @@ class PrintRun {
     if (printing::formatForName(outputPath_) == printing::LetterFormat::Pdf) {
       // A name ending in .PDF: one PDF, a page per letter, on the system's paper.
       keepOriginals_ = true;
-      pdf::PageSetup setup;
-      setup.paper = pdf::systemPaper();
-      setup.columns = st_.width;
-      setup.title = cp437ToUtf8(trimBlanks(st_.curr_form));
-      return outputStep([&] { sink_ = printing::makePdfFileSink(outputPath_, setup); });
+      return outputStep([&] { sink_ = printing::makePdfFileSink(outputPath_, pageSetup()); });
     }
     const TextEncoding encoding = letterFileEncoding();
     keepOriginals_ = encoding == TextEncoding::Utf8;
     return outputStep([&] { sink_ = printing::makeTextFileSink(outputPath_, encoding); });
+  }
+
+  // PDF pages: the system's paper, the form width, the form's description
+  // as the title.
+  pdf::PageSetup pageSetup() const {
+    pdf::PageSetup setup;
+    setup.paper = pdf::systemPaper();
+    setup.columns = st_.width;
+    setup.title = cp437ToUtf8(trimBlanks(st_.curr_form));
+    return setup;
   }
 
   // The records to print: the tagged ones, the query's, or every record from

@@ -1,6 +1,11 @@
-// A print run sent to a CUPS destination as one job: the job is created at
-// the run's first write, the text goes to the spooler as UTF-8 in chunks,
-// and endJob() closes the document. Every call opens its own connection to
+// A print run sent to a CUPS destination as one job. A queue with a driver
+// (a PPD, or IPP Everywhere) gets the run as one PDF (application/pdf), a
+// page from each form feed, laid out by the page setup, so the driver
+// receives a document it can place on its paper; it is made as the text
+// comes and sent when the run ends. A raw queue (CUPS's "Local Raw
+// Printer", which would print PDF source) and a run asked for as raw text
+// get today's job: created at the run's first write, the text going to the
+// spooler as UTF-8 in chunks. endJob() closes the document. Every call opens its own connection to
 // the server (the unix socket or host that cupsServer() names), so a server
 // that is down shows as "not ready" instead of "no such destination".
 // libcups is loaded at the sink's first call (cups_library.h): a sink made
@@ -8,7 +13,13 @@
 #include "platform/print/cups_sink.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
+
+#include "platform/pdf/paper.h"
+#include "platform/pdf/text_pdf.h"
 
 #include "platform/core/errors.h"
 #include "platform/print/cp437_utf8.h"
@@ -41,6 +52,10 @@ struct Connection {
     if (http) cups.httpClose(http);
   }
 };
+
+// CUPS names a queue without a driver so; a queue that names no model at
+// all is taken as raw too (text is what such a queue has always had).
+bool rawQueue(std::string_view makeAndModel) { return makeAndModel.empty() || makeAndModel == "Local Raw Printer"; }
 
 bool endsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
@@ -87,6 +102,12 @@ class CupsSink final : public PrintSink {
   }
 
   void write(std::string_view cp437) override {
+    if (format_ == Format::Unknown && !chooseFormat()) throw PrinterError();
+    if (format_ == Format::Pdf) {
+      addPdfText(cp437);
+      runOpen_ = true;
+      return;
+    }
     const std::size_t before = runText_.size();
     appendCp437AsUtf8(runText_, cp437);
     if ((jobId_ == 0 && !startJob()) || !send(/*all=*/false)) {
@@ -97,8 +118,20 @@ class CupsSink final : public PrintSink {
     runOpen_ = true;
   }
 
+  // A PDF run is finished once and then sent whole; a send that fails is
+  // tried again from the start by the next endJob().
   void endJob() override {
     if (!runOpen_) return;
+    if (format_ == Format::Pdf && !pdfFinished_) {
+      if (!pageText_.empty()) addPage();
+      try {
+        pdf_->finish();
+      } catch (const std::runtime_error&) {
+        cancelJob();
+        throw PrinterError();
+      }
+      pdfFinished_ = true;
+    }
     if ((jobId_ == 0 && !startJob()) || !send(/*all=*/true) || !finishDocument()) {
       dropJob();
       throw PrinterError();
@@ -107,8 +140,12 @@ class CupsSink final : public PrintSink {
     http_ = nullptr;
     jobId_ = 0;
     sent_ = 0;
-    std::string().swap(runText_);
-    runOpen_ = false;
+    resetRun();
+  }
+
+  void setPageSetup(const pdf::PageSetup& setup, bool rawText) override {
+    setup_ = setup;
+    rawText_ = rawText;
   }
 
   bool jobOpen() const noexcept override { return runOpen_; }
@@ -117,8 +154,7 @@ class CupsSink final : public PrintSink {
 
   void cancelJob() noexcept override {
     dropJob();
-    std::string().swap(runText_);
-    runOpen_ = false;
+    resetRun();
   }
 
  private:
@@ -137,7 +173,72 @@ class CupsSink final : public PrintSink {
                             instance_.empty() ? nullptr : instance_.c_str());
   }
 
-  // Connects, finds the destination and opens a job with one text document.
+  void resetRun() noexcept {
+    std::string().swap(runText_);
+    runOpen_ = false;
+    format_ = Format::Unknown;
+    pdf_.reset();
+    pdfFinished_ = false;
+    pageText_.clear();
+  }
+
+  // What the run's queue is given, looked up at its first write: PDF for a
+  // queue with a driver (text when no font can be found for it), text for a
+  // raw queue or when raw text is asked for. False when the destination
+  // cannot be looked up.
+  bool chooseFormat() {
+    if (!library()) return false;
+    Connection c(*cups_);
+    if (!c.http) return false;
+    cups_dest_t* dest = lookUp(c.http);
+    if (!dest) return false;
+    const char* model = cups_->cupsGetOption("printer-make-and-model", dest->num_options, dest->options);
+    const bool raw = rawQueue(model ? model : "");
+    cups_->cupsFreeDests(1, dest);
+    format_ = Format::Text;
+    if (raw || rawText_) return true;
+    pdf::PageSetup setup = setup_.value_or(pdf::PageSetup{});
+    if (!setup_) setup.paper = pdf::systemPaper();
+    if (setup.title.empty()) setup.title = kJobTitle;
+    try {
+      pdf_ = std::make_unique<pdf::TextPdf>(setup, [this](std::string_view bytes) { runText_.append(bytes); });
+      format_ = Format::Pdf;
+    } catch (const std::runtime_error&) {
+      // No font: the driver still lays out text.
+    }
+    return true;
+  }
+
+  // The text of a PDF run: each form feed ends a page; a page's text is a
+  // line end before each of its lines, as the letters come.
+  void addPdfText(std::string_view cp437) {
+    for (;;) {
+      const std::size_t ff = cp437.find('\f');
+      pageText_.append(cp437.substr(0, ff));
+      if (ff == std::string_view::npos) return;
+      addPage();
+      cp437.remove_prefix(ff + 1);
+    }
+  }
+
+  void addPage() {
+    pdf_->newPage();
+    std::string_view rest = pageText_;
+    if (rest.starts_with("\r\n")) rest.remove_prefix(2);
+    if (!rest.empty()) {
+      for (;;) {
+        const std::size_t end = rest.find("\r\n");
+        lineUtf8_.clear();
+        appendCp437AsUtf8(lineUtf8_, rest.substr(0, end));
+        pdf_->line(lineUtf8_);
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 2);
+      }
+    }
+    pageText_.clear();
+  }
+
+  // Connects, finds the destination and opens a job with one document.
   // The destination's options (lpoptions included) go with the job, as lp
   // sends them. After a failed attempt the whole run is sent again.
   bool startJob() {
@@ -154,7 +255,8 @@ class CupsSink final : public PrintSink {
       return false;
     }
     sent_ = 0;
-    return cups_->cupsStartDocument(http_, queue_.c_str(), jobId_, kDocumentName, CUPS_FORMAT_TEXT,
+    const char* format = format_ == Format::Pdf ? CUPS_FORMAT_PDF : CUPS_FORMAT_TEXT;
+    return cups_->cupsStartDocument(http_, queue_.c_str(), jobId_, kDocumentName, format,
                              /*last_document=*/1) == HTTP_STATUS_CONTINUE;
   }
 
@@ -197,6 +299,15 @@ class CupsSink final : public PrintSink {
   std::size_t sent_ = 0;         // bytes of runText_ sent to the open job
   bool runOpen_ = false;
   std::string reason_;           // why ready() said no, in words
+  // The run's document: unknown until its first write.
+  enum class Format { Unknown, Text, Pdf };
+  Format format_ = Format::Unknown;
+  std::optional<pdf::PageSetup> setup_;  // as the caller set it; the system's paper otherwise
+  bool rawText_ = false;
+  std::unique_ptr<pdf::TextPdf> pdf_;    // a PDF run's document, its bytes in runText_
+  bool pdfFinished_ = false;
+  std::string pageText_;                 // CP437 text of the page being taken
+  std::string lineUtf8_;
 };
 
 }  // namespace

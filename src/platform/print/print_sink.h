@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pdf/page_setup.h"
+
 namespace qd::print {
 
 // Bytes handed to the spooler or the device at a time.
@@ -29,6 +31,8 @@ class PrintSink {
   // cannot be taken back).
   virtual void cancelJob() noexcept = 0;
   virtual bool jobOpen() const noexcept = 0;
+  // See Printer::setPageSetup; a device takes text only.
+  virtual void setPageSetup(const pdf::PageSetup&, bool /*rawText*/) {}
 };
 
 // "" is the user's CUPS default destination; "name" or "name/instance".

@@ -45,5 +45,6 @@ void Printer::endJob() { impl_->sink->endJob(); }
 void Printer::cancelJob() noexcept { impl_->sink->cancelJob(); }
 bool Printer::jobOpen() const noexcept { return impl_->sink->jobOpen(); }
 const std::string& Printer::destination() const noexcept { return impl_->destination; }
+void Printer::setPageSetup(const pdf::PageSetup& setup, bool rawText) { impl_->sink->setPageSetup(setup, rawText); }
 
 }  // namespace qd

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pdf/page_setup.h"
+
 namespace qd {
 
 class Printer {
@@ -30,6 +32,12 @@ class Printer {
   void cancelJob() noexcept;  // abandons the job, if one is open (see PrintSink)
   bool jobOpen() const noexcept;
   const std::string& destination() const noexcept;
+
+  // How a CUPS queue with a driver (a PPD, or IPP Everywhere) is given the
+  // letters: as a PDF laid out by `setup` (one page from each form feed),
+  // unless `rawText` asks for today's text job. A raw queue and a device
+  // always get the text. Takes effect at the next job.
+  void setPageSetup(const pdf::PageSetup& setup, bool rawText);
 
  private:
   struct Impl;
