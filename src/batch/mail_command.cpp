@@ -513,6 +513,11 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
     io.out << ".\nServer: " << smtp.server.url << "\nLog: " << logPath << "\nAdd --send to send them.\n";
     return kExitDone;
   }
+  try {
+    log->sync();  // the last outcome on disk before the command says it is done
+  } catch (const std::runtime_error& e) {
+    throw CommandFailure(e.what());
+  }
   if (stoppedBecause) {
     io.err << io.who << "stopped: " << *stoppedBecause << "\n"
            << io.who << plural(t.messages, "message", "messages") << " sent before it stopped; run the same command "

@@ -56,6 +56,7 @@ DeliveryReport Delivery::deliver(std::uint32_t record, const MailMessage& m) {
     return report;  // nothing logged: the message was never begun
   }
   log_.append(entry);
+  log_.sync();  // with the last message's outcome: both on disk before this one goes
   for (;;) {
     report.last = sender_.send(m);
     ++report.tries;

@@ -102,10 +102,20 @@ MailLog::MailLog(std::string path) : path_(std::move(path)) {
   }
 }
 
+MailLog::~MailLog() {
+  if (unsynced_) (void)::fdatasync(fd_.get());
+}
+
 void MailLog::append(const LogEntry& e) {
   const std::string line = logLine(e);
   if (writeAll(fd_.get(), line) != line.size()) throw fileError(path_, "cannot write the mail log");
+  unsynced_ = true;
+}
+
+void MailLog::sync() {
+  if (!unsynced_) return;
   if (retryInterrupted([&] { return ::fdatasync(fd_.get()); }) != 0) throw fileError(path_, "cannot sync the mail log");
+  unsynced_ = false;
 }
 
 }  // namespace qd::mail

@@ -1,8 +1,10 @@
-// The log of a mail run: one JSON object a line, appended, each line on
-// disk (fdatasync) before the run goes on. A message gets a "sending" line
-// before it goes to the server and a "sent" or "failed" line after, so a
-// run killed at any point leaves at most one message whose fate the log
-// does not know: the one with "sending" and nothing after it.
+// The log of a mail run: one JSON object a line, appended. A message gets a
+// "sending" line before it goes to the server and a "sent" or "failed" line
+// after, so a run killed at any point leaves at most one message whose fate
+// the log does not know: the one with "sending" and nothing after it. Each
+// line is written at once (a killed process loses none) and on disk
+// (fdatasync) before the next message goes: the outcome of one message and
+// the "sending" of the next share one sync.
 #pragma once
 
 #include <cstdint>
@@ -41,14 +43,17 @@ class MailLog {
   // Opens (creating) the log for appending. Throws std::runtime_error
   // naming the file.
   explicit MailLog(std::string path);
-  // Appends the entry as one line and puts it on disk. Throws
-  // std::runtime_error naming the file.
+  ~MailLog();  // what is not on disk yet goes there (errors ignored: call sync())
+  // Appends the entry as one line. Throws std::runtime_error naming the file.
   void append(const LogEntry& e);
+  // Puts the lines appended so far on disk. Throws std::runtime_error.
+  void sync();
   const std::string& path() const noexcept { return path_; }
 
  private:
   std::string path_;
   FileDescriptor fd_;
+  bool unsynced_ = false;
 };
 
 // The entry as its log line (with the line end).
