@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/code_pages.h"
 #include "platform/expr/expr_engine.h"
 #include "platform/memvar/memvars.h"
 #include "platform/table/work_areas.h"
@@ -156,7 +157,16 @@ int main(int argc, char** argv) {
     return n;
   }, tableCount);
 
-  const auto compiled = engine.compile(query);  // once: never re-parsed per record
+  // A table in another code page: case follows it, and the query's
+  // constants (UTF-8 here) are turned into it, as quilldoc count does.
+  engine.setTextCodePage(*qd::CodePage::load(t.textCodePage()));
+  std::string condition = query;
+  char32_t unheld = 0;
+  if (!qd::recodeText(query, *qd::CodePage::load(qd::kUtf8CodePage), engine.textCodePage(), condition, unheld)) {
+    std::fprintf(stderr, "%s: the query holds a character the table's code page lacks\n", path.c_str());
+    return 2;
+  }
+  const auto compiled = engine.compile(condition);  // once: never re-parsed per record
   const double engineMs = best(repeats, [&] {
     return static_cast<std::uint64_t>(engine.count(compiled).matches);
   }, engineCount);

@@ -8,13 +8,17 @@
 // The bytes are laid out here directly (not through the table layer), so the
 // benchmark's reads also check the layer against an independent writer.
 //
-//   bench_make_table <path> [records]
+// With "1251" after the count, the table is a Russian one in Windows-1251
+// (language byte 0xC9): the names and the cities are Cyrillic.
+//
+//   bench_make_table <path> [records] [1251]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/core/code_pages.h"
 #include "raw_dbf.h"
 
 namespace {
@@ -31,6 +35,19 @@ const char* const kCities[] = {"Boston", "Springfield", "Worcester", "Albany", "
                                "Portland", "Salem", "Concord", "Hartford", "Providence"};
 const char* const kNames[] = {"Smith", "Johnson", "Williams", "Brown", "Jones", "Miller",
                               "Davis", "Garcia", "Rodriguez", "Wilson", "Martinez", "Anderson"};
+const char* const kRussianCities[] = {"Москва", "Тверь", "Омск", "Казань", "Самара",
+                                      "Пермь", "Томск", "Курск", "Орёл", "Сочи"};
+const char* const kRussianNames[] = {"Иванов", "Смирнов", "Кузнецов", "Попов", "Васильев", "Петров",
+                                     "Соколов", "Михайлов", "Новиков", "Фёдоров", "Морозов", "Волков"};
+
+// The Windows-1251 bytes of a UTF-8 text.
+std::string cp1251(const char* utf8) {
+  static const qd::CodePage from = *qd::CodePage::load(qd::kUtf8CodePage), to = *qd::CodePage::load(1251);
+  std::string out;
+  char32_t unheld = 0;
+  qd::recodeText(utf8, from, to, out, unheld);
+  return out;
+}
 
 }  // namespace
 
@@ -40,7 +57,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::uint32_t records = argc > 2 ? static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 1000000;
-  bench::RawTableFile out(argv[1], kFields, records, 0x01);
+  const bool russian = argc > 3 && std::string(argv[3]) == "1251";
+  std::vector<std::string> names, cities;
+  for (int i = 0; i < 12; ++i) names.push_back(russian ? cp1251(kRussianNames[i]) : kNames[i]);
+  for (int i = 0; i < 10; ++i) cities.push_back(russian ? cp1251(kRussianCities[i]) : kCities[i]);
+  bench::RawTableFile out(argv[1], kFields, records, russian ? 0xC9 : 0x01);
   if (!out.ok()) {
     std::perror(argv[1]);
     return 1;
@@ -52,7 +73,7 @@ int main(int argc, char** argv) {
   for (std::uint32_t r = 0; r < records; ++r) {
     char* p = rec.data();
     *p++ = rnd.below(50) == 0 ? '*' : ' ';  // 2% deleted: visited all the same
-    std::snprintf(tmpText, sizeof tmpText, "%s%s, %c. #%u", rnd.below(10) == 0 ? " " : "", kNames[rnd.below(12)],
+    std::snprintf(tmpText, sizeof tmpText, "%s%s, %c. #%u", rnd.below(10) == 0 ? " " : "", names[rnd.below(12)].c_str(),
                   'A' + rnd.below(26), r + 1);
     p = bench::pad(p, 30, tmpText);
     std::memcpy(p, kStates[rnd.below(20)], 2);
@@ -68,7 +89,7 @@ int main(int argc, char** argv) {
     std::memcpy(p, tmpText, 8);
     p += 8;
     *p++ = "TFYN?"[rnd.below(5)];
-    p = bench::pad(p, 20, kCities[rnd.below(10)]);
+    p = bench::pad(p, 20, cities[rnd.below(10)].c_str());
     std::snprintf(tmpText, sizeof tmpText, "%u %s", 1 + rnd.below(999), kStreets[rnd.below(6)]);
     p = bench::pad(p, 26, tmpText);
     std::snprintf(tmpText, sizeof tmpText, "%8.2f", static_cast<double>(rnd.below(100000)) / 100.0);

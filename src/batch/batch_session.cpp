@@ -58,6 +58,7 @@ Table& BatchSession::openDataTable(std::string_view name, std::optional<int> cod
   rt.areas.select(area);
   rt.areas.use(*path, {}, OpenMode::ReadOnly, codePage);
   dataArea_ = area;
+  rt.useTextCodePageOf(*rt.areas.table());
   return *rt.areas.table();
 }
 

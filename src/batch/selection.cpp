@@ -5,6 +5,8 @@
 #include "batch/batch_session.h"
 #include "batch/commands.h"
 #include "forms/form_store.h"
+#include "platform/core/code_pages.h"
+#include "platform/core/cp437_text.h"
 #include "query/condition_text.h"
 
 namespace qd::batch {
@@ -55,7 +57,16 @@ std::optional<std::string> selectionCondition(BatchSession& s, const ParsedArgs&
                            "' doesn't seem to match " + s.dataAlias() + ": " + text(q.text) + reasons(p));
     return text(q.text);
   }
-  const std::string condition = textIn(args, *where);
+  // The expression as given (UTF-8 or code page 437, as textIn reads it),
+  // its constants in the table's code page.
+  const bool utf8 = args.has(kEncodingOption.name) ? encodingOption(args) == TextEncoding::Utf8 : isUtf8Text(*where);
+  const std::optional<CodePage> givenIn = CodePage::load(utf8 ? kUtf8CodePage : 437);
+  std::string condition;
+  char32_t unheld = 0;
+  if (!recodeText(*where, *givenIn, rt.expr.textCodePage(), condition, unheld))
+    throw CommandFailure("--where '" + *where + "': " + s.dataAlias() + " is written in " +
+                         codePageLabel(rt.expr.textCodePage().number()) + ", which has no " +
+                         characterName(unheld) + ": no record can hold it");
   if (const QueryProbe p = probeQueryText(rt, condition); !p.accepted)
     throw CommandFailure("--where '" + *where + "': not an expression over the fields of " + s.dataAlias() +
                          (p.why.empty() ? " (it names something the table does not have, or does not parse)"

@@ -8,6 +8,8 @@
 
 #include "merge/letter_lines.h"
 #include "merge/proper_case.h"
+#include "platform/core/code_pages.h"
+#include "platform/core/cp437_text.h"
 #include "platform/core/errors.h"
 #include "platform/core/scope_guard.h"
 #include "platform/runtime/runtime.h"
@@ -130,22 +132,41 @@ void LetterFormatter::appendValue(std::string& out, const Placeholder& ph, bool 
     if (shown) marks.end = at + shown;
     for (std::size_t k = 0; k < shown && !marks.content; ++k) marks.content = countsAsContent(text[k]);
   };
+  // Text of the run's code page: as code page 437 a byte a character, its
+  // own characters noted for UTF-8 output.
+  const CodePage& page = rt_.expr.textCodePage();
+  auto putText = [&](std::string_view text, bool properCase) {
+    if (page.isCp437()) return put(text, properCase);
+    std::string utf8 = page.toUtf8(text);
+    if (properCase) {
+      std::string cased;
+      appendProperCaseUtf8(cased, utf8);
+      utf8 = std::move(cased);
+    }
+    std::string cp437;
+    for (std::size_t i = 0; i < utf8.size();) {
+      char32_t c = 0;
+      const std::size_t len = utf8Sequence(utf8, i, c);
+      cp437.push_back(static_cast<char>(len ? cp437TextByte(c) : '?'));
+      i += len ? len : 1;
+    }
+    const std::size_t at = out.size();
+    put(cp437, false);
+    if (originals_ && !utf8.empty()) originals_->push_back({at, out.size() - at, std::move(utf8)});
+  };
   // A memo's text, without the blanks and line ends it ends with; its line
   // is wrapped afresh once complete.
   auto putMemo = [&](std::string_view text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
     if (text.empty()) return;
-    put(text, proper);
+    putText(text, proper);
     marks.rewrap = true;
   };
   switch (ph.shape) {
     case Shape::Empty: return;
     case Shape::FieldText: {
       // The field's bytes in the record, without a value of their own.
-      const std::string_view text = rtrimView(table_->raw(ph.field));
-      const std::size_t at = out.size();
-      put(text, proper);
-      if (originals_ && !text.empty() && table_->convertsText()) keepOriginal(out, at, ph.field, proper);
+      putText(rtrimView(table_->raw(ph.field)), proper);
       return;
     }
     case Shape::FieldNumber: {
@@ -190,7 +211,7 @@ void LetterFormatter::appendValue(std::string& out, const Placeholder& ph, bool 
   }
   syncCache();
   if (shape == Shape::Date) {
-    if (v.isChar()) put(v.str(), false);
+    if (v.isChar()) putText(v.str(), false);
     return;
   }
   // By the value itself: an expression may give another type for another record.
@@ -199,21 +220,10 @@ void LetterFormatter::appendValue(std::string& out, const Placeholder& ph, bool 
     return;
   }
   if (v.isChar()) {
-    put(rtrimView(v.str()), proper);  // trailing blanks dropped
+    putText(rtrimView(v.str()), proper);  // trailing blanks dropped
     return;
   }
   if (v.isNum()) put(ltrimView(strOf(v)), false);
-}
-
-void LetterFormatter::keepOriginal(const std::string& out, std::size_t at, int field, bool proper) {
-  // A field has one byte a character in either form (a substitute keeps
-  // the width), so the letter's lines stay where the CP437 text puts them.
-  const std::string utf8 = table_->textUtf8(field);
-  OriginalText o{at, out.size() - at, {}};
-  const std::string_view shown = rtrimView(utf8);
-  if (proper) appendProperCaseUtf8(o.utf8, shown);
-  else o.utf8.assign(shown);
-  originals_->push_back(std::move(o));
 }
 
 void LetterFormatter::syncCache() {
@@ -258,13 +268,18 @@ const LetterFormatter::Placeholder& LetterFormatter::placeholder(std::string_vie
       return cache_.emplace(std::string(expression), std::move(ph)).first->second;
     }
   }
+  // The expression's constants in the run's code page.
+  std::string source;
+  char32_t unheld = 0;
+  if (!recodeText(expression, CodePage::cp437(), rt_.expr.textCodePage(), source, unheld))
+    return cache_.emplace(std::string(expression), std::move(ph)).first->second;
   try {
-    const std::string type = rt_.expr.type(expression);
-    if (type == "C") ph = {Shape::Text, rt_.expr.compile(expression)};
-    else if (type == "N") ph = {Shape::Number, rt_.expr.compile(expression)};
+    const std::string type = rt_.expr.type(source);
+    if (type == "C") ph = {Shape::Text, rt_.expr.compile(source)};
+    else if (type == "N") ph = {Shape::Number, rt_.expr.compile(source)};
     else if (type == "D")
-      ph = {Shape::Date, rt_.expr.compile("DTOC(" + std::string(expression) + ")")};
-    else if (type == "M") ph = {Shape::Memo, rt_.expr.compile(expression)};
+      ph = {Shape::Date, rt_.expr.compile("DTOC(" + source + ")")};
+    else if (type == "M") ph = {Shape::Memo, rt_.expr.compile(source)};
     // L, A and every "U..." merge as nothing.
   } catch (const RuntimeError& e) {
     if (!placeholderFault(e)) throw;

@@ -38,12 +38,17 @@ class LetterFormatter {
   // nothing. A print run keeps one buffer and clears it between letters, so
   // the letter is put together without allocating.
   //
-  // With `originals` (for UTF-8 output), the value of each field placeholder
-  // from a table in another code page is noted there too, as the stretch of
-  // `out` it fills and the field's own characters (in proper case where the
-  // placeholder asks for it), which its CP437 text may show by substitutes:
-  // appendEncoded() then writes those characters. The letter in `out` and
-  // its lines are the same either way.
+  // Values come in the run's code page (the data table's: see
+  // ExprEngine::textCodePage) and are merged in code page 437, a byte a
+  // character, so the letter's widths count characters. With `originals`
+  // (for UTF-8 output), each text value of another code page is noted there
+  // too, as the stretch of `out` it fills and its own characters (in proper
+  // case where the placeholder asks for it), which its CP437 text may show
+  // by substitutes: appendEncoded() then writes those characters. The
+  // letter in `out` and its lines are the same either way. A placeholder's
+  // expression is written in code page 437, as the letter is: its text
+  // constants are turned into the run's code page when it is compiled (one
+  // that cannot be turned merges as nothing).
   void merge(std::string_view memofield, int pagewidth, std::string& out,
              std::vector<OriginalText>* originals = nullptr);
   // The same letter as a text of its own.
@@ -91,8 +96,6 @@ class LetterFormatter {
   // A merged line holding a memo's text, from `start` (its line end) to the
   // end of `out`, broken into lines of the width like the rest of the letter.
   void rewrapLine(std::string& out, std::size_t start, int width);
-  // Notes the original characters of a text field's value, merged at `at`.
-  void keepOriginal(const std::string& out, std::size_t at, int field, bool proper);
 
   Runtime& rt_;
   const Table* table_ = nullptr;  // the table the cache was built for

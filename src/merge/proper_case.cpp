@@ -8,6 +8,7 @@
 
 #include "platform/core/cp437.h"
 #include "platform/core/cp437_text.h"
+#include "platform/core/unicode_case.h"
 
 namespace qd {
 namespace {
@@ -47,45 +48,8 @@ constexpr CaseTable makeCaseTable() {
 
 constexpr CaseTable kCase = makeCaseTable();
 
-// Unicode letters beyond ASCII, by block; the pairs of capital and small
-// letters in them.
-bool isLetter(char32_t c) noexcept {
-  if (c < 0x80) return kCase.letter[c];
-  return c == 0xAA || c == 0xB5 || c == 0xBA || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) ||
-         (c >= 0x370 && c <= 0x3FF) || (c >= 0x400 && c <= 0x52F) || c == 0x2019;
-}
-
-// Latin Extended-A and the Cyrillic extensions pair a capital with the small
-// letter after it, from an even or (the runs in between) an odd code point.
-bool evenPairs(char32_t c) noexcept {
-  return (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177) || (c >= 0x460 && c <= 0x481) ||
-         (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F);
-}
-bool oddPairs(char32_t c) noexcept { return (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E); }
-
-char32_t upperOf(char32_t c) noexcept {
-  if (c < 0x80) return kCase.upper[c];
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
-  if (c == 0xFF) return 0x178;
-  if (evenPairs(c)) return c & ~char32_t{1};
-  if (oddPairs(c)) return (c & 1) ? c : c - 1;
-  if (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) return c - 0x20;
-  if (c >= 0x430 && c <= 0x44F) return c - 0x20;
-  if (c >= 0x450 && c <= 0x45F) return c - 0x50;
-  return c;
-}
-
-char32_t lowerOf(char32_t c) noexcept {
-  if (c < 0x80) return kCase.lower[c];
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
-  if (c == 0x178) return 0xFF;
-  if (evenPairs(c)) return c | 1;
-  if (oddPairs(c)) return (c & 1) ? c + 1 : c;
-  if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 0x20;
-  if (c >= 0x410 && c <= 0x42F) return c + 0x20;
-  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
-  return c;
-}
+// Unicode letters beyond ASCII; the closing quote counts as an apostrophe.
+bool isLetter(char32_t c) noexcept { return c < 0x80 ? kCase.letter[c] : isLetterChar(c) || c == 0x2019; }
 
 }  // namespace
 
@@ -115,7 +79,7 @@ void appendProperCaseUtf8(std::string& out, std::string_view utf8) {
       continue;
     }
     const bool letter = isLetter(c);
-    appendUtf8(out, !letter ? c : capitaliseNext ? upperOf(c) : lowerOf(c));
+    appendUtf8(out, !letter ? c : capitaliseNext ? upperCaseOf(c) : lowerCaseOf(c));
     capitaliseNext = !letter;
     i += len;
   }

@@ -220,6 +220,7 @@ int quilldoc(Runtime& rt, const std::vector<std::string>& args, std::string* sai
   }
   underErrorPolicy(rt, [&] { rt.areas.use(path, {}, OpenMode::ReadOnly, codePage); });
   if (rt.areas.alias().empty()) return showUsage(rt, said);
+  rt.useTextCodePageOf(*rt.areas.table());
   // A table the platform opened with a reservation (a file holding fewer
   // records than its header counts): said once, before the menu.
   if (const std::string& notice = rt.areas.table()->openNotice(); !notice.empty()) {

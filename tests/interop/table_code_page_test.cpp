@@ -11,6 +11,7 @@
 #include "platform/core/errors.h"
 #include "platform/table/work_areas.h"
 #include "support/required_tool.h"
+#include "support/required_tool.h"
 #include "support/scratch_dir.h"
 
 namespace qd {

@@ -1,7 +1,6 @@
 // Tables of dBASE III, Clipper, FoxPro and Visual FoxPro in several code
 // pages, written by python3-dbf: every field of every record reads as
-// python3-dbfread reads it, its text in code page 437 on the screen and in
-// the original characters for UTF-8 output.
+// python3-dbfread reads it, its text in the table's own code page.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <sstream>
 
 #include "interop_util.h"
+#include "platform/core/code_pages.h"
 #include "platform/core/cp437_text.h"
 #include "platform/table/work_areas.h"
 #include "platform/value/dates.h"
@@ -30,20 +30,6 @@ std::string unhex(const std::string& h) {
 std::string rstrip(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
-}
-
-// The CP437 form of a UTF-8 field text, each character one byte.
-std::string cp437FieldOf(const std::string& utf8) {
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    const std::size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    char32_t cp = len == 1 ? b : b & (0x3Fu >> (len - 1));
-    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    out += static_cast<char>(cp437TextByte(cp));
-    i += len;
-  }
-  return out;
 }
 
 class TableFormats : public ::testing::Test {
@@ -92,10 +78,8 @@ TEST_F(TableFormats, EveryFieldReadsAsDbfreadReadsIt) {
       case 'C': case 'M': {
         const std::string text = want == "-" || want == "bytes" ? "" : unhex(want);
         EXPECT_EQ(rstrip(t.textUtf8(i)), text);
-        if (f.type == 'C')
-          EXPECT_EQ(rstrip(v.str()), cp437FieldOf(text));
-        else
-          EXPECT_EQ(v.str(), utf8TextToCp437(text));
+        // The value is the table's own bytes, in its code page.
+        EXPECT_EQ(rstrip(CodePage::load(t.textCodePage())->toUtf8(v.str())), text);
         break;
       }
       case 'N': {
@@ -137,10 +121,10 @@ TEST_F(TableFormats, FieldsShowAsDbaseTypesWithTheWidthsExpected) {
       got.push_back(f.name + " " + f.type + std::to_string(f.len) + "." + std::to_string(f.dec));
     EXPECT_EQ(got, c.fields);
   }
-  // The bytes the screen shows, in code page 437.
+  // The table's own bytes, whatever its code page.
   Table& w = table("DB3_1252.DBF");
   w.goTop();
-  EXPECT_EQ(rstrip(w.value(0).str()), "Ren\x82" "e M\x81ller");
+  EXPECT_EQ(rstrip(w.value(0).str()), "Ren\xE9" "e M\xFCller");
   Table& vfp = table("VFP_1252.DBF");
   vfp.goTop();
   EXPECT_EQ(vfp.raw(2), "         -7");
@@ -148,7 +132,7 @@ TEST_F(TableFormats, FieldsShowAsDbaseTypesWithTheWidthsExpected) {
   EXPECT_EQ(vfp.raw(5), "20210304");
   Table& pl = table("DB3_1250.DBF");
   pl.goTop();
-  EXPECT_EQ(rstrip(pl.value(1).str()), "L\xA2" "dz");  // Ł and ź without a glyph: L and z
+  EXPECT_EQ(rstrip(pl.value(1).str()), "\xA3\xF3" "d\x9F");  // Łódź in Windows-1250
 }
 
 // A count split over threads reads records apart from the table's window

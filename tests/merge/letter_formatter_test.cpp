@@ -172,6 +172,7 @@ TEST_F(LetterFormatterTest, OriginalsOfATableInAnotherCodePage) {
   const std::string path = (dir_ / "CP1250.DBF").string();
   std::ofstream(path, std::ios::binary) << dbfBytes(0x03, 0xC8, {{"NAME", 'C', 8}}, {"\xA3" "ADA \xB3" "  "});
   rt_->areas.use(path);
+  rt_->useTextCodePageOf(*rt_->areas.table());
   rt_->areas.table()->goTop();
   const std::string letter = "\xAE\xDDNAME\xAF|\xAENAME\xAF\r\n\xAENAME\xAF \xAE" "BROKEN\r\nEnd";
   LetterFormatter fmt(*rt_);

@@ -5,10 +5,12 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/core/cp437.h"
 #include "platform/core/cp437_text.h"
+#include "platform/core/unicode_case.h"
 #include "platform/value/text.h"
 
 namespace qd {
@@ -153,6 +155,10 @@ std::optional<CodePage> CodePage::load(int number) {
     cp.unicode_[static_cast<std::size_t>(b)] = cp437ToUnicode(static_cast<std::uint8_t>(b));
     cp.cp437_[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(b);
   }
+  for (int b = 0; b < 256; ++b) {
+    cp.upper_[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(b >= 'a' && b <= 'z' ? b - 32 : b);
+    cp.lower_[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+  }
   if (number == 437 || number == kUtf8CodePage) {
     // UTF-8: the ASCII half is all a byte table can say.
     if (number == kUtf8CodePage)
@@ -178,6 +184,12 @@ std::optional<CodePage> CodePage::load(int number) {
     cp.cp437_[static_cast<std::size_t>(b)] = b < 0x80 ? static_cast<std::uint8_t>(b) : cp437TextByte(u);
   }
   iconv_close(cd);
+  for (int b = 0x80; b < 256; ++b) {
+    const char32_t u = cp.unicode_[static_cast<std::size_t>(b)];
+    const int up = cp.byteOf(upperCaseOf(u)), low = cp.byteOf(lowerCaseOf(u));
+    if (up >= 0) cp.upper_[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(up);
+    if (low >= 0) cp.lower_[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(low);
+  }
   return cp;
 }
 
@@ -200,6 +212,42 @@ void CodePage::utf8ToCp437Field(char* p, std::size_t n) noexcept {
     i += len;
   }
   std::memset(p + out, ' ', n - out);
+}
+
+namespace {
+
+std::string utf8Case(std::string_view text, char32_t (*change)(char32_t)) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c = 0;
+    const std::size_t len = utf8Sequence(text, i, c);
+    if (len == 0) {
+      out.push_back(text[i++]);
+      continue;
+    }
+    std::string changed;
+    appendUtf8(changed, change(c));
+    out += changed.size() == len ? std::string_view(changed) : text.substr(i, len);
+    i += len;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string CodePage::upperText(std::string_view text) const {
+  if (isUtf8()) return utf8Case(text, upperCaseOf);
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(upper_[static_cast<unsigned char>(c)]);
+  return out;
+}
+
+std::string CodePage::lowerText(std::string_view text) const {
+  if (isUtf8()) return utf8Case(text, lowerCaseOf);
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(lower_[static_cast<unsigned char>(c)]);
+  return out;
 }
 
 const CodePage& CodePage::cp437() {
@@ -243,6 +291,51 @@ std::string CodePage::toUtf8(std::string_view text) const {
   }
   for (const unsigned char b : textBytes(text)) appendUtf8(out, b < 0x80 ? static_cast<char32_t>(b) : unicode_[b]);
   return out;
+}
+
+bool recodeText(std::string_view text, const CodePage& from, const CodePage& to, std::string& out,
+                char32_t& unheld) {
+  out.clear();
+  out.reserve(text.size());
+  const bool same = from.number() == to.number();
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80 || same) {
+      out.push_back(text[i++]);
+      continue;
+    }
+    char32_t c = 0;
+    std::size_t len = 1;
+    if (from.isUtf8()) {
+      len = utf8Sequence(text, i, c);
+      if (len == 0) {
+        c = windows1252ToUnicode(b);
+        len = 1;
+      }
+    } else {
+      c = from.unicode(b);
+    }
+    i += len;
+    if (to.isUtf8()) {
+      appendUtf8(out, c);
+      continue;
+    }
+    const int to8 = to.byteOf(c);
+    if (to8 < 0) {
+      unheld = c;
+      return false;
+    }
+    out.push_back(static_cast<char>(to8));
+  }
+  return true;
+}
+
+std::string characterName(char32_t c) {
+  std::string out = "\"";
+  appendUtf8(out, c);
+  char code[16];
+  std::snprintf(code, sizeof code, "\" (U+%04X)", static_cast<unsigned>(c));
+  return out + code;
 }
 
 }  // namespace qd

@@ -75,6 +75,20 @@ class CodePage {
     }
     for (; i < n; ++i) p[i] = static_cast<char>(cp437_[static_cast<unsigned char>(p[i])]);
   }
+  // UPPER and LOWER of a byte: the letters of the code page that have both
+  // forms there (Cyrillic, Greek, Polish...), ASCII alone in code page 437
+  // (as the program has always changed case there) and in UTF-8.
+  std::uint8_t upper(std::uint8_t b) const noexcept { return upper_[b]; }
+  std::uint8_t lower(std::uint8_t b) const noexcept { return lower_[b]; }
+  const std::uint8_t* upperBytes() const noexcept { return upper_.data(); }
+  const std::uint8_t* lowerBytes() const noexcept { return lower_.data(); }
+  // Whether case changes byte by byte (every code page but UTF-8).
+  bool caseByBytes() const noexcept { return !isUtf8(); }
+  // UPPER / LOWER of a text; in UTF-8 character by character, where both
+  // forms take as many bytes.
+  std::string upperText(std::string_view text) const;
+  std::string lowerText(std::string_view text) const;
+
   // A memo's text in code page 437, substitutes whole ("EUR", "...").
   std::string toCp437Text(std::string_view text) const;
   std::string toUtf8(std::string_view text) const;
@@ -84,6 +98,16 @@ class CodePage {
   int number_ = 437;
   std::array<char32_t, 256> unicode_{};
   std::array<std::uint8_t, 256> cp437_{};
+  std::array<std::uint8_t, 256> upper_{}, lower_{};
 };
+
+// Text written in code page `from` as the bytes of `to` (a character a
+// byte in a single-byte code page, UTF-8 as UTF-8). False when `to` cannot
+// hold one of its characters: the first such is put in `unheld`, and `out`
+// is left incomplete.
+bool recodeText(std::string_view text, const CodePage& from, const CodePage& to, std::string& out,
+                char32_t& unheld);
+// A character for a message: "€" (U+20AC), in UTF-8.
+std::string characterName(char32_t c);
 
 }  // namespace qd

@@ -65,8 +65,9 @@ Table* currentTable(Evaluator& ev) { return ev.areas().table(0); }
 
 // ---- texts ----------------------------------------------------------------
 
-Value fUpper(Evaluator&, Value* a, int n) { return chr(upperText(text(a, n, 0))); }
-Value fLower(Evaluator&, Value* a, int n) { return chr(lowerText(text(a, n, 0))); }
+// Case follows the code page of the run's text (the table's letters).
+Value fUpper(Evaluator& ev, Value* a, int n) { return chr(ev.engine().textCodePage().upperText(text(a, n, 0))); }
+Value fLower(Evaluator& ev, Value* a, int n) { return chr(ev.engine().textCodePage().lowerText(text(a, n, 0))); }
 Value fAlltrim(Evaluator&, Value* a, int n) { return chr(alltrimView(text(a, n, 0))); }
 Value fRtrim(Evaluator&, Value* a, int n) { return chr(rtrimView(text(a, n, 0))); }
 Value fLtrim(Evaluator&, Value* a, int n) { return chr(ltrimView(text(a, n, 0))); }

@@ -92,7 +92,10 @@ struct ExprEngine::Impl {
     const std::uint64_t generation = ctx.areas.generation() + (meaningGeneration << 40);
     if (fast.generation != generation || fast.table != t) {
       sameSoundexViews.assign(sameSoundex.begin(), sameSoundex.end());
-      expr::buildFastCondition(fast, *e.root, t, generation, expr::KnownPrograms{&sameSoundexViews});
+      const CodePage& page = ctx.engine.textCodePage();
+      expr::buildFastCondition(fast, *e.root, t, generation,
+                               expr::KnownPrograms{&sameSoundexViews, page.upperBytes(), page.lowerBytes(),
+                                                   page.caseByBytes()});
     }
     return fast;
   }
@@ -165,6 +168,11 @@ std::string ExprEngine::type(std::string_view text) {
   } catch (const std::exception&) {
     return "UE";
   }
+}
+
+void ExprEngine::setTextCodePage(const CodePage& cp) {
+  textCodePage_ = cp;
+  ++impl_->meaningGeneration;
 }
 
 void ExprEngine::registerFunction(std::string name, ProgramFunction fn, ProgramMeaning meaning) {

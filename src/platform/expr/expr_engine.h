@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/code_pages.h"
 #include "platform/value/value.h"
 
 namespace qd {
@@ -98,6 +99,11 @@ class ExprEngine {
 
   void registerFunction(std::string name, ProgramFunction fn, ProgramMeaning meaning = ProgramMeaning::Opaque);
 
+  // The code page of the run's text (the data table's; 437 until told):
+  // UPPER and LOWER change case in it (fast forms built before are built again).
+  const CodePage& textCodePage() const noexcept { return textCodePage_; }
+  void setTextCodePage(const CodePage& cp);
+
   // SET EXACT (the program never turns it on); SET DECIMALS.
   bool exact = false;
   int decimals = 2;
@@ -117,6 +123,7 @@ class ExprEngine {
   int threadsFor(const Table& t, std::uint32_t recordLen) const;
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  CodePage textCodePage_ = CodePage::cp437();
 };
 
 }  // namespace qd

@@ -28,6 +28,15 @@ class Runtime {
   Console console;
   ExprEngine expr;
   WindowStack windows;
+
+  // The run's text is the data table's from now on: the screen shows its
+  // characters, typing gives its bytes, UPPER and LOWER follow it.
+  void useTextCodePageOf(const Table& data) {
+    const std::optional<CodePage> page = CodePage::load(data.textCodePage());
+    const CodePage& cp = page ? *page : CodePage::cp437();
+    console.setTextCodePage(cp);
+    expr.setTextCodePage(cp);
+  }
 };
 
 }  // namespace qd

@@ -66,8 +66,9 @@ DbfTable::DbfTable(const std::string& path, OpenMode mode, std::optional<int> co
   if (writable && (header_.kind != TableKind::DBase3 || !header_.storedAsShown))
     throw DatabaseError(path_ + " is a " + kindName(header_.kind) + " table: it is only read");
 
-  // The text of a table the program only reads is converted from its code
-  // page; its own tables are written and read as they are.
+  // Text stays in the table's code page, byte for byte: conditions compare
+  // those bytes, and the screen and the letters read them through the code
+  // page. It is loaded here for textUtf8() and to refuse one iconv lacks.
   const TableCodePage textPage = tableCodePage(path_, header_.codePage, codePage);
   textCodePage_ = textPage.number;
   if (!writable) {
@@ -77,7 +78,6 @@ DbfTable::DbfTable(const std::string& path, OpenMode mode, std::optional<int> co
     if (codePage_->isCp437()) codePage_.reset();
   }
   shows_ = !header_.storedAsShown;
-  converts_ = header_.storedAsShown && codePage_.has_value();
 
   bool hasMemo = false;
   for (std::size_t i = 0; i < header_.fields.size(); ++i)
@@ -154,10 +154,7 @@ void DbfTable::refreshCount() {
 }
 
 void DbfTable::present(char* stored, std::uint32_t count, char* shown) const noexcept {
-  if (shows_)
-    showRecords(header_, codePage_ ? &*codePage_ : nullptr, stored, count, shown);
-  else if (converts_)
-    convertTexts(header_, *codePage_, stored, count);
+  if (shows_) showRecords(header_, nullptr, stored, count, shown);
 }
 
 bool DbfTable::readRecords(std::uint32_t first, std::uint32_t count, char* out) const {
@@ -247,10 +244,7 @@ Value DbfTable::value(int field) const {
   const FieldInfo& f = fieldAt(field);
   const std::string_view bytes(cur_ + f.offset, static_cast<std::size_t>(f.len));
   if (f.type != 'M') return decodeField(f, bytes);
-  std::string text = storedMemo(f);
-  const StoredField& s = header_.stored[static_cast<std::size_t>(field)];
-  if (codePage_ && !(s.flags & kFlagBinary)) text = codePage_->toCp437Text(text);
-  return Value::memo(std::move(text));
+  return Value::memo(storedMemo(f));
 }
 
 std::string DbfTable::storedMemo(const FieldInfo& f) const {
@@ -265,19 +259,7 @@ std::string DbfTable::storedMemo(const FieldInfo& f) const {
 std::string_view DbfTable::storedRecord() const {
   if (shows_)
     return {window_.data() + static_cast<std::size_t>(recNo_ - windowFirst_) * header_.recordLen, header_.recordLen};
-  if (!converts_) return {cur_, header_.recordLen};
-  // Its texts were converted where they lie: the record is read again, once
-  // a record however many of its fields ask (such a table is only read, so
-  // the bytes kept stay true).
-  if (storedRecNo_ != recNo_) {
-    storedBytes_.assign(header_.recordLen, ' ');
-    if (file_.readAt(storedBytes_.data(), storedBytes_.size(), recordOffset(recNo_)) < storedBytes_.size()) {
-      storedRecNo_ = 0;
-      damaged(path_, "record " + std::to_string(recNo_) + " is cut short");
-    }
-    storedRecNo_ = recNo_;
-  }
-  return storedBytes_;
+  return {cur_, header_.recordLen};
 }
 
 bool DbfTable::isNull(int field) const noexcept {

@@ -3,11 +3,11 @@
 // 64 KB window of consecutive records, filled with one positioned read;
 // moving inside the window reads nothing, so walking a table costs one read
 // per chunk, never one per record, and a table of any size opens at once
-// with the same small memory. A table not stored in dBASE III text (binary
-// fields, null flags, another code page) has each window shown in it as it
-// is read (field_codec.h; a dBASE III table in another code page has its
-// texts converted where they lie), so raw() and heldRecords() always give dBASE III
-// text in code page 437. Only dBASE III tables may be opened read-write.
+// with the same small memory. A table not stored in dBASE III layout (binary
+// fields, null flags) has each window shown in it as it is read
+// (field_codec.h), so raw() and heldRecords() always give dBASE III text, in
+// the table's own code page (textCodePage()). Only dBASE III tables may be
+// opened read-write.
 #pragma once
 
 #include <memory>
@@ -88,8 +88,7 @@ class DbfTable final : public Table {
   std::string storedMemo(const FieldInfo& f) const;
   void toPhantom();
   // Records as read from the file, made what raw() shows: shown from
-  // another layout into `shown`, or their texts converted in place (when
-  // neither, left as they are). Reads only the header and the code page.
+  // another layout into `shown` (else left as they are).
   void present(char* stored, std::uint32_t count, char* shown) const noexcept;  // the blank record after the last one (eof)
   // A table open read-write may have grown by another process's appends:
   // goTop and goBottom take up its current count (read-only tables, the
@@ -108,16 +107,11 @@ class DbfTable final : public Table {
   DbfHeader header_;
   std::unique_ptr<MemoFile> memo_;
   std::uint32_t recCount_ = 0;
-  // The table's code page when its text is converted into 437 (read-only
-  // tables of another code page), else none.
+  // The table's code page when it is another than 437, for textUtf8().
   std::optional<CodePage> codePage_;
   int textCodePage_ = 437;
-  bool shows_ = false;     // windows are shown from stored records (field_codec.h)
-  bool converts_ = false;  // else their texts are converted where they lie
+  bool shows_ = false;  // windows are shown from stored records (field_codec.h)
   std::string notice_;
-  // A converted table's current record as stored, read once per record.
-  mutable std::uint32_t storedRecNo_ = 0;
-  mutable std::string storedBytes_;
 
   std::vector<char> window_;  // the records as stored
   std::vector<char> shown_;   // as shown, when shows_

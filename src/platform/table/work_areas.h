@@ -83,8 +83,8 @@ class Table {
   // date), L (T t Y y are true), M as the memo text read from the .DBT.
   virtual Value value(int field) const = 0;
   // The field's bytes in the current record buffer (no copy, valid until the
-  // record pointer moves): dBASE III text of the field's type in code page
-  // 437, whatever layout or code page the file stores (binary numbers,
+  // record pointer moves): dBASE III text of the field's type, its texts in
+  // the table's own code page, whatever layout the file stores (binary numbers,
   // date-times and memo pointers of FoxPro tables are shown as N, D and M
   // text, null fields as blanks), so a reader of these bytes may take them
   // as dBASE III text. A numeric field may hold asterisks: a value that
@@ -95,11 +95,10 @@ class Table {
   // value; a letter merges nothing for it, where a blank number would give 0.
   virtual bool isNull(int field) const noexcept;
   // The field's text (C or M) in UTF-8, from the characters the table
-  // stores in its own code page (the value() text is their CP437 form, with
-  // substitutes where CP437 has no glyph); other fields: their raw() text.
+  // stores in its own code page; other fields: their raw() text.
   virtual std::string textUtf8(int field) const;
-  // True when the table's text is of another code page than 437, so that
-  // textUtf8() may hold characters its CP437 text shows by a substitute.
+  // True when the table's text is of another code page than 437 (a table
+  // the program only reads).
   virtual bool convertsText() const noexcept;
   // The code page the table stores its text in (65001: UTF-8).
   virtual int textCodePage() const noexcept;

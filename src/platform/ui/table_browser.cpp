@@ -32,6 +32,7 @@ struct Column {
   CompiledRef expr;
   std::vector<std::string> heading;
   int width = 1;
+  bool glyphs = false;  // its text is code page 437 glyphs, not the table's
 };
 
 std::vector<std::string> headingLines(const std::string& heading, bool isDefault) {
@@ -77,6 +78,7 @@ class Browser {
     for (std::size_t i = 0; i < texts.size(); ++i) {
       Column col;
       col.text = texts[i];
+      col.glyphs = static_cast<int>(i) < opt.glyphColumns;
       col.field = table.fieldIndex(trimBlanks(col.text));
       col.memo = col.field >= 0 && table.fields()[static_cast<std::size_t>(col.field)].type == 'M';
       if (col.field < 0) col.expr = rt.expr.compile(col.text);
@@ -237,7 +239,7 @@ void Browser::draw() {
       if (!page.isCp437() && !page.isUtf8()) {
         // The values' bytes are the table's text; the separators stay glyphs.
         const std::string values = compose(
-            [&](const Column& c) { return std::string(static_cast<std::size_t>(c.width), 'v'); },
+            [&](const Column& c) { return std::string(static_cast<std::size_t>(c.width), c.glyphs ? 'g' : 'v'); },
             std::string(colSep_.size(), 'g'), ' ');
         for (std::size_t i = 0; i < line.size(); ++i) {
           const auto b = static_cast<unsigned char>(line[i]);

@@ -24,6 +24,9 @@ struct BrowseOptions {
   std::string headingSeparator;       // default "═╤═" (CP437)
   std::string columnSeparator;        // default " │ " (CP437)
   BrowseHandler handler;              // none: Enter or Esc ends the browse
+  // The first columns that show the program's own marks in code page 437
+  // glyphs (the tag browser's check mark); the others show the table's text.
+  int glyphColumns = 0;
 };
 
 void browseTable(Runtime& rt, int top, int left, int bottom, int right, const BrowseOptions& options);

@@ -2,7 +2,7 @@
 // Windows-1252 with binary numbers, nulls and a field of asterisks (a value
 // that overflowed its width). Each condition counts the same in place (the
 // fast form over the shown records), record by record and through the tree
-// walker (a variable in it), and text compares as the screen shows it.
+// walker (a variable in it), and text compares in the table's own bytes.
 #include <string>
 #include <vector>
 
@@ -34,6 +34,7 @@ class FormatConditions : public EngineTest {
     };
     setFileBytes(path, dbfBytes(0x30, 0x03, fields, recs));
     areas.use(path);
+    engine.setTextCodePage(*CodePage::load(areas.table()->textCodePage()));
     vars.declarePublic("ONE") = Value::num(1, 1, 0);
   }
   ScratchDir dir_;
@@ -45,8 +46,9 @@ TEST_F(FormatConditions, CountsAgreeAndAsterisksMatchNothing) {
     std::uint32_t want;
   };
   const Case cases[] = {
-      {"NAME = \"Ren\x82\"", 1},  // the literal as typed: é in CP437
-      {"\"\x89\" $ NAME", 1},     // ë
+      {"NAME = \"Ren\xE9\"", 1},  // the literal as typed for this table: é in Windows-1252
+      {"\"\xEB\" $ NAME", 1},     // ë
+      {"UPPER(NAME) = \"REN\xC9\"", 1},  // É: case follows the table's code page
       {"EMPTY(NAME)", 2},         // blank and null
       {"AMT = 0", 2},             // the null and the zero; never the asterisks
       {"AMT # 0", 1},

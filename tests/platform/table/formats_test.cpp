@@ -72,7 +72,8 @@ TEST(Formats, VisualFoxProFieldsShowAsDbaseText) {
                                              "RATIO N20.3", "STAMP D8.0", "NOTE M10.0", "PIC M10.0"}));
   EXPECT_EQ(t->fieldIndex("_NULLFLAGS"), -1);
   t->goTop();
-  EXPECT_EQ(t->raw(0), "Ren\x82      ");  // é in CP437
+  EXPECT_EQ(t->textCodePage(), 1252);
+  EXPECT_EQ(t->raw(0), "Ren\xE9      ");  // the table's own bytes: é in Windows-1252
   EXPECT_EQ(t->textUtf8(0), "Ren\xC3\xA9      ");
   EXPECT_EQ(t->raw(1), "Jo      ");
   EXPECT_EQ(t->textUtf8(1), "Jo");
@@ -81,7 +82,7 @@ TEST(Formats, VisualFoxProFieldsShowAsDbaseText) {
   EXPECT_EQ(t->raw(4), "              -2.125");
   EXPECT_DOUBLE_EQ(t->value(3).num(), -12345.6789);
   EXPECT_EQ(t->value(5).day(), julianDay(2021, 3, 4));
-  EXPECT_EQ(t->value(6).str(), "Caf\x82 memo");
+  EXPECT_EQ(t->value(6).str(), "Caf\xE9 memo");
   EXPECT_EQ(t->textUtf8(6), "Caf\xC3\xA9 memo");
   EXPECT_EQ(t->value(7).str(), "");  // a picture: no text
   EXPECT_FALSE(t->isNull(0));

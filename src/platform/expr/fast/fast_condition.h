@@ -82,6 +82,7 @@ struct FastStep {
   std::int32_t chain[kMaxChain] = {};
   int chainLen = 0;
   char caseChange = 0;
+  const std::uint8_t* caseMap = nullptr;  // the bytes of the case change
   // TextIs of trims only, against a constant that does not end in a blank:
   // the blanks on the right cannot change the outcome (a text that starts
   // with the constant keeps at least its length when trimmed), so they are

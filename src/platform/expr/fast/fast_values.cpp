@@ -164,7 +164,7 @@ class ValueBuilder {
       s.a = inner.a;
       s.maxLen = std::min(s.maxLen, step(inner.a).maxLen);
       const std::int32_t shaped = add(s);
-      return add({.code = inner.code, .type = 'C', .a = shaped, .maxLen = step(shaped).maxLen});
+      return add({.code = inner.code, .type = 'C', .a = shaped, .maxLen = step(shaped).maxLen, .caseMap = inner.caseMap});
     }
     return add(s);
   }
@@ -180,10 +180,12 @@ class ValueBuilder {
     auto text1 = [&](VCode c) -> std::int32_t {
       if (ta != 'C' || argc != 1) return -1;
       if (c == VCode::Upper || c == VCode::Lower) {
+        if (!programs_.caseByBytes || !programs_.upperBytes || !programs_.lowerBytes) return -1;
         // A second change of case undoes the first.
         const ValueStep& inner = step(a);
         if (inner.code == VCode::Upper || inner.code == VCode::Lower) a = inner.a;
-        return add({.code = c, .type = 'C', .a = a, .maxLen = aLen});
+        return add({.code = c, .type = 'C', .a = a, .maxLen = aLen,
+                    .caseMap = c == VCode::Upper ? programs_.upperBytes : programs_.lowerBytes});
       }
       return reshape({.code = c, .type = 'C', .a = a, .maxLen = aLen});
     };
@@ -310,7 +312,6 @@ inline std::string_view substrOf(std::string_view x, long start, long count) noe
 inline std::string_view rightOf(std::string_view x, long count) noexcept {
   return x.substr(x.size() - std::min(static_cast<std::size_t>(count), x.size()));
 }
-inline char lowerChar(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 struct Run {
   const ValueStep* v;
@@ -331,11 +332,8 @@ struct Run {
         const std::string_view x = text(s.a, limit);
         char* o = scratch + s.out;
         const std::size_t n = std::min(x.size(), limit);
-        if (s.code == VCode::Upper) {
-          for (std::size_t k = 0; k < n; ++k) o[k] = upperChar(x[k]);
-        } else {
-          for (std::size_t k = 0; k < n; ++k) o[k] = lowerChar(x[k]);
-        }
+        const std::uint8_t* map = s.caseMap;
+        for (std::size_t k = 0; k < n; ++k) o[k] = static_cast<char>(map[static_cast<unsigned char>(x[k])]);
         return {o, x.size()};
       }
       case VCode::Rtrim: return rtrimView(text(s.a, kWhole));
@@ -458,6 +456,7 @@ void textChain(const std::vector<ValueStep>& values, std::int32_t x, FastStep& s
   const ValueStep* top = &values[static_cast<std::size_t>(at)];
   if (top->code == VCode::Upper || top->code == VCode::Lower) {
     s.caseChange = top->code == VCode::Upper ? 'U' : 'L';
+    s.caseMap = top->caseMap;
     at = top->a;
   }
   for (;;) {
@@ -555,10 +554,10 @@ bool runTextIs(const FastStep& s, const ValueStep* values, const char* rec) noex
   // = without EXACT: at least the constant's length, its bytes first.
   const std::string_view lit = values[s.vb].text;
   bool eq = x.size() >= lit.size();
-  if (s.caseChange == 'U') {
-    for (std::size_t i = 0; eq && i < lit.size(); ++i) eq = upperChar(x[i]) == lit[i];
-  } else if (s.caseChange == 'L') {
-    for (std::size_t i = 0; eq && i < lit.size(); ++i) eq = lowerChar(x[i]) == lit[i];
+  if (s.caseChange) {
+    const std::uint8_t* map = s.caseMap;
+    for (std::size_t i = 0; eq && i < lit.size(); ++i)
+      eq = static_cast<char>(map[static_cast<unsigned char>(x[i])]) == lit[i];
   } else {
     eq = eq && std::memcmp(x.data(), lit.data(), lit.size()) == 0;
   }

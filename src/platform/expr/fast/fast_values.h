@@ -53,6 +53,8 @@ struct ValueStep {
   std::int32_t day = 0;
   bool logic = false;
   std::string_view text;
+  // Upper, Lower: the case of each byte in the run's code page.
+  const std::uint8_t* caseMap = nullptr;
 };
 
 // The functions of the program's own that a leaf may stand for: the names
@@ -60,6 +62,11 @@ struct ValueStep {
 struct KnownPrograms {
   const std::vector<std::string_view>* sameSoundex = nullptr;
   bool isSameSoundex(std::string_view name) const noexcept;
+  // UPPER and LOWER of each byte in the code page of the run's text; when
+  // case does not change byte by byte there (UTF-8), they are no leaves.
+  const std::uint8_t* upperBytes = nullptr;
+  const std::uint8_t* lowerBytes = nullptr;
+  bool caseByBytes = true;
 };
 
 // Builds n into s (the step's code and operands) as a leaf of values over

@@ -1,0 +1,83 @@
+// Conditions on the table's own characters, from the command line: a
+// constant typed in UTF-8 is turned into the table's code page and compared
+// with its bytes (so ИВАН picks Иван's record alone, and € the record that
+// holds €); UPPER and LOWER follow the code page; a constant the code page
+// cannot hold is refused naming the character and the code page.
+#include <gtest/gtest.h>
+
+#include "shell/language_tables_scenario.h"
+#include "support/run_binary.h"
+
+namespace qd::shelltest {
+namespace {
+
+const std::string kQuilldoc = QD_BINARY_DIR "/quilldoc";
+
+class LanguagesE2E : public LanguageTablesScenario {
+ protected:
+  test::ProcessResult quilldoc(std::vector<std::string> args) { return test::runBinary(kQuilldoc, args); }
+};
+
+TEST_F(LanguagesE2E, ConditionsWithConstantsInEachScript) {
+  struct Case {
+    const char* table;
+    const char* where;
+    const char* count;
+  };
+  const Case cases[] = {
+      {"RU", "NAME = \"ИВАН\"", "1\n"},
+      {"RU", "NAME = \"€\"", "1\n"},
+      {"RU", "NAME = \"EURO\"", "1\n"},
+      {"RU", "\"Ё\" $ NAME", "1\n"},
+      {"RU", "UPPER(CITY) = \"МОСКВА\"", "1\n"},
+      {"RU", "LOWER(NAME) = \"ольга\"", "1\n"},
+      {"RU", "QLIKE(NAME, \"ИВАН\")", "3\n"},  // Soundex knows A-Z alone: the Cyrillic names all code 0000
+      {"DOS866", "NAME = \"Ёжик\"", "1\n"},
+      {"DOS866", "UPPER(NAME) = \"ИВАН\"", "1\n"},
+      {"PL", "NAME = \"Łukasz\"", "1\n"},
+      {"PL", "UPPER(NAME) = \"ŁUKASZ ŻÓŁW\"", "1\n"},
+      {"PL", "UPPER(NAME) = \"LUKASZ\"", "1\n"},
+      {"GR", "UPPER(NAME) = \"ΩΜΈΓΑ\"", "1\n"},
+      {"GR", "NAME >= \"Α\"", "2\n"},
+      {"WE", "UPPER(NAME) = \"ZOË\"", "1\n"},
+      {"WE", "NAME = \"€\"", "1\n"},
+      {"GDAL_RU", "NAME = \"Ольга\"", "1\n"},
+      {"LO_UTF8", "NAME = \"Łukasz\"", "1\n"},
+      {"LO_UTF8", "UPPER(NAME) = \"ИВАН\"", "1\n"},
+      {"LO_UTF8", "\"Ω\" $ NAME", "1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + ": " + c.where);
+    const auto r = quilldoc({"count", c.table, "--where", c.where});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, c.count);
+  }
+  makeForms({{"X", "\xAE" "NAME\xAF"}});
+  const auto listed = quilldoc({"print", "RU", "--form", "x", "--where", "NAME = \"ИВАН\"", "-n"});
+  EXPECT_EQ(listed.out, "1\n1 letter\n") << listed.err;
+}
+
+TEST_F(LanguagesE2E, AConstantTheCodePageCannotHoldIsRefusedByName) {
+  const auto r = quilldoc({"count", "RU", "--where", "NAME = \"Łukasz\""});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("\"Ł\" (U+0141)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("code page 1251"), std::string::npos) << r.err;
+  const auto greek = quilldoc({"count", "DOS866", "--where", "NAME = \"Ω\""});
+  EXPECT_NE(greek.err.find("code page 866"), std::string::npos) << greek.err;
+}
+
+TEST_F(LanguagesE2E, TheNamedCodePageWinsAndABadNameIsAUsageError) {
+  // Read as Windows-1251, the 866 bytes of Иван are other letters.
+  EXPECT_EQ(quilldoc({"count", "DOS866", "--where", "NAME = \"Иван\""}).out, "1\n");
+  EXPECT_EQ(quilldoc({"count", "DOS866", "--codepage", "1251", "--where", "NAME = \"Иван\""}).out, "0\n");
+  const auto bad = quilldoc({"count", "RU", "--codepage", "klingon", "--where", "NAME = \"x\""});
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_NE(bad.err.find("unknown code page 'klingon'"), std::string::npos) << bad.err;
+  const auto dbcs = quilldoc({"count", "RU", "--codepage", "936", "--where", "NAME = \"x\""});
+  EXPECT_EQ(dbcs.code, 1);
+  EXPECT_NE(dbcs.err.find("two bytes a character"), std::string::npos) << dbcs.err;
+}
+
+}  // namespace
+}  // namespace qd::shelltest
