@@ -4,6 +4,7 @@
 // scaled by its decimals (readScaledNumber), both giving the same value.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string_view>
 
@@ -69,15 +70,14 @@ inline std::uint32_t eightDigits(std::uint64_t v) noexcept {
   return static_cast<std::uint32_t>(((v & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32);
 }
 
-// The value of a numeric field times 10^dec, read from its bytes in the
-// layout the table writes: blanks, an optional minus, digits, then (dec > 0)
-// the point at its place and dec digits, at most 15 digits in all (16 bytes
-// classified at once). False for any other bytes (asterisks, trailing
-// blanks, a point elsewhere, more digits): parseFieldNumber reads those. For
-// the bytes it takes the value is parseFieldNumber's: the same digits over
-// 10^dec. `end` is the field's end; the 16 bytes before it are read.
-inline bool readScaledNumber(const char* end, std::uint32_t len, int dec, std::int64_t& out) noexcept {
 #if defined(__SSE2__)
+// The 16 bytes ending at a numeric field's end classified at once: true for
+// the layout the table writes (blanks, an optional minus, digits, then with
+// dec > 0 the point at its place and dec digits, at most 15 digits in all),
+// with `values` the digits' values in their places (every other byte 0:
+// blanks, the point, the minus and the bytes before the field) and
+// `negative` set for a minus.
+inline bool scaledDigits(const char* end, std::uint32_t len, int dec, __m128i& values, bool& negative) noexcept {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
   const __m128i t = _mm_sub_epi8(v, _mm_set1_epi8('0'));
   // Only the field's own bytes (the top len) count as digits.
@@ -102,11 +102,25 @@ inline bool readScaledNumber(const char* end, std::uint32_t len, int dec, std::i
   const bool ok = ((Pt & field) == pointBit) & ((D & fracMask) == fracMask) & ((lead & next) == 0) &
                   ((minus == 0) | (minus == next)) & ((D & digits) == digits) &
                   ((digits | fracMask) != 0xFFFFu);  // at most 15 digits
-  if (__builtin_expect(!ok, 0)) return false;
-  // The digits' values, every other byte 0; the point taken out by moving
-  // the bytes before it up one place (byte 0 becomes a leading 0).
+  values = _mm_and_si128(t, isDigit);
+  negative = minus != 0;
+  return ok;
+}
+#endif
+
+// The value of a numeric field times 10^dec, read from its bytes in the
+// layout scaledDigits takes. False for any other bytes (asterisks, trailing
+// blanks, a point elsewhere, more digits): parseFieldNumber reads those. For
+// the bytes it takes the value is parseFieldNumber's: the same digits over
+// 10^dec. `end` is the field's end; the 16 bytes before it are read.
+inline bool readScaledNumber(const char* end, std::uint32_t len, int dec, std::int64_t& out) noexcept {
+#if defined(__SSE2__)
+  __m128i vals;
+  bool minus;
+  if (__builtin_expect(!scaledDigits(end, len, dec, vals, minus), 0)) return false;
+  // The point taken out by moving the bytes before it up one place (byte 0
+  // becomes a leading 0).
   std::uint64_t lo, hi;
-  const __m128i vals = _mm_and_si128(t, isDigit);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(&lo), vals);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(&hi), _mm_unpackhi_epi64(vals, vals));
   if (dec) {
@@ -125,6 +139,48 @@ inline bool readScaledNumber(const char* end, std::uint32_t len, int dec, std::i
   (void)end, (void)len, (void)dec, (void)out;
   return false;
 #endif
+}
+
+// The digits of a field that is not negative, in the layout scaledDigits
+// takes, as one number whose order is its value's: the digits' values in
+// their 16 places read big-end first (blanks, the point and the bytes before
+// the field count 0). Two fields of the same decimals, or a field and a
+// bound made by digitKeyOf with its decimals, compare as their values do,
+// with no digit converted. False for a minus or any other layout.
+__extension__ using DigitKey = unsigned __int128;
+inline bool readDigitKey(const char* end, std::uint32_t len, int dec, DigitKey& key) noexcept {
+#if defined(__SSE2__)
+  __m128i vals;
+  bool minus;
+  const bool ok = scaledDigits(end, len, dec, vals, minus) & !minus;
+  std::uint64_t lo, hi;
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(&hi), vals);  // bytes 0-7: the high half
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(&lo), _mm_unpackhi_epi64(vals, vals));
+  if constexpr (std::endian::native == std::endian::little) {
+    hi = __builtin_bswap64(hi);
+    lo = __builtin_bswap64(lo);
+  }
+  key = (static_cast<DigitKey>(hi) << 64) | lo;
+  return ok;
+#else
+  (void)end, (void)len, (void)dec, (void)key;
+  return false;
+#endif
+}
+// The key of a scaled integer 0 <= m < 10^15 as a field with `dec`
+// decimals would hold it (the point's place left 0).
+inline DigitKey digitKeyOf(std::int64_t m, int dec) noexcept {
+  DigitKey key = 0, place = 1;
+  int at = 0;  // the byte from the right
+  auto put = [&](DigitKey digit) {
+    key += digit * place;
+    place <<= 8;
+    ++at;
+  };
+  for (int i = 0; i < dec; ++i, m /= 10) put(static_cast<DigitKey>(m % 10));
+  if (dec > 0) put(0);
+  for (; m > 0 && at < 16; m /= 10) put(static_cast<DigitKey>(m % 10));
+  return key;
 }
 
 // The value parseFieldNumber gives for the scaled integer m of a field with

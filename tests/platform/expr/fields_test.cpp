@@ -230,7 +230,7 @@ TEST_F(FieldsTest, FastLeavesOnUnusualFieldBytes) {
   // (NOTE puts AMOUNT 16 bytes into the record, where its digits can be
   // read as one scaled integer; COST is as wide as that read goes.)
   Table::create(path, {{"NOTE", 'C', 6, 0, 0}, {"CODE", 'C', 3, 0, 0}, {"AMOUNT", 'N', 10, 2, 0},
-                       {"DUE", 'D', 8, 0, 0}, {"COST", 'N', 16, 3, 0}});
+                       {"DUE", 'D', 8, 0, 0}, {"COST", 'N', 16, 3, 0}, {"PRICE", 'N', 12, 2, 0}});
   const char* dates[] = {"19890229", "20000229", "19890231", "19891231", "00000101", "1989 231",
                          "        ", "19891301", "20240230", "19890100", "2024022x", "19890428",
                          "19890430", "19890431", "19890131", "19891131", "00001231", "19891500"};
@@ -242,7 +242,11 @@ TEST_F(FieldsTest, FastLeavesOnUnusualFieldBytes) {
                          "000000025000.000", "9999999999999999", "    -  5.000    ", "        5-.000  ",
                          "       24999.999", "            .500", "           -.000", "             1e4",
                          "       25000.001", "      -24999.999"};
-  static_assert(std::size(costs) == std::size(amounts));
+  // PRICE has AMOUNT's decimals: the two compare digit by digit in place.
+  const char* prices[] = {"    25000.00", "   -25000.00", "000025000.00", "    24999.99", "   -24999.99", "       -0.00",
+                          "            ", "        5.00", "999999999.99", "        0.00", "   25000.001", "    25000.01",
+                          "    25000.00", "          .1", "        0.00", "    30000.00", "   -30000.00", "           0"};
+  static_assert(std::size(costs) == std::size(amounts) && std::size(prices) == std::size(amounts));
   std::vector<FieldInfo> fields;
   std::uint32_t headerLen = 0, recordLen = 0;
   {
@@ -264,6 +268,8 @@ TEST_F(FieldsTest, FastLeavesOnUnusualFieldBytes) {
       f.write(dates[i], 8);
       f.seekp(static_cast<std::streamoff>(at + static_cast<std::uint64_t>(fields[4].offset)));
       f.write(costs[i], 16);
+      f.seekp(static_cast<std::streamoff>(at + static_cast<std::uint64_t>(fields[5].offset)));
+      f.write(prices[i], 12);
       if (i == 3) {
         f.seekp(static_cast<std::streamoff>(at));
         f.write("*", 1);
@@ -279,7 +285,10 @@ TEST_F(FieldsTest, FastLeavesOnUnusualFieldBytes) {
                          "AMOUNT = 0.1", "AMOUNT <= 24999.995", "AMOUNT # 25000", "-25000 = AMOUNT",
                          "AMOUNT = 0", "COST >= 25000", "COST < 0", "COST = 0", "0.5 <= COST",
                          "COST > 999999999999.998", "AMOUNT > COST", "COST = AMOUNT", "COST <= AMOUNT",
-                         "AMOUNT # COST", "YEAR(DUE) = 1989", "YEAR(DUE) < 1", "MONTH(DUE) >= 4",
+                         "AMOUNT # COST", "AMOUNT > PRICE", "PRICE = AMOUNT", "PRICE <= AMOUNT", "AMOUNT # PRICE",
+                         "AMOUNT >= -5", "AMOUNT > 99999999999999999999", "AMOUNT < 99999999999999999", "AMOUNT >= 0",
+                         "AMOUNT > -99999999999999999999",
+                         "PRICE < 25000.005", "YEAR(DUE) = 1989", "YEAR(DUE) < 1", "MONTH(DUE) >= 4",
                          "MONTH(DUE) # 2", "2024 = YEAR(DUE)", "DTOS(DUE) >= \"1989\"", "DTOS(DUE) = \"2000\"",
                          "DTOS(DUE) < \"19890301\"", "DTOS(DUE) == \"        \"", "DTOS(DUE) $ \"x19890428\""};
   int total = 0;
@@ -331,7 +340,20 @@ TEST(ScaledNumber, TakesTheUsualLayoutOnly) {
     if (!taken || !c.taken) continue;
     EXPECT_EQ(m, c.scaled) << c.bytes;
     EXPECT_EQ(scaledValue(m, c.dec), parseFieldNumber(bytes)) << c.bytes;
+    // Without a minus the digits in place are a key in the value's order:
+    // the key of the same integer laid out anew, leading zeros or not.
+    DigitKey key = 0;
+    const bool keyed = readDigitKey(end, len, c.dec, key);
+    EXPECT_EQ(keyed, bytes.find('-') == std::string_view::npos) << c.bytes;
+    if (keyed) {
+      EXPECT_TRUE(key == digitKeyOf(m, c.dec)) << c.bytes;
+    }
   }
+  // Keys of bounds order as the integers do, across every number of digits.
+  const std::int64_t ordered[] = {0, 1, 9, 10, 99, 100, 12345, 99999, 100000, 999999999999999};
+  for (int dec : {0, 2, 5})
+    for (std::size_t i = 1; i < std::size(ordered); ++i)
+      EXPECT_TRUE(digitKeyOf(ordered[i - 1], dec) < digitKeyOf(ordered[i], dec)) << ordered[i] << " dec " << dec;
 }
 
 // The usual functions around fields, the builder's Soundex test and

@@ -113,9 +113,19 @@ void numField(const FastStep& s, const KernelInput& in, RecordSplit& split) {
   const int dec = s.dec;
   const std::int64_t lo = s.lo, hi = s.hi;
   const bool negate = s.negate;
-  split([end, len, dec, lo, hi, negate, &s](std::size_t at) {
+  // A field that is not negative is set against the bounds as digits, in
+  // place (readDigitKey); a negative one as its scaled integer.
+  constexpr std::int64_t kMaxDigits = 999999999999999;
+  const bool aboveLo = lo <= 0, belowHi = hi > kMaxDigits;
+  const bool neverLo = lo > kMaxDigits, neverHi = hi <= 0;
+  const DigitKey loKey = digitKeyOf(std::clamp<std::int64_t>(lo, 0, kMaxDigits), dec);
+  const DigitKey hiKey = digitKeyOf(std::clamp<std::int64_t>(hi, 0, kMaxDigits), dec);
+  split([end, len, dec, lo, hi, negate, aboveLo, belowHi, neverLo, neverHi, loKey, hiKey, &s](std::size_t at) {
+    DigitKey k;
+    if (__builtin_expect(readDigitKey(end + at, len, dec, k), 1))
+      return ((aboveLo | (!neverLo & (k >= loKey))) & (belowHi | (!neverHi & (k < hiKey)))) != negate;
     std::int64_t m;
-    if (__builtin_expect(readScaledNumber(end + at, len, dec, m), 1)) return ((m >= lo) & (m < hi)) != negate;
+    if (readScaledNumber(end + at, len, dec, m)) return ((m >= lo) & (m < hi)) != negate;
     const double f = parseFieldNumber(std::string_view(end + at - len, len));
     return s.swapped ? orderedRelation(s.op, s.number, f) : orderedRelation(s.op, f, s.number);
   });
@@ -130,6 +140,21 @@ void numFields(const FastStep& s, const KernelInput& in, RecordSplit& split) {
   const int dec = s.dec, dec2 = s.dec2;
   const std::int64_t scale = s.scale, scale2 = s.scale2;
   const Op op = s.op;
+  if (dec == dec2) {
+    // The same decimals: two fields that are not negative compare as their
+    // digits in place (readDigitKey), the others as scaled integers.
+    split([end, end2, len, len2, dec, op](std::size_t at) {
+      DigitKey ka, kb;
+      if (__builtin_expect(readDigitKey(end + at, len, dec, ka) & readDigitKey(end2 + at, len2, dec, kb), 1))
+        return orderedRelation(op, ka, kb);
+      std::int64_t a = 0, b = 0;
+      if (readScaledNumber(end + at, len, dec, a) & readScaledNumber(end2 + at, len2, dec, b))
+        return orderedRelation(op, a, b);
+      return orderedRelation(op, parseFieldNumber(std::string_view(end + at - len, len)),
+                             parseFieldNumber(std::string_view(end2 + at - len2, len2)));
+    });
+    return;
+  }
   split([end, end2, len, len2, dec, dec2, scale, scale2, op](std::size_t at) {
     std::int64_t a = 0, b = 0;
     if (__builtin_expect(readScaledNumber(end + at, len, dec, a) & readScaledNumber(end2 + at, len2, dec2, b), 1))
