@@ -49,7 +49,7 @@ _quilldoc() {
   local command=${words[1]}
   # The operands so far (after the command, options and their values left out).
   local operands=() i w takes_value="--form --query --where --records --start --limit --width --output -o --encoding
-    --to --subject --from --cc --reply-to --attach --smtp --cacert --rate --log --as --pdf-name --body-form --paper --margins --orientation"
+    --to --subject --from --cc --reply-to --attach --smtp --cacert --rate --log --as --pdf-name --body-form --paper --margins --orientation --format --each"
   for ((i = 2; i < cword; i++)); do
     w=${words[i]}
     if [[ $w == -- ]]; then
@@ -84,8 +84,16 @@ _quilldoc() {
       COMPREPLY=($(compgen -f -- "$cur"))
       compopt -o filenames 2>/dev/null
       return ;;
-    --as)
+    --as | --format)
       COMPREPLY=($(compgen -W "text pdf" -- "$cur"))
+      return ;;
+    --paper)
+      COMPREPLY=($(compgen -W "a4 letter legal a5" -- "$cur"))
+      return ;;
+    --orientation)
+      COMPREPLY=($(compgen -W "auto portrait landscape" -- "$cur"))
+      return ;;
+    --margins | --each)
       return ;;
   esac
   if [[ $cur == --printer=* ]]; then
@@ -97,7 +105,8 @@ _quilldoc() {
     print)
       if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "--form --query --where --records --start --limit --width --output
-          --printer --printer= --encoding --force --dry-run --quiet --threads --help" -- "$cur"))
+          --printer --printer= --raw --format --paper --margins --orientation --each --encoding --force
+          --dry-run --quiet --threads --help" -- "$cur"))
         [[ $COMPREPLY == *= ]] && compopt -o nospace 2>/dev/null
       elif ((${#operands[@]} == 0)); then
         _quilldoc_tables "$cur"
