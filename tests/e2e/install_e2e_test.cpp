@@ -62,8 +62,22 @@ TEST(Install, PutsTheProgramItsPageAndItsCompletionUnderPrefixInDestdir) {
   const auto configured = test::runBinary(
       "/usr/bin/cmake", {"-S", kSource, "-B", copy, "-G", "Ninja", "-DQD_TESTS=OFF", "-DQD_BENCH=OFF"});
   ASSERT_EQ(configured.code, 0) << configured.out << configured.err;
-  for (const char* built : {"quilldoc", "quilldoc-screen.so", "quilldoc.1.gz"})
-    std::filesystem::copy_file(std::string(QD_BINARY_DIR "/") + built, copy + "/" + built);
+  // Every built file the copy's install script takes from its own tree
+  // comes from this build (the program, its parts, the compressed page).
+  std::ifstream script(copy + "/cmake_install.cmake");
+  const std::string rules((std::istreambuf_iterator<char>(script)), {});
+  const std::string from = "\"" + copy + "/";
+  int built = 0;
+  for (std::size_t at = rules.find(from); at != std::string::npos; at = rules.find(from, at + 1)) {
+    const std::size_t start = at + from.size();
+    const std::string name = rules.substr(start, rules.find('"', start) - start);
+    // Skipped: a file of the copy's own (a sub-folder's script, one named
+    // twice) and the manifest the install writes.
+    if (name.find('$') != std::string::npos || std::filesystem::exists(copy + "/" + name)) continue;
+    std::filesystem::copy_file(std::string(QD_BINARY_DIR "/") + name, copy + "/" + name);
+    ++built;
+  }
+  ASSERT_GE(built, 2) << "the program and its page at least";
   test::ProcessOptions o;
   o.setEnv = {"DESTDIR=" + dir.path() + "/root"};
   const auto r = test::runBinary("/usr/bin/cmake", {"--install", copy, "--prefix", "/opt/qd"}, o);
