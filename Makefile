@@ -3,7 +3,7 @@ BUILD_RELEASE ?= build/release
 BUILD_TEST    ?= build/asan
 JOBS          ?= $(shell nproc)
 
-.PHONY: all setup build build-test run test test-unit bench fuzz demo install package clean
+.PHONY: all setup build build-test run test test-unit lint bench fuzz demo install package clean
 
 all: build
 
@@ -32,6 +32,14 @@ test: build-test
 test-unit: build-test
 	cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600 -L unit
+
+# make lint: every C++ file against .clang-format, and the checks of
+# .clang-tidy over src/ on the test build's compile commands (compiler
+# warnings are the build's own).
+lint: build-test
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+	run-clang-tidy -p $(BUILD_TEST) -quiet -extra-arg=-w $(CURDIR)/src/ > $(BUILD_TEST)/lint.log 2>&1 || \
+	  { grep -E '(error|warning): ' $(BUILD_TEST)/lint.log | sort -u; exit 1; }
 
 # make install [PREFIX=/usr/local] [DESTDIR=...]: the program, its manual page
 # and the bash completion.

@@ -2,6 +2,7 @@
 #include "batch/progress_bar.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 
@@ -13,7 +14,7 @@ constexpr auto kRedraw = std::chrono::milliseconds(200);
 constexpr int kLineWidth = 79;  // stays inside an 80-column terminal
 
 std::string clock(double seconds) {
-  const long s = static_cast<long>(seconds + 0.5);
+  const long s = std::lround(seconds);
   char buf[32];
   if (s >= 3600)
     std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);

@@ -52,7 +52,7 @@ enum class RetryRefusal { EndsProgram, GivesUp };
 // keeps its place, removing closes the gap.
 class HotKeys {
  public:
-  void set(int key, std::string procName);  // "" removes
+  void set(int key, std::string_view procName);  // "" removes
   void remove(int key);
   const std::string* find(int key) const noexcept;
   const std::vector<std::pair<int, std::string>>& entries() const noexcept { return entries_; }
@@ -169,7 +169,7 @@ class Console {
 
   // Hot keys and the procedures they may name.
   HotKeys& hotKeys() noexcept { return hotKeys_; }
-  void registerProcedure(std::string name, std::function<void()> fn);
+  void registerProcedure(std::string_view name, std::function<void()> fn);
   bool hasProcedure(std::string_view name) const;
   // Wait states call this with each key they read: runs the procedure bound
   // to the key and returns true, or returns false when none is bound.

@@ -16,7 +16,7 @@ std::string procedureKey(std::string_view name) {
   return out;
 }
 
-void HotKeys::set(int key, std::string procName) {
+void HotKeys::set(int key, std::string_view procName) {
   std::string name = procedureKey(procName);
   if (name.empty()) {
     remove(key);
@@ -39,7 +39,7 @@ const std::string* HotKeys::find(int key) const noexcept {
   return nullptr;
 }
 
-void Console::registerProcedure(std::string name, std::function<void()> fn) {
+void Console::registerProcedure(std::string_view name, std::function<void()> fn) {
   impl_->procedures[procedureKey(name)] = std::move(fn);
 }
 

@@ -175,7 +175,7 @@ void ExprEngine::setTextCodePage(const CodePage& cp) {
   ++impl_->meaningGeneration;
 }
 
-void ExprEngine::registerFunction(std::string name, ProgramFunction fn, ProgramMeaning meaning) {
+void ExprEngine::registerFunction(std::string_view name, ProgramFunction fn, ProgramMeaning meaning) {
   std::string key = MemVars::normalize(name);
   impl_->programs[key] = std::move(fn);
   auto& same = impl_->sameSoundex;

@@ -97,7 +97,7 @@ class ExprEngine {
   // error, "UI" when a registered program function would have to run.
   std::string type(std::string_view text);
 
-  void registerFunction(std::string name, ProgramFunction fn, ProgramMeaning meaning = ProgramMeaning::Opaque);
+  void registerFunction(std::string_view name, ProgramFunction fn, ProgramMeaning meaning = ProgramMeaning::Opaque);
 
   // The code page of the run's text (the data table's; 437 until told):
   // UPPER and LOWER change case in it (fast forms built before are built again).
