@@ -14,9 +14,24 @@ _quilldoc_lines() {
   done < <("$@" 2>/dev/null)
 }
 
+# Completes a data table: the .dbf files (and folders) whose names begin with
+# the word in any case, as the program finds a table whatever the case of
+# its name; the program's own tables (the form library, the query store and
+# the table builder's temporary one) are no data tables.
 _quilldoc_tables() {
-  local IFS=$'\n'
-  COMPREPLY=($(compgen -f -X '!*.@(dbf|DBF|Dbf)' -- "$1"))
+  local cur=${1#[\"\']} dir= base f name
+  [[ $cur == */* ]] && dir=${cur%/*}/
+  base=${cur##*/}
+  COMPREPLY=()
+  for f in "${dir:-./}"*; do
+    name=${f##*/}
+    [[ ${name,,} == "${base,,}"* ]] || continue
+    if [[ -d $f ]]; then
+      COMPREPLY+=("$dir$name")
+    elif [[ -f $f && ${name,,} == *.dbf && ${name^^} != @(FORM|QUERIES|M_A_K_DB).DBF ]]; then
+      COMPREPLY+=("$dir$name")
+    fi
+  done
   compopt -o filenames 2>/dev/null
 }
 
@@ -37,11 +52,9 @@ _quilldoc() {
     if [[ $cur == -* ]]; then
       COMPREPLY=($(compgen -W "--help --version" -- "$cur"))
     else
-      COMPREPLY=($(compgen -W "$commands" -- "$cur"))
-      local tables=()
-      local IFS=$'\n'
-      tables=($(compgen -f -X '!*.@(dbf|DBF|Dbf)' -- "$cur"))
-      COMPREPLY+=("${tables[@]}")
+      local words=($(compgen -W "$commands" -- "$cur"))
+      _quilldoc_tables "$cur"
+      COMPREPLY=("${words[@]}" "${COMPREPLY[@]}")
     fi
     return
   fi

@@ -48,13 +48,17 @@ int main(int argc, char** argv) {
   }
 
   const qd::CommandLine cl = qd::parseCommandLine(args);
-  if (cl.action == qd::CommandLine::Action::Help) {
-    std::cout << qd::helpText() << "\nCommands for scripts and cron ('quilldoc COMMAND --help' tells more):\n"
-              << qd::batch::commandsSummary();
-    return 0;
-  }
-  if (cl.action == qd::CommandLine::Action::Version) {
-    std::cout << qd::versionText();
+  if (cl.action == qd::CommandLine::Action::Help || cl.action == qd::CommandLine::Action::Version) {
+    if (cl.action == qd::CommandLine::Action::Help)
+      std::cout << qd::helpText() << "\nCommands for scripts and cron ('quilldoc COMMAND --help' tells more):\n"
+                << qd::batch::commandsSummary();
+    else
+      std::cout << qd::versionText();
+    // A full disk or a closed pipe is a failure, not a help shown.
+    if (!std::cout.flush()) {
+      std::cerr << "quilldoc: standard output: write error\n";
+      return 1;
+    }
     return 0;
   }
   if (cl.action == qd::CommandLine::Action::BadOption) {

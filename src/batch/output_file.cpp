@@ -34,6 +34,7 @@ TextOutput::TextOutput(std::string path, bool force, Runtime& rt) : path_(std::m
     return;
   }
   checkOutputName(rt, path_, force);
+  if (isNullDevice(path_)) return;  // nothing to write, nothing to put in place
   // A name found in another case is replaced under the name it has.
   if (const auto existing = findFile(path_)) path_ = *existing;
   try {
@@ -54,7 +55,7 @@ void TextOutput::write(std::string_view bytes) {
 void TextOutput::flushBuffer() {
   if (toStdout_) {
     if (writeAll(STDOUT_FILENO, buffer_) != buffer_.size()) failed("standard output", "write error", errno);
-  } else {
+  } else if (file_) {
     try {
       file_->write(buffer_);
     } catch (const OpenError& e) {
@@ -66,7 +67,7 @@ void TextOutput::flushBuffer() {
 
 void TextOutput::commit() {
   flushBuffer();
-  if (toStandardOutput()) return;
+  if (toStandardOutput() || !file_) return;
   try {
     file_->commit();
   } catch (const OpenError& e) {

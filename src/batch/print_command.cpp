@@ -129,6 +129,7 @@ std::unique_ptr<printing::LetterSink> openSink(const PrintOptions& o, Runtime& r
   // Letters on a terminal are shown, not sent byte for byte.
   if (path == "-" && io.outIsTerminal && o.format == printing::LetterFormat::Text)
     return makeTerminalLetterSink(io.charset);
+  if (isNullDevice(path)) return makeDiscardingLetterSink();
   try {
     if (o.format == printing::LetterFormat::Pdf) return printing::makePdfFileSink(path, o.page);
     return printing::makeTextFileSink(path, o.encoding);
@@ -245,6 +246,12 @@ int runPrint(const ParsedArgs& args, CommandIo& io) {
     if (io.signals.interrupted()) throw CommandFailure("interrupted");
     sink->put(letters.merge());
     bar.update(walk.given());
+  }
+  if (walk.given() == 0) {
+    // Nothing to print makes no empty file (nor replaces one) and no job.
+    say(io, data.path() + ": no record is selected; no letters written");
+    io.signals.workDone();
+    return kExitDone;
   }
   guard.finish();
   io.signals.workDone();  // the file is in place, the job sent

@@ -48,7 +48,18 @@ class TerminalLetterSink final : public printing::LetterSink {
   std::string pending_;  // the shown letter, or what of it is still to write
 };
 
+class DiscardingLetterSink final : public printing::LetterSink {
+ public:
+  void put(const printing::Letter&) override {}
+  void retry() override {}
+  void finish() override {}
+  bool keepWritten() noexcept override { return false; }
+  void abandon() noexcept override {}
+};
+
 }  // namespace
+
+std::unique_ptr<printing::LetterSink> makeDiscardingLetterSink() { return std::make_unique<DiscardingLetterSink>(); }
 
 std::string terminalText(std::string_view cp437, const TerminalCharset& charset) {
   return printableText(withoutCarriageReturns(cp437), charset);

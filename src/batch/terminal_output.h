@@ -22,4 +22,7 @@ std::string terminalText(std::string_view cp437, const TerminalCharset& charset)
 // them (the original characters of a table in another code page kept).
 std::unique_ptr<printing::LetterSink> makeTerminalLetterSink(const TerminalCharset& charset);
 
+// Letters asked to go to the null device: taken and thrown away.
+std::unique_ptr<printing::LetterSink> makeDiscardingLetterSink();
+
 }  // namespace qd::batch

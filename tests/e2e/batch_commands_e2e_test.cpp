@@ -317,6 +317,28 @@ TEST_F(BatchE2E, TextFromFilesNeverReachesTheTerminalRaw) {
   EXPECT_EQ(shown.terminal.find("letters"), std::string::npos) << "no progress bar";
 }
 
+TEST_F(BatchE2E, ZeroLettersMakeNoFileAndTheNullDeviceTakesAny) {
+  std::ofstream("OLD.PRN") << "old";
+  const auto before = filesHere();
+  for (const std::string out : {"NEW.PRN", "OLD.PRN", "-"}) {
+    const auto r = quilldoc({"print", "CUSTOMER", "--form", "REMINDER", "--where", "CITY='NOWHERE'", "-f", "-o", out});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "quilldoc print: CUSTOMER.DBF: no record is selected; no letters written\n") << out;
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(filesHere(), before) << "no empty file made";
+  EXPECT_EQ(readFile("OLD.PRN"), "old") << "nor one replaced";
+  // The null device is no refused device: a script may throw the letters away.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"print", "CUSTOMER", "--form", "REMINDER", "-o", "/dev/null"},
+        std::vector<std::string>{"forms", "export", "REMINDER", "/dev/null"}}) {
+    const auto r = quilldoc(args);
+    EXPECT_EQ(r.code, 0) << args[0] << ": " << r.err;
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_EQ(filesHere(), before);
+}
+
 TEST_F(BatchE2E, CountIsTheQueryBuildersCount) {
   runtime().vars.declarePublic("QUERY_EXP") = Value::chr("  (CITY=\"DAYTON\").OR.(AMOUNT>500)");
   // The builder's menu: item 3 counts; a key after the total; Quit.
@@ -643,6 +665,13 @@ TEST_F(BatchE2E, HelpListsTheCommandsAndEachCommandHasItsOwn) {
   // "--" ends the options: a form described as "-n" is a form, not --dry-run.
   ASSERT_EQ(quilldoc({"forms", "import", "--", "-N", "-"}, stdinOf("dash")).code, 0);
   EXPECT_EQ(quilldoc({"forms", "show", "--", "-n"}).out, "dash");
+  QD_REQUIRE_TOOL(std::filesystem::exists("/dev/full"), "/dev/full");
+  // A help or version that cannot be written is a failure.
+  for (const char* words : {"--help", "--version", "print --help", "forms --help"}) {
+    const auto r = test::runBinary("/bin/sh", {"-c", "exec \"$0\" " + std::string(words) + " >/dev/full", kQuilldoc});
+    EXPECT_EQ(r.code, 1) << words;
+    EXPECT_NE(r.err.find("standard output: write error"), std::string::npos) << words << ": " << r.err;
+  }
 }
 
 class BatchCupsE2E : public BatchE2E {

@@ -106,6 +106,8 @@ TEST(BashCompletion, CompletesCommandsActionsOptionsFormsAndQueries) {
                     {{Value::chr("PAYMENT REMINDER"), Value::memo("x")}, {Value::chr("THANKS"), Value::memo("y")}});
   test::createTable("QUERIES.DBF", {test::charField("DBF", 12), test::charField("DES", 30), test::charField("FQUERY", 220)},
                     {{Value::chr("CUSTOMER"), Value::chr("OVERDUE"), Value::chr("NAME='A'")}});
+  std::filesystem::create_directory("data");
+  test::createTable("data/orders.dbf", {test::charField("NAME", 20)}, {});
   // Each line: the words of the command line (the last one being completed) -> the completions.
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"pr", "[print]"},
@@ -115,6 +117,12 @@ TEST(BashCompletion, CompletesCommandsActionsOptionsFormsAndQueries) {
       {"print CUSTOMER --dr", "[--dry-run]"},
       {"print CUSTOMER --encoding u", "[utf-8]"},
       {"print CUS", "[CUSTOMER.DBF]"},
+      // Tables in any case; the library and the query store are no data tables.
+      {"print cus", "[CUSTOMER.DBF]"},
+      {"count ''", "[CUSTOMER.DBF] [data]"},
+      {"queries f", "[]"},
+      {"print data/o", "[data/orders.dbf]"},
+      {"c", "[count] [CUSTOMER.DBF]"},
       {"forms ''", "[list] [show] [export] [import] [rename] [delete]"},
       {"forms show t", "[THANKS]"},
       {"queries CUSTOMER ''", "[list] [show] [delete]"},
