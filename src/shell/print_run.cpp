@@ -7,6 +7,7 @@
 #include "shell/print_run.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -171,11 +172,25 @@ class PrintRun {
     if (printing::formatForName(outputPath_) == printing::LetterFormat::Pdf) {
       // A name ending in .PDF: one PDF, a page per letter, on the system's paper.
       keepOriginals_ = true;
-      return outputStep([&] { sink_ = printing::makePdfFileSink(outputPath_, pageSetup()); });
+      std::unique_ptr<printing::PdfSink> pdf;
+      if (!outputStep([&] { pdf = printing::makePdfFileSink(outputPath_, pageSetup()); })) return false;
+      warnOfSmallType(pdf->layout());
+      sink_ = std::move(pdf);
+      return true;
     }
     const TextEncoding encoding = letterFileEncoding();
     keepOriginals_ = encoding == TextEncoding::Utf8;
     return outputStep([&] { sink_ = printing::makeTextFileSink(outputPath_, encoding); });
+  }
+
+  // A wide form makes small type: the user hears of it before the letters
+  // are written, and may give the run up with a smaller width next time.
+  void warnOfSmallType(const pdf::PageLayout& layout) {
+    if (layout.fontPt >= pdf::kLegibleFontPt) return;
+    char size[16];
+    std::snprintf(size, sizeof size, "%.1f", layout.fontPt);
+    msg(rt_, {"At a form width of " + std::to_string(st_.width) + " the letters come out in " + size + " point type,",
+              "which is hard to read. A smaller form width gives larger type."});
   }
 
   // PDF pages: the system's paper, the form width, the form's description

@@ -98,6 +98,22 @@ TEST_F(PdfLettersE2E, BatchAndScreenPdfsHoldTheTextLetters) {
   ASSERT_EQ(run({"CUSTOMER"}).code, 0);
   EXPECT_EQ(test::pdfPages("SCREEN.PDF", advanceAt(40)), expected);
   EXPECT_EQ(test::pdfInfo("SCREEN.PDF", "Title"), "GREETING");
+  EXPECT_FALSE(term.sawText("hard to read"));
+}
+
+// A form width of 254 gives 4.8 point type even on a turned A4 page: the
+// screen says so before the letters are written.
+TEST_F(PdfLettersE2E, TheScreenWarnsOfSmallType) {
+  keys({'O', 'F'});
+  typeText("254");  // fills the field, which then closes
+  keys({'S', Enter, 'P'});
+  typeText("2");
+  keys({Enter});
+  typeText("wide.pdf");
+  keys({Enter, ' ', 'Q', ' '});  // the warning's key
+  ASSERT_EQ(run({"CUSTOMER"}).code, 0);
+  EXPECT_TRUE(term.sawText("At a form width of 254 the letters come out in 4.8 point type,"));
+  EXPECT_EQ(test::pdfInfo("WIDE.PDF", "Pages"), "2");
 }
 
 TEST_F(PdfLettersE2E, PageOptionsAreCheckedAndAFailedRunLeavesNoFile) {
