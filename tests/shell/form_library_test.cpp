@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "shell/shell_fixture.h"
+#include "support/required_tool.h"
 
 namespace qd::shelltest {
 namespace {
@@ -76,9 +77,8 @@ TEST_F(FormLibraryTest, CreateAFormWithFieldPlaceholdersAndTheDate) {
   EXPECT_EQ(forms[0].description, "THANK YOU");
   EXPECT_EQ(forms[0].text, "Dear \xAENAME\xAF \xAE\xDDNAME\xAF,\r\nDate: \xAE" "DTOC(date())\xAF");
   EXPECT_EQ(currentFormShownAt(term.keysTaken() - 2), "THANK YOU");
-  if (fileThere("/usr/bin/python3")) {
-    EXPECT_EQ(readWithDbfread(), "THANK YOU|Dear \u00abNAME\u00bb \u00ab\u258cNAME\u00bb,/Date: \u00abDTOC(date())\u00bb\n");
-  }
+  QD_REQUIRE_TOOL(fileThere("/usr/bin/python3"), "python3-dbfread");
+  EXPECT_EQ(readWithDbfread(), "THANK YOU|Dear \u00abNAME\u00bb \u00ab\u258cNAME\u00bb,/Date: \u00abDTOC(date())\u00bb\n");
 }
 
 TEST_F(FormLibraryTest, TheFieldPickWindowAndTheConvertQuestion) {
