@@ -86,6 +86,7 @@ TEST(Install, PutsTheProgramItsPageAndItsCompletionUnderPrefixInDestdir) {
   const std::string root = dir.path() + "/root/opt/qd";
   EXPECT_TRUE(std::filesystem::is_regular_file(root + "/bin/quilldoc"));
   EXPECT_TRUE(std::filesystem::is_regular_file(root + "/lib/quilldoc/quilldoc-screen.so"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(root + "/lib/quilldoc/quilldoc-pdf.so"));
   // The installed program finds its screen part: without a terminal it
   // gets as far as asking the backend for one.
   const auto screen = test::runBinary(root + "/bin/quilldoc", {});
