@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "merge/letter_lines.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/runtime/runtime.h"
@@ -109,7 +110,15 @@ void runItem(Runtime& rt, FormlState& st, int item) {
     case 6: {
       Value width = Value::integer(st.width);
       one_read(rt, "Form width ", width, "999", "WIDTH");
-      st.width = static_cast<int>(width.num());
+      const int asked = static_cast<int>(width.num());
+      // A letter cannot be laid out at any other width: it would print as nothing.
+      if (asked < kMinLetterWidth || asked > kMaxLetterWidth) {
+        msg(rt, {"The form width must be from " + std::to_string(kMinLetterWidth) + " to " +
+                     std::to_string(kMaxLetterWidth) + " characters;",
+                 "it stays " + std::to_string(st.width) + "."});
+        break;
+      }
+      st.width = asked;
       break;
     }
     case 7: st.output = st.toPrinter() ? LetterOutput::File : LetterOutput::Printer; break;

@@ -116,6 +116,7 @@ bool tagit(Runtime& rt, Value& tag, const Value* fields, const Value* headings) 
   options.glyphColumns = 1;  // the check mark
   options.headings = std::move(heads);
   options.handler = [&browser](int mode, int column) { return browser.tagudf(mode, column); };
+  options.frozen = 1;  // the marks stay in view beside any field
   {
     // Outside TAGIT no record counts as tagged.
     const ScopedFunction isItTag(

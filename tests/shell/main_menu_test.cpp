@@ -62,6 +62,38 @@ TEST_F(MainMenuTest, WidthAndOutputItemsShowTheirNewValues) {
   EXPECT_EQ(menu.attr(3, 8), menu.attr(2, 8));
 }
 
+// A width no letter can be laid out at is refused with a message; the
+// width stays as it was. The bounds themselves are taken.
+TEST_F(MainMenuTest, AFormWidthOutsideFiveTo254IsRefused) {
+  const struct {
+    const char* typed;
+    bool refused;
+    const char* after;  // the width item once back at the menu
+  } cases[] = {{"4", true, " 80"},  {"0", true, " 80"}, {"255", true, " 80"},
+               {"5", false, "  5"}, {"999", true, "  5"}, {"254", false, "254"}};
+  std::vector<std::size_t> backAtMenu;  // the key read next at the menu, per case
+  std::size_t fed = 0;
+  auto feed = [&](const std::vector<int>& k) {
+    keys(k);
+    fed += k.size();
+  };
+  for (const auto& c : cases) {
+    feed({'F'});
+    feed(text(c.typed));
+    if (std::string_view(c.typed).size() < 3) feed({Enter});  // three digits end the prompt
+    if (c.refused) feed({' '});                                // the message
+    backAtMenu.push_back(fed);
+  }
+  keys({'Q', ' '});
+  ASSERT_EQ(run({"CUSTOMER"}).code, 0);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::size_t k = backAtMenu[i];
+    const bool asked = RecordingTerminal::screenHas(term.screens().at(k - 1), "The form width must be from 5 to 254");
+    EXPECT_EQ(asked, cases[i].refused) << cases[i].typed;
+    EXPECT_EQ(seen(k, 7, 8, 15), std::string("Form width :") + cases[i].after) << cases[i].typed;
+  }
+}
+
 TEST_F(MainMenuTest, QueryLabelsFollowQueryExp) {
   runtime().vars.declarePublic("QUERY_EXP") = Value::chr("  (CITY=\"BOSTON\")");
   keys({'Q', ' '});

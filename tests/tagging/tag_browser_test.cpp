@@ -191,6 +191,29 @@ TEST_F(TagTest, FieldsWhoseNamesNoExpressionCanWriteAreShown) {
   }
 }
 
+// A table wider than the window: moving right, and Ctrl-Right, scroll the
+// fields, and the mark column stays at the left beside whatever is shown.
+TEST_F(TagTest, TheMarkColumnStaysInViewWhileTheFieldsScrollRight) {
+  std::vector<FieldInfo> fields;
+  std::vector<Value> row;
+  for (int i = 1; i <= 6; ++i) {
+    fields.push_back(charField("FIELD" + std::to_string(i), 20));
+    row.push_back(Value::chr("value " + std::to_string(i)));
+  }
+  createTable("WIDE.DBF", fields, {row, row});
+  for (const int scroll : {qd::key::Right, qd::key::CtrlRight}) {
+    SCOPED_TRACE(scroll);
+    run.rt.areas.use("WIDE.DBF");
+    tagWith(join({{Space}, times(scroll, 6), {Esc}}));
+    const ScreenBuffer& s = run.term.screens().back();
+    EXPECT_TRUE(RecordingTerminal::screenHas(s, "value 6")) << "scrolled to the last field";
+    EXPECT_FALSE(RecordingTerminal::screenHas(s, "value 1"));
+    EXPECT_EQ(RecordingTerminal::cells(s, 7, 6, 5), "\xFB   F") << "the mark's heading, then a field's";
+    EXPECT_EQ(RecordingTerminal::cells(s, 9, 6, 3), "\xFB \xB3") << "record 1 still shows its mark";
+    EXPECT_EQ(RecordingTerminal::cells(s, 10, 6, 3), "  \xB3");
+  }
+}
+
 TEST(TagArray, InsertAndRemoveKeepFilledSlotsFirst) {
   ArrayData tags(3);
   insertTag(tags, 5);

@@ -96,6 +96,9 @@ class Browser {
     if (available < headRows_ + 2) sepRows_ = 0;
     if (available < headRows_ + sepRows_ + 1) headRows_ = available - 1;
     rows_ = available - headRows_ - sepRows_;
+    // Frozen columns only while a scrolling one is left beside them.
+    frozen_ = std::clamp(opt.frozen, 0, std::max(0, static_cast<int>(cols_.size()) - 1));
+    leftCol_ = frozen_;
   }
 
   void run();
@@ -108,6 +111,8 @@ class Browser {
   bool stepBack();
   bool stepForward();
   int lastVisibleColumn() const;
+  // The frozen columns, then those from leftCol_ to lastCol.
+  std::vector<int> visibleColumns(int lastCol) const;
   void showColumn();
   void draw();
   Value value(const Column& c);
@@ -126,7 +131,8 @@ class Browser {
   int rows_ = 1;
   int rowPos_ = 0;   // window row of the current record
   int col_ = 0;      // current column (0-based)
-  int leftCol_ = 0;  // first visible column
+  int frozen_ = 0;   // columns always shown at the left
+  int leftCol_ = 0;  // first visible column after the frozen ones
   bool hitTop_ = false, hitBottom_ = false;
 };
 
@@ -153,8 +159,10 @@ bool Browser::stepForward() {
 }
 
 int Browser::lastVisibleColumn() const {
-  int x = 0, last = leftCol_;
   const int sep = static_cast<int>(colSep_.size());
+  int x = 0;
+  for (int i = 0; i < frozen_; ++i) x += cols_[static_cast<std::size_t>(i)].width + sep;
+  int last = leftCol_;
   for (int i = leftCol_; i < static_cast<int>(cols_.size()); ++i) {
     int w = cols_[static_cast<std::size_t>(i)].width + (i > leftCol_ ? sep : 0);
     if (i > leftCol_ && x + w > windowWidth()) break;
@@ -166,8 +174,16 @@ int Browser::lastVisibleColumn() const {
 
 void Browser::showColumn() {
   col_ = std::clamp(col_, 0, std::max(0, static_cast<int>(cols_.size()) - 1));
+  if (col_ < frozen_) return;  // always in view
   if (col_ < leftCol_) leftCol_ = col_;
   while (col_ > lastVisibleColumn() && leftCol_ < col_) ++leftCol_;
+}
+
+std::vector<int> Browser::visibleColumns(int lastCol) const {
+  std::vector<int> shown;
+  for (int i = 0; i < frozen_; ++i) shown.push_back(i);
+  for (int i = leftCol_; i <= lastCol && i < static_cast<int>(cols_.size()); ++i) shown.push_back(i);
+  return shown;
 }
 
 Value Browser::value(const Column& c) {
@@ -192,11 +208,12 @@ void Browser::draw() {
     ++lastCol;
   const std::string blanks(colSep_.size(), ' ');
 
+  const std::vector<int> shown = visibleColumns(lastCol);
   auto compose = [&](auto&& part, const std::string& sep, char fill) {
     std::string line;
-    for (int i = leftCol_; i <= lastCol && i < static_cast<int>(cols_.size()); ++i) {
-      if (i > leftCol_) line += sep;
-      line += part(cols_[static_cast<std::size_t>(i)]);
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+      if (k > 0) line += sep;
+      line += part(cols_[static_cast<std::size_t>(shown[k])]);
     }
     std::string out = line.substr(0, static_cast<std::size_t>(width));
     out.resize(static_cast<std::size_t>(width), fill);
@@ -303,15 +320,15 @@ bool Browser::handleMove(int k) {
       return true;
     case key::Left: --col_; showColumn(); return true;
     case key::Right: ++col_; showColumn(); return true;
-    case key::Home: col_ = leftCol_; return true;
+    case key::Home: col_ = frozen_ > 0 ? 0 : leftCol_; return true;
     case key::End: col_ = lastVisibleColumn(); return true;
     case key::CtrlLeft:
-      if (leftCol_ > 0) --leftCol_;
-      col_ = std::clamp(col_, leftCol_, lastVisibleColumn());
+      if (leftCol_ > frozen_) --leftCol_;
+      if (col_ >= frozen_) col_ = std::clamp(col_, leftCol_, lastVisibleColumn());
       return true;
     case key::CtrlRight:
       if (lastVisibleColumn() < static_cast<int>(cols_.size()) - 1) ++leftCol_;
-      col_ = std::clamp(col_, leftCol_, lastVisibleColumn());
+      if (col_ >= frozen_) col_ = std::clamp(col_, leftCol_, lastVisibleColumn());
       return true;
     case key::CtrlHome: col_ = 0; showColumn(); return true;
     case key::CtrlEnd: col_ = static_cast<int>(cols_.size()) - 1; showColumn(); return true;

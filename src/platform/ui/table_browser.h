@@ -27,6 +27,9 @@ struct BrowseOptions {
   // The first columns that show the program's own marks in code page 437
   // glyphs (the tag browser's check mark); the others show the table's text.
   int glyphColumns = 0;
+  // The first columns kept at the left while the others scroll sideways
+  // (a mark column stays beside whatever fields are in view).
+  int frozen = 0;
 };
 
 void browseTable(Runtime& rt, int top, int left, int bottom, int right, const BrowseOptions& options);
