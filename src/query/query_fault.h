@@ -22,9 +22,10 @@ namespace qd {
 // is neither a field nor a variable.
 bool isQueryFault(const RuntimeError& e) noexcept;
 
-// The platform's text of an error as a line of a message box: indented and
-// cut to fit.
-std::string faultDetail(const RuntimeError& e);
+// The platform's text of an error as lines of a message box: indented, and
+// broken at blanks so that every line fits the box (a word too long for a
+// line is cut; at most four lines).
+std::vector<std::string> faultDetailLines(const RuntimeError& e);
 
 // The message lines: where the query failed (record 0: before any record,
 // the text cannot be read), the platform's description of the fault, and

@@ -6,6 +6,7 @@
 
 #include "platform/memvar/memvars.h"
 #include "platform/runtime/runtime.h"
+#include "platform/table/table_errors.h"
 #include "platform/value/text.h"
 #include "query/condition_text.h"
 
@@ -47,6 +48,11 @@ bool isQueryStore(const Table& t) {
     if (i < 0 || t.fields()[static_cast<std::size_t>(i)].type != 'C') return false;
   }
   return true;
+}
+
+void requireWholeQueryStore(const Table& store) {
+  // The only notice an open gives: the header counts records the file lacks.
+  if (!store.openNotice().empty()) dbf::damaged(kQueryStoreFile, "it holds fewer records than its header counts");
 }
 
 std::vector<SavedQuery> savedQueriesFor(Runtime& rt, Table& store, std::string_view dbfAlias) {

@@ -26,6 +26,11 @@ bool queryStoreExists();
 // DES and FQUERY; it is neither read nor written.
 bool isQueryStore(const Table& t);
 
+// A store whose header counts more records than the file holds (a save
+// cut short) is damaged: throws the DatabaseError a writable open of it
+// throws, so that reading and writing judge the file alike.
+void requireWholeQueryStore(const Table& store);
+
 // One row of the store.
 struct SavedQuery {
   std::uint32_t recno = 0;

@@ -37,12 +37,11 @@ bool QuerySession::onStore(int area, bool saving, const std::function<void()>& w
     // write it ends neither the builder nor the query just built.
     rt.areas.close(area);
     rt.areas.select(start_.area);
-    const std::string detail = faultDetail(e);
-    if (saving) {
-      msg(rt, {"The query cannot be stored in QUERIES.DBF:", detail, "The query is kept."});
-    } else {
-      msg(rt, {"The saved queries cannot be read from QUERIES.DBF:", detail});
-    }
+    std::vector<std::string> lines{saving ? "The query cannot be stored in QUERIES.DBF:"
+                                          : "The saved queries cannot be read from QUERIES.DBF:"};
+    for (std::string& detail : faultDetailLines(e)) lines.push_back(std::move(detail));
+    if (saving) lines.emplace_back("The query is kept.");
+    msg(rt, lines);
     return false;
   }
 }
@@ -93,6 +92,9 @@ bool QuerySession::pickStored(int area, std::string& text) {
     if (store) notAQueryStore(rt);
     return false;
   }
+  // Read only, the table layer would read the whole records of a store cut
+  // short; saving refuses that file as damaged, and restoring says the same.
+  requireWholeQueryStore(*store);
 
   const std::vector<SavedQuery> rows = savedQueriesFor(rt, *store, start_.alias);
   if (rows.empty()) msg(rt, {"No stored queries match this database"});

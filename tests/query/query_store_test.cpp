@@ -186,16 +186,19 @@ TEST_F(QueryTest, ADamagedStoreIsReportedAndTheBuilderGoesOnWithItsQuery) {
         if (RecordingTerminal::screenHas(run.term.screens()[i], text)) return true;
       return false;
     };
-    // Restore, then Save: each shows its message, or (where the table layer
-    // reads the whole records the file holds) what the rows read give: the
-    // pick, the prompt, or no row for this table. Esc leaves each; the menu
-    // comes back either way.
+    // Restore, then Save: both find the file damaged (restoring reads it
+    // only, yet judges it as saving does) and say why in a box that holds
+    // the whole reason. A key leaves each; the menu comes back.
     const std::string result = runQuery(Keys().menu(kRestore).esc().menu(kSave).esc().quit());
     EXPECT_EQ(result, "  (CITY=\"Boston\")");
-    EXPECT_TRUE(shown("The saved queries cannot be read from QUERIES.DBF:") || shown("[Select Query]") ||
-                shown("No stored queries match this database"));
-    EXPECT_TRUE(shown("The query cannot be stored in QUERIES.DBF:") ||
-                shown("Enter a description for this query"));
+    EXPECT_TRUE(shown("The saved queries cannot be read from QUERIES.DBF:"));
+    EXPECT_TRUE(shown("The query cannot be stored in QUERIES.DBF:"));
+    EXPECT_FALSE(shown("[Select Query]") || shown("No stored queries match this database") ||
+                 shown("Enter a description for this query"));
+    if (std::string_view(d.name) == "count larger than the rows held") {
+      EXPECT_TRUE(shown("  Damaged file QUERIES.DBF: record count 1000 larger than the file"));
+      EXPECT_TRUE(shown("  holds (0)")) << "the reason is wrapped, not cut";
+    }
     EXPECT_EQ(fileBytes("QUERIES.DBF"), bytes) << "nothing was stored";
     EXPECT_EQ(run.rt.areas.areaOf("QUERIES"), 0);
     EXPECT_EQ(run.rt.areas.current(), 1);
