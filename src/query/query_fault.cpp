@@ -23,7 +23,8 @@ std::vector<std::string> faultDetailLines(const RuntimeError& e) {
   constexpr std::string_view kIndent = "  ";
   constexpr std::size_t kWidth = kMaxDetail - kIndent.size();
   std::vector<std::string> lines;
-  std::string_view rest = e.rest();
+  const std::string text = e.rest();
+  std::string_view rest = text;
   while (!rest.empty() && lines.size() < kMaxDetailLines) {
     while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
     if (rest.empty()) break;

@@ -6,6 +6,7 @@
 
 #include "platform/memvar/memvars.h"
 #include "platform/runtime/runtime.h"
+#include "platform/table/dbf_table.h"
 #include "platform/table/table_errors.h"
 #include "platform/value/text.h"
 #include "query/condition_text.h"
@@ -51,8 +52,10 @@ bool isQueryStore(const Table& t) {
 }
 
 void requireWholeQueryStore(const Table& store) {
-  // The only notice an open gives: the header counts records the file lacks.
-  if (!store.openNotice().empty()) dbf::damaged(kQueryStoreFile, "it holds fewer records than its header counts");
+  const auto* table = dynamic_cast<const dbf::DbfTable*>(&store);
+  if (table && table->headerRecCount() > table->recCount())
+    dbf::damaged(kQueryStoreFile, "record count " + std::to_string(table->headerRecCount()) +
+                                      " larger than the file holds (" + std::to_string(table->recCount()) + ")");
 }
 
 std::vector<SavedQuery> savedQueriesFor(Runtime& rt, Table& store, std::string_view dbfAlias) {

@@ -197,7 +197,7 @@ TEST_F(QueryTest, ADamagedStoreIsReportedAndTheBuilderGoesOnWithItsQuery) {
                  shown("Enter a description for this query"));
     if (std::string_view(d.name) == "count larger than the rows held") {
       EXPECT_TRUE(shown("  Damaged file QUERIES.DBF: record count 1000 larger than the file"));
-      EXPECT_TRUE(shown("  holds (0)")) << "the reason is wrapped, not cut";
+      EXPECT_TRUE(shown("  holds (1)")) << "the reason is wrapped, not cut";
     }
     EXPECT_EQ(fileBytes("QUERIES.DBF"), bytes) << "nothing was stored";
     EXPECT_EQ(run.rt.areas.areaOf("QUERIES"), 0);

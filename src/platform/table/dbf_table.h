@@ -70,6 +70,8 @@ class DbfTable final : public Table {
   int textCodePage() const noexcept override { return textCodePage_; }
 
   std::uint8_t codePage() const noexcept { return header_.codePage; }
+  // The record count the header gives (recCount() is what the file holds).
+  std::uint32_t headerRecCount() const noexcept { return header_.recCount; }
   TableKind kind() const noexcept { return header_.kind; }
 
  private:
