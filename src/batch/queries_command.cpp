@@ -2,7 +2,9 @@
 // A query is named by its description; of two saved under one description
 // the newer counts (it is the one saved last), and deleting it makes the
 // older one current again. Deleting marks the row deleted; nothing is packed.
+#include <algorithm>
 #include <ostream>
+#include <vector>
 
 #include "batch/batch_errors.h"
 #include "batch/batch_session.h"
@@ -10,6 +12,7 @@
 #include "batch/selection.h"
 #include "batch/terminal_output.h"
 #include "platform/core/text_encoding.h"
+#include "forms/form_store.h"
 #include "query/condition_text.h"
 
 namespace qd::batch {
@@ -29,8 +32,16 @@ int runQueries(const ParsedArgs& args, CommandIo& io) {
 
   if (action == "list") {
     expectOperands(args, 2, "queries TABLE list");
-    for (const SavedQuery& q : liveSavedQueries(session))
-      io.out << shown(trimBlanks(q.description)) << '\t' << shown(trimBlanks(q.text)) << '\n';
+    const std::vector<SavedQuery> rows = liveSavedQueries(session);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const SavedQuery& q = rows[i];
+      // Of two saved under one description the newer counts: the older is
+      // marked, so a list is not read as two queries of one name.
+      const bool superseded = std::any_of(rows.begin() + static_cast<std::ptrdiff_t>(i) + 1, rows.end(),
+                                          [&](const SavedQuery& later) { return descriptionMatches(later.description, q.description); });
+      io.out << shown(trimBlanks(q.description)) << '\t' << shown(trimBlanks(q.text))
+             << (superseded ? "\t(superseded: a newer query has this description)" : "") << '\n';
+    }
     return kExitDone;
   }
   if (action == "show") {

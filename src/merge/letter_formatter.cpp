@@ -171,7 +171,10 @@ void LetterFormatter::appendValue(std::string& out, const Placeholder& ph, bool 
     }
     case Shape::FieldNumber: {
       if (table_->isNull(ph.field)) return;  // no value at all: not even 0
-      if (const std::string_view stored = storedNumberText(table_->raw(ph.field), ph.dec); !stored.empty()) {
+      // As stored, whatever its number of digits (a double would round a
+      // number of 16 or more significant digits at its 15th).
+      if (const std::string_view stored = storedNumberText(table_->raw(ph.field), ph.dec, table_->raw(ph.field).size());
+          !stored.empty()) {
         put(stored, false);
         return;
       }

@@ -196,6 +196,7 @@ TEST_F(BatchE2E, AFailureOnTheWayLeavesNoFileAndTheOldOneAsItWas) {
   const auto count = quilldoc({"count", "CUSTOMER", "--where", "IIF(RECNO()<3, .T., \"x\")"});
   EXPECT_EQ(count.code, 1);
   EXPECT_EQ(count.out, "");
+  EXPECT_NE(count.err.find("CUSTOMER.DBF: record 3: "), std::string::npos) << "named as print names it: " << count.err;
 }
 
 TEST_F(BatchE2E, AFileSizeLimitIsAWriteErrorAndKilledRunsLeaveNothingForLong) {
@@ -506,12 +507,14 @@ TEST_F(BatchE2E, QueriesListShowAndDelete) {
                      {Value::chr("CUSTOMER"), Value::chr("BOSTON"), Value::chr("(CITY=\"BOSTON\").AND.(AMOUNT>100)")},
                      {Value::chr("CUSTOMER"), Value::chr("RICH"), Value::chr("AMOUNT>500")}});
   EXPECT_EQ(quilldoc({"queries", "CUSTOMER", "list"}).out,
-            "BOSTON\t(CITY=\"BOSTON\")\nBOSTON\t(CITY=\"BOSTON\").AND.(AMOUNT>100)\nRICH\tAMOUNT>500\n");
+            "BOSTON\t(CITY=\"BOSTON\")\t(superseded: a newer query has this description)\n"
+            "BOSTON\t(CITY=\"BOSTON\").AND.(AMOUNT>100)\nRICH\tAMOUNT>500\n");
   EXPECT_EQ(quilldoc({"queries", "customer", "show", "boston"}).out, "(CITY=\"BOSTON\").AND.(AMOUNT>100)\n")
       << "the newer of two under one description";
   EXPECT_EQ(quilldoc({"count", "CUSTOMER", "--query", "BOSTON"}).out, "1\n");
   EXPECT_EQ(quilldoc({"queries", "CUSTOMER", "delete", "BOSTON"}).code, 0);
   EXPECT_EQ(quilldoc({"queries", "CUSTOMER", "show", "BOSTON"}).out, "(CITY=\"BOSTON\")\n") << "the older again";
+  EXPECT_EQ(quilldoc({"queries", "CUSTOMER", "list"}).out, "BOSTON\t(CITY=\"BOSTON\")\nRICH\tAMOUNT>500\n");
   EXPECT_EQ(quilldoc({"count", "CUSTOMER", "--query", "BOSTON"}).out, "4\n");
 }
 
@@ -604,6 +607,12 @@ TEST_F(BatchE2E, BadInputGivesAClearMessageTheRightStatusAndLeavesNoFile) {
       {with({"--query", "gone field"}, print), 1, "doesn't seem to match CUSTOMER: (NOFIELD=\"X\")"},
       {with({"--where", "NOFIELD = 3"}, print), 1, "--where 'NOFIELD = 3': not an expression over the fields of CUSTOMER"},
       {with({"--where", "CITY = "}, print), 1, "not an expression over the fields of CUSTOMER"},
+      // QLIKE takes two texts; anything else is refused, not a match for every record.
+      {with({"--where", "QLIKE(NAME)"}, print), 1, "--where 'QLIKE(NAME)': not an expression over the fields"},
+      {with({"--where", "QLIKE()"}, print), 1, "not an expression over the fields"},
+      {with({"--where", "QLIKE(NAME, 3)"}, print), 1, "not an expression over the fields"},
+      {with({"--where", "QLIKE(NAME, 'A', 'B')"}, print), 1, "not an expression over the fields"},
+      {{"count", "CUSTOMER", "--where", "QLIKE(AMOUNT, 'A')"}, 1, "not an expression over the fields"},
       {{"print", "BROKEN", "--form", "REMINDER", "-o", "OUT.PRN"}, 1, "Damaged file BROKEN.DBF: record length 3"},
       {{"print", "NOTHERE", "--form", "REMINDER", "-o", "OUT.PRN"}, 1, "NOTHERE: no such table (nor NOTHERE.dbf); tables here: BROKEN.DBF, CUSTOMER.DBF\n"},
       {{"print", "FORM", "--form", "REMINDER"}, 1, "FORM is the name of QUILLDOC's form library"},

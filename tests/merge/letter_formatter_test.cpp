@@ -163,6 +163,23 @@ TEST_F(LetterFormatterTest, NullsMergeAsNothingAndAsterisksAsStored) {
   EXPECT_EQ(line("||0.00", 62), merged(letter));
 }
 
+// A double keeps 15 significant digits: a field of more prints as stored,
+// not rounded at its 15th digit.
+TEST_F(LetterFormatterTest, LongNumbersPrintAsStored) {
+  using namespace test::formats;
+  const std::string path = (dir_ / "BIG.DBF").string();
+  const std::vector<Stored> fields = {{"PRICE", 'N', 17, 2}, {"COUNT", 'N', 17, 0}};
+  std::ofstream(path, std::ios::binary) << dbfBytes(0x03, 0x01, fields,
+                                                    {"12345678901234.56 1234567890123456",
+                                                     "-1234567890123.45  123456789012345"});
+  rt_->areas.use(path);
+  rt_->areas.table()->goTop();
+  const std::string letter = "\xAE" "PRICE\xAF|\xAE" "COUNT\xAF";  // 15 long
+  EXPECT_EQ(line("12345678901234.56|1234567890123456", 80 - 34), merged(letter));
+  rt_->areas.table()->skip();
+  EXPECT_EQ(line("-1234567890123.45|123456789012345", 80 - 33), merged(letter));
+}
+
 // A Windows-1250 table: the letter is the same with or without noting the
 // originals; in UTF-8 each field value is its own characters (Ł, which code
 // page 437 shows as L), proper case included, and a line left out takes its

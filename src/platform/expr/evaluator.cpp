@@ -1,6 +1,8 @@
 // The evaluator of compiled expression trees (see evaluator.h).
 #include "platform/expr/evaluator.h"
 
+#include <algorithm>
+
 #include <array>
 #include <cmath>
 
@@ -213,7 +215,16 @@ Value Evaluator::programCall(const Node& n) {
     if (it == ctx_.programs.end()) throw UndefinedFunctionError(n.name);
     fn = &it->second;
   }
-  if (probe_) throw ProgramNeeded{};
+  if (probe_) {
+    // A function whose meaning is known is checked as a built-in is: two
+    // texts, or the text is refused (rather than selecting every record).
+    if (std::find(ctx_.sameSoundex.begin(), ctx_.sameSoundex.end(), n.name) != ctx_.sameSoundex.end()) {
+      if (n.kids.size() != 2) throw ExpressionError("Wrong number of parameters");
+      for (const auto& k : n.kids)
+        if (!eval(*k).isText()) throw ExpressionError("Type mismatch");
+    }
+    throw ProgramNeeded{};
+  }
   std::vector<Value> args;
   args.reserve(n.kids.size());
   for (const auto& k : n.kids) args.push_back(eval(*k));

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/expr/expr_engine.h"
 #include "platform/expr/syntax_tree.h"
@@ -32,6 +33,9 @@ struct EngineContext {
   MemVars& vars;
   ExprEngine& engine;
   std::unordered_map<std::string, ProgramFunction>& programs;
+  // The program's functions that compare Soundex codes: TYPE() checks their
+  // arguments (two texts) though it never calls them.
+  const std::vector<std::string>& sameSoundex;
   int typeDepth = 0;  // nesting of TYPE() calls inside evaluations
 };
 

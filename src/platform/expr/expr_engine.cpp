@@ -25,7 +25,7 @@ constexpr std::size_t kCacheSize = 256;
 }  // namespace
 
 struct ExprEngine::Impl {
-  Impl(WorkAreas& a, MemVars& v, ExprEngine& e) : ctx{a, v, e, programs} {}
+  Impl(WorkAreas& a, MemVars& v, ExprEngine& e) : ctx{a, v, e, programs, sameSoundex} {}
 
   CompiledRef compile(std::string_view text) {
     expr::Evaluator folder(ctx, false);

@@ -160,7 +160,7 @@ Value fieldNumber(double d, int len, int dec) noexcept {
   return Value::num(d, intWidthOf(len, dec), dec < 0 ? 0 : dec);
 }
 
-std::string_view storedNumberText(std::string_view raw, int dec) noexcept {
+std::string_view storedNumberText(std::string_view raw, int dec, std::size_t maxDigits) noexcept {
   std::size_t i = raw.find_first_not_of(' ');
   if (i == std::string_view::npos) return {};
   const std::size_t first = i;
@@ -178,7 +178,7 @@ std::string_view storedNumberText(std::string_view raw, int dec) noexcept {
     for (++i; digit(i); ++i, ++decDigits) nonZero = nonZero || raw[i] != '0';
     if (decDigits != static_cast<std::size_t>(dec)) return {};
   }
-  if (i != raw.size() || intDigits + decDigits > 15 || (minus && !nonZero)) return {};
+  if (i != raw.size() || intDigits + decDigits > maxDigits || (minus && !nonZero)) return {};
   return raw.substr(first);
 }
 

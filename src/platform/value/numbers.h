@@ -62,6 +62,9 @@ Value valOf(std::string_view text);
 // zero, with decimals the point and exactly dec digits, 15 digits at most,
 // no minus zero. That text without its leading blanks then (LTRIM(STR())
 // without formatting the number); empty when the bytes are anything else.
-std::string_view storedNumberText(std::string_view raw, int dec) noexcept;
+// `maxDigits` above 15 takes longer numbers too: a letter prints a field of
+// 16 or more significant digits as it is stored, where a double (and so
+// STR()) keeps only 15 of them.
+std::string_view storedNumberText(std::string_view raw, int dec, std::size_t maxDigits = 15) noexcept;
 
 }  // namespace qd
