@@ -7,20 +7,15 @@
 
 namespace qd::printing {
 
-std::string safeNamePart(std::string_view cp437Value) {
-  const std::string_view v = trimBlanks(cp437Value);
+std::string safeNamePart(std::string_view utf8Value) {
+  const std::string_view v = trimBlanks(utf8Value);
   if (v == "." || v == "..") return "_";
   std::string out;
   out.reserve(v.size());
   for (const char ch : v) {
     const auto b = static_cast<unsigned char>(ch);
-    if (b < 0x20 || b == 0x7F || std::string_view("/\\:*?\"<>|").find(ch) != std::string_view::npos) {
-      out += '_';
-    } else if (b < 0x80) {
-      out += ch;
-    } else {
-      appendUtf8(out, cp437ToUnicode(b));
-    }
+    const bool unsafe = b < 0x20 || b == 0x7F || std::string_view("/\\:*?\"<>|").find(ch) != std::string_view::npos;
+    out += unsafe ? '_' : ch;
   }
   return out;
 }
@@ -42,16 +37,31 @@ NameTemplate::NameTemplate(Runtime& rt, std::string_view cp437) : values_(rt) {
     if (expr.empty()) throw TemplateError("an empty {}");
     if (rt.expr.type(expr).starts_with("U"))
       throw TemplateError("{" + cp437ToUtf8(expr) + "} is not an expression over the table's fields");
-    pieces_.push_back({true, expr});
+    // Merged as a one-line letter, the formatter's own way to a value in the
+    // table's characters.
+    if (expr.find_first_of("\xAE\xAF") != std::string::npos)
+      throw TemplateError("{" + cp437ToUtf8(expr) + "}: the placeholder marks cannot stand in a name's expression");
+    pieces_.push_back({true, "\xAE" + expr + "\xAF"});
     anyExpression = true;
     at = close + 1;
   }
   if (!anyExpression) throw TemplateError("no {EXPRESSION}: every letter would get the same name");
 }
 
+std::string NameTemplate::valueOf(const Piece& p) {
+  merged_.clear();
+  originals_.clear();
+  values_.merge(p.text, 254, merged_, &originals_);
+  utf8_.clear();
+  appendEncoded(utf8_, merged_, TextEncoding::Utf8, originals_);
+  std::string_view line = utf8_;
+  if (line.starts_with("\r\n")) line.remove_prefix(2);
+  return std::string(line.substr(0, line.find("\r\n")));  // a memo's first line
+}
+
 std::string NameTemplate::nameFor() {
   std::string name;
-  for (const Piece& p : pieces_) name += p.expression ? safeNamePart(values_.valueText(p.text)) : p.text;
+  for (const Piece& p : pieces_) name += p.expression ? safeNamePart(valueOf(p)) : p.text;
   return name;
 }
 

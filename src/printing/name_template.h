@@ -2,11 +2,12 @@
 // "letters/{TRIM(LAST)}-{RECNO()}.pdf", where each {EXPRESSION} is replaced
 // by the value of that xBase expression for the current record, as a
 // placeholder's value text (character values without trailing blanks,
-// numbers in their STR form, dates by DTOC), blanks around it removed. In a
-// value, characters that do not belong in a file name ("/", "\", control
-// bytes, and : * ? " < > |, which other systems refuse) become "_", and a
-// value that is "." or ".." becomes "_" too, so a record can never name
-// another folder. The names are UTF-8.
+// numbers in their STR form, dates by DTOC), blanks around it removed, in
+// the table's own characters (a Cyrillic name stays Cyrillic). In a value,
+// characters that do not belong in a file name ("/", "\", control bytes,
+// and : * ? " < > |, which other systems refuse) become "_", and a value
+// that is "." or ".." becomes "_" too, so a record can never name another
+// folder. The names are UTF-8.
 #pragma once
 
 #include <stdexcept>
@@ -35,13 +36,18 @@ class NameTemplate {
  private:
   struct Piece {
     bool expression = false;
-    std::string text;  // literal (UTF-8) or the expression (CP437)
+    std::string text;  // literal (UTF-8), or the expression (CP437) as a one-line letter
   };
+  // The value of one expression in UTF-8.
+  std::string valueOf(const Piece& p);
+
   LetterFormatter values_;
   std::vector<Piece> pieces_;
+  std::string merged_, utf8_;
+  std::vector<OriginalText> originals_;
 };
 
-// A value made safe as part of a file name, in UTF-8.
-std::string safeNamePart(std::string_view cp437Value);
+// A value (UTF-8) made safe as part of a file name.
+std::string safeNamePart(std::string_view utf8Value);
 
 }  // namespace qd::printing

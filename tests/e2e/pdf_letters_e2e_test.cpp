@@ -9,6 +9,7 @@
 #include "platform/pdf/paper.h"
 #include "printing/pdf_sink.h"
 #include "shell/shell_fixture.h"
+#include "support/format_tables.h"
 #include "support/pdf_tools.h"
 #include "support/run_binary.h"
 
@@ -204,6 +205,14 @@ TEST_F(PdfLettersE2E, EachRefusesCollisionsAndUnsafeNamesBeforeWritingAnything) 
     EXPECT_FALSE(fileThere("DAYTON.pdf")) << c.templ;
   }
   EXPECT_EQ(readFile("2.txt"), "kept");
+
+  // A table in another code page names its files in its own characters.
+  std::ofstream("RUSSIAN.DBF", std::ios::binary)
+      << test::formats::dbfBytes(0x03, 0xC9, {{"NAME", 'C', 10}}, {test::formats::padded("\xC6\xE0\xED\xED\xE0", 10),
+                                                           test::formats::padded("\xC8\xE2\xE0\xED", 10)});
+  const auto russian = test::runBinary(kQuilldoc, {"print", "RUSSIAN", "--form", "reminder", "--each",
+                                                   "{TRIM(NAME)}.pdf", "--dry-run"});
+  EXPECT_EQ(russian.out, "Жанна.pdf\nИван.pdf\n2 letters\n") << russian.err;
 
   // Values that would name other folders or hold unsafe bytes become "_".
   const auto r = test::runBinary(kQuilldoc, {"print", "CUSTOMER", "--form", "reminder", "--records", "1", "--each",

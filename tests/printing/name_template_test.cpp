@@ -18,7 +18,7 @@ TEST(SafeNamePart, UnsafeCharactersBecomeUnderscores) {
       {"...", "..."},
       {"a\\b:c*d?e\"f<g>h|i", "a_b_c_d_e_f_g_h_i"},
       {std::string("tab\there\nnul") + '\0' + "del\x7F", "tab_here_nul_del_"},
-      {"M\x81LLER \x9A", "MüLLER Ü"},
+      {"Müller Жанна", "Müller Жанна"},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(safeNamePart(c.value), c.name) << c.value;
