@@ -382,7 +382,9 @@ TEST_F(BatchE2E, CountIsTheQueryBuildersCount) {
 TEST_F(BatchE2E, CommandsWithoutAPrinterLoadNoPrinterOrScreenLibrary) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"count", "CUSTOMER", "--where", "AMOUNT>500"},
-        std::vector<std::string>{"print", "CUSTOMER", "--form", "REMINDER", "--output", "OUT.PRN"}}) {
+        std::vector<std::string>{"print", "CUSTOMER", "--form", "REMINDER", "--output", "OUT.PRN"},
+        std::vector<std::string>{"mail", "CUSTOMER", "--form", "REMINDER", "--to", "\"ann@example.com\"", "--subject",
+                                 "Your account", "--from", "office@example.com"}}) {
     test::ProcessOptions o;
     o.setEnv = {"LD_DEBUG=libs"};
     const auto r = quilldoc(args, o);
