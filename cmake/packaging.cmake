@@ -12,7 +12,7 @@ add_custom_target(quilldoc_manpage ALL DEPENDS ${QD_MANPAGE_GZ})
 
 install(TARGETS quilldoc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The parts the program loads from bin/../lib/quilldoc/ (platform/core/part_loader.h).
-install(TARGETS quilldoc_screen quilldoc_pdf LIBRARY DESTINATION lib/quilldoc)
+install(TARGETS quilldoc_screen quilldoc_pdf quilldoc_mail LIBRARY DESTINATION lib/quilldoc)
 install(FILES ${QD_MANPAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/completion/quilldoc.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME quilldoc)

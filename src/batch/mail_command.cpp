@@ -27,6 +27,8 @@
 #include "mail/delivery.h"
 #include "mail/mail_log.h"
 #include "mail/message_stamp.h"
+#include "parts/mail_part.h"
+#include "platform/core/part_loader.h"
 #include "printing/letters.h"
 #include "printing/name_template.h"
 #include "printing/pdf_sink.h"
@@ -395,7 +397,7 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
   if (o.send) io.signals.stopBetweenLetters();
   const bool showProgress = o.send && io.errIsTerminal && !o.quiet;
   std::optional<mail::MailLog> log;
-  std::optional<mail::SmtpSender> sender;
+  std::unique_ptr<mail::SmtpSender> sender;
   mail::RatePacer pacer(o.rate);
   std::optional<mail::Delivery> delivery;
   const auto stop = [&] { return io.signals.interrupted(); };
@@ -405,7 +407,13 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
     } catch (const std::runtime_error& e) {
       throw CommandFailure(e.what());
     }
-    sender.emplace(smtp);
+    try {
+      const auto open = reinterpret_cast<mail::SmtpSender* (*)(const mail::SmtpSettings*)>(
+          loadPartSymbol(kMailPartFile, kMailPartEntry));
+      sender.reset(open(&smtp));
+    } catch (const std::runtime_error& e) {
+      throw CommandFailure(std::string("cannot send: ") + e.what());
+    }
     delivery.emplace(*sender, *log, pacer, stop);
   }
   std::uint64_t total = 0;

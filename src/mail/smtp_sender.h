@@ -1,13 +1,11 @@
-// Sending messages through one SMTP server with libcurl: the MIME message
-// built by libcurl's MIME API (the text quoted-printable where it needs it,
-// attachments in base64), TLS as the server's URL requires it with the
-// certificate and host name always checked, AUTH when credentials are
-// given, and one connection kept for the whole run. Each send says how it
-// went, with the server's own reply, so the run can tell a refusal for one
-// address from a server that has gone away.
+// Sending messages through one SMTP server: what a sender is given (the
+// server, TLS, credentials) and what each send says of how it went, with
+// the server's own reply, so the run can tell a refusal for one address
+// from a server that has gone away. The sender itself is libcurl's
+// (smtp/curl_smtp_sender.h), kept in a part of its own (quilldoc-mail.so)
+// that only a sending run loads.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -44,16 +42,9 @@ struct SendResult {
 
 class SmtpSender {
  public:
-  explicit SmtpSender(SmtpSettings settings);
-  ~SmtpSender();
-  SmtpSender(const SmtpSender&) = delete;
-  SmtpSender& operator=(const SmtpSender&) = delete;
-
-  SendResult send(const MailMessage& m);
-
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  virtual ~SmtpSender() = default;
+  // One message, on the run's connection (made again when it broke).
+  virtual SendResult send(const MailMessage& m) = 0;
 };
 
 }  // namespace qd::mail

@@ -87,6 +87,7 @@ TEST(Install, PutsTheProgramItsPageAndItsCompletionUnderPrefixInDestdir) {
   EXPECT_TRUE(std::filesystem::is_regular_file(root + "/bin/quilldoc"));
   EXPECT_TRUE(std::filesystem::is_regular_file(root + "/lib/quilldoc/quilldoc-screen.so"));
   EXPECT_TRUE(std::filesystem::is_regular_file(root + "/lib/quilldoc/quilldoc-pdf.so"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(root + "/lib/quilldoc/quilldoc-mail.so"));
   // The installed program finds its screen part: without a terminal it
   // gets as far as asking the backend for one.
   const auto screen = test::runBinary(root + "/bin/quilldoc", {});

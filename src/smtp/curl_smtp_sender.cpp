@@ -1,6 +1,6 @@
 // The libcurl side of sending: one easy handle for the run, a MIME message
 // per send.
-#include "mail/smtp_sender.h"
+#include "smtp/curl_smtp_sender.h"
 
 #include <curl/curl.h>
 
@@ -11,7 +11,9 @@
 #include "mail/header_text.h"
 #include <stdexcept>
 
-namespace qd::mail {
+namespace qd::smtp {
+
+using namespace qd::mail;
 
 namespace {
 
@@ -85,7 +87,7 @@ bool isFatal(CURLcode rc) {
 
 }  // namespace
 
-struct SmtpSender::Impl {
+struct CurlSmtpSender::Impl {
   SmtpSettings settings;
   CURL* curl = nullptr;
   char errorText[CURL_ERROR_SIZE] = {};
@@ -111,18 +113,18 @@ struct SmtpSender::Impl {
   }
 };
 
-SmtpSender::SmtpSender(SmtpSettings settings) : impl_(std::make_unique<Impl>()) {
+CurlSmtpSender::CurlSmtpSender(SmtpSettings settings) : impl_(std::make_unique<Impl>()) {
   initialiseCurlOnce();
   impl_->settings = std::move(settings);
   impl_->curl = curl_easy_init();
   if (!impl_->curl) throw std::runtime_error("libcurl: no handle");
 }
 
-SmtpSender::~SmtpSender() {
+CurlSmtpSender::~CurlSmtpSender() {
   if (impl_->curl) curl_easy_cleanup(impl_->curl);  // says QUIT on the open connection
 }
 
-SendResult SmtpSender::send(const MailMessage& m) {
+SendResult CurlSmtpSender::send(const MailMessage& m) {
   Impl& s = *impl_;
   CURL* const h = s.curl;
   const SmtpSettings& cfg = s.settings;
@@ -205,4 +207,4 @@ SendResult SmtpSender::send(const MailMessage& m) {
   return r;
 }
 
-}  // namespace qd::mail
+}  // namespace qd::smtp
