@@ -86,7 +86,9 @@ std::string valueAsText(const Value& v) {
 }
 
 std::string expressionText(Runtime& rt, const CompiledRef& e) {
-  return encodeText(TextEncoding::Utf8, valueAsText(rt.expr.eval(e)));
+  // A table's text is in its own code page, and so are the values of
+  // expressions over it.
+  return rt.expr.textCodePage().toUtf8(valueAsText(rt.expr.eval(e)));
 }
 
 }  // namespace qd::batch

@@ -39,11 +39,13 @@ class RecordTemplate {
   bool hasExpressions_ = false;
 };
 
-// The CP437 text of a value as a template or an expression gives it:
+// The text of a value (in the table's code page) as a template or an
+// expression gives it:
 // trimmed text, a number as STR() trimmed, a date as DTOC(), .T./.F.
 std::string valueAsText(const Value& v);
 
-// An xBase expression's value for the current record as UTF-8 text.
+// An xBase expression's value for the current record as UTF-8 text (the
+// table's own characters, whatever its code page).
 std::string expressionText(Runtime& rt, const CompiledRef& e);
 
 }  // namespace qd::batch

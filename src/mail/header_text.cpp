@@ -8,7 +8,6 @@ namespace qd::mail {
 namespace {
 
 constexpr std::size_t kFoldAt = 78;
-constexpr std::size_t kEncodedWordMax = 60;
 constexpr std::string_view kWordStart = "=?UTF-8?Q?";
 constexpr std::string_view kWordEnd = "?=";
 
@@ -60,8 +59,8 @@ void addWords(std::vector<Piece>& pieces, std::string_view text, bool firstGlued
   }
 }
 
-void addEncoded(std::vector<Piece>& pieces, std::string_view utf8) {
-  const std::string words = encodedWords(utf8);
+void addEncoded(std::vector<Piece>& pieces, std::string_view utf8, bool phrase = false) {
+  const std::string words = phrase ? encodedWords(utf8, 75, true) : encodedWords(utf8);
   addWords(pieces, words, false);
 }
 
@@ -84,17 +83,28 @@ bool isPlainHeaderText(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
 }
 
-std::string encodedWords(std::string_view utf8) {
+std::string encodedWords(std::string_view utf8, std::size_t longest, bool atBlanks) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  const std::size_t room = kEncodedWordMax - kWordStart.size() - kWordEnd.size();
+  const std::size_t room = longest - kWordStart.size() - kWordEnd.size();
   std::string out, word;
-  auto close = [&] {
-    if (word.empty()) return;
+  auto emit = [&](std::string_view text) {
     if (!out.empty()) out += ' ';
     out += kWordStart;
-    out += word;
+    out += text;
     out += kWordEnd;
+  };
+  auto close = [&] {
+    if (word.empty()) return;
+    emit(word);
     word.clear();
+  };
+  // Where the word under way may be cut: after its last encoded blank.
+  auto cutAtBlank = [&] {
+    const std::size_t blank = word.rfind('_');
+    if (!atBlanks || blank == std::string::npos || blank + 1 == word.size()) return false;
+    emit(std::string_view(word).substr(0, blank + 1));
+    word.erase(0, blank + 1);
+    return true;
   };
   std::size_t i = 0;
   while (i < utf8.size()) {
@@ -112,7 +122,7 @@ std::string encodedWords(std::string_view utf8) {
         enc += kHex[c & 15];
       }
     }
-    if (word.size() + enc.size() > room) close();
+    if (word.size() + enc.size() > room && !(cutAtBlank() && word.size() + enc.size() <= room)) close();
     word += enc;
     i += len;
   }
@@ -139,7 +149,7 @@ std::string mailboxHeader(std::string_view name, const std::vector<Mailbox>& box
       continue;
     }
     if (!isPlainHeaderText(display)) {
-      addEncoded(pieces, display);
+      addEncoded(pieces, display, true);
     } else if (isAtomText(display)) {
       addWords(pieces, display, false);
     } else {

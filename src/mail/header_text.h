@@ -20,9 +20,12 @@ std::string textHeader(std::string_view name, std::string_view utf8);
 std::string mailboxHeader(std::string_view name, const std::vector<Mailbox>& boxes);
 
 // The encoded words for a UTF-8 text, separated by single blanks (which a
-// reader drops between encoded words); each at most 60 characters, never
-// splitting a character.
-std::string encodedWords(std::string_view utf8);
+// reader drops between encoded words); each at most `longest` characters
+// (RFC 2047 allows 75), never splitting a character. `atBlanks` splits a
+// longer text after one of its blanks where it can: some readers keep the
+// blank between two encoded words of a display name, so a name is best one
+// word, or split where it has a blank anyway.
+std::string encodedWords(std::string_view utf8, std::size_t longest = 60, bool atBlanks = false);
 
 // Whether the text can go into a header as it is: printable ASCII and
 // blanks, no "=?" that a reader would take for an encoded word.

@@ -144,6 +144,24 @@ TEST_F(MailE2E, DryRunShowsTheFirstMessageCountsAndSendsNothing) {
   EXPECT_FALSE(std::filesystem::exists("CLIENTS-NOTICE.mail.log")) << "a dry run writes no log";
 }
 
+TEST_F(MailE2E, NamesFromATableInAnotherCodePageKeepTheirCharacters) {
+  // "Иван Петров" in Windows-1251, which code page 437 cannot show.
+  createTable("RU.DBF", {charField("NAME", 30), charField("EMAIL", 40), numField("AMOUNT", 8, 2)},
+              {{Value::chr("\xC8\xE2\xE0\xED \xCF\xE5\xF2\xF0\xEE\xE2"), Value::chr("ivan@example.ru"),
+                Value::num(5, 8, 2)}});
+  SmtpTestServer server(dir.path());
+  auto args = mailArgs(server, {"--send", "--codepage", "1251"});
+  args[1] = "RU";
+  const auto r = quilldoc(args, env());
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string ivan = "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD \xD0\x9F\xD0\xB5\xD1\x82\xD1\x80\xD0\xBE\xD0\xB2";
+  const auto got = server.messages();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0]["to"], ivan + " <ivan@example.ru>");
+  EXPECT_EQ(got[0]["subject"], "Your account, " + ivan);
+  EXPECT_EQ(got[0]["body"], expectedBody(ivan, "5.00"));
+}
+
 TEST_F(MailE2E, SendsOneMessagePerAddressedRecordAsMergedWithUtf8NamesIntact) {
   SmtpTestServer server(dir.path());
   const std::string longSubject = "{TRIM(NAME)}: \xC3\xBC" "ber Ihr Konto, a subject long enough to be folded over "

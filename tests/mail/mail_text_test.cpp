@@ -137,6 +137,19 @@ TEST(HeaderText, DisplayNamesAreAtomsQuotedOrEncodedAsTheyNeed) {
   EXPECT_EQ(mailboxHeader("From", {{"Br\xC3\xBCno", "b@example.com"}}), "From: =?UTF-8?Q?Br=C3=BCno?= <b@example.com>");
   EXPECT_EQ(textHeader("Subject", "a =?x?= trick"), "Subject: =?UTF-8?Q?a_=3D=3Fx=3F=3D_trick?=")
       << "text that looks like an encoded word is encoded";
+  // A name too long for one encoded word is cut after a blank of its own.
+  const std::string name = "\xC3\x89lodie \xC3\x91\xC3\xBA\xC3\xB1" "ez-\xC3\x85g\xC3\xA5rd \xC3\x98ster \xC3\x9C\xC3\xA9\xC3\xA8";
+  const std::string field = mailboxHeader("To", {{name, "e@example.com"}});
+  std::size_t words = 0;
+  for (std::size_t at = field.find("=?UTF-8?Q?"); at != std::string::npos; at = field.find("=?UTF-8?Q?", at + 1)) {
+    const std::size_t end = field.find("?=", at + 10) + 2;
+    EXPECT_LE(end - at, 75u);
+    if (field.find("=?UTF-8?Q?", end) != std::string::npos) {
+      EXPECT_EQ(field.substr(end - 3, 3), "_?=") << field;
+    }
+    ++words;
+  }
+  EXPECT_EQ(words, 2u) << field;
 }
 
 }  // namespace
