@@ -6,11 +6,13 @@
 #include <algorithm>
 
 #include "platform/console/keys.h"
+#include "platform/console/scoped_hot_key.h"
 #include "platform/expr/lexer.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/menu.h"
 #include "query/condition_text.h"
 #include "query_builder/query_session.h"
+#include "toolkit/help_window.h"
 #include "toolkit/toolkit.h"
 
 namespace qd {
@@ -94,12 +96,34 @@ void QuerySession::showQuery() {
   }
 }
 
+// F1 anywhere in the builder.
+void QuerySession::builderHelp() {
+  static constexpr HelpLine kLines[] = {
+      {3, "Help with the Online Query Builder"},
+      {5, "A query chooses the records to print, count or view: one or"},
+      {6, "more conditions such as NAME = \"ED\", joined by AND or OR."},
+      {8, "     Build a new Query    pick a field, an operator and a value"},
+      {9, "                         (F2 compares with another field, F3"},
+      {10, "                         shows the values of the field)"},
+      {11, "     Add to current       one more condition, by AND or OR"},
+      {12, "     Count / View         the records the query selects"},
+      {13, "     Zap                  remove the query"},
+      {14, "     Save / Restore       keep it in QUERIES.DBF, or take one"},
+      {15, "                         kept for this database"},
+      {16, "     Edit current Query   change the query's text itself"},
+      {18, "ESCAPE goes back a step; Quit returns to the main menu with"},
+      {19, "the query in force for \"Print form letters\"."},
+  };
+  helpWindow(rt, kLines);
+}
+
 std::string QuerySession::run() {
   Table* table = rt.areas.table();
   if (!table) return "";
 
   start_ = {rt.areas.current(), rt.areas.alias(), static_cast<long>(table->recNo()), save_env(rt)};
   inittes(rt);
+  const ScopedHotKey help(rt.console, key::F1, "QUERY_HELP", [this] { builderHelp(); });
   att(rt, 0, 0, 24, 79, 8);
 
   ScopedWindow initializing(rt, "QMINUTE", 9, 30, 11, 50, normColor());

@@ -129,6 +129,7 @@ class QuerySession {
   // false when the user stops the count.
   bool countProgress(std::uint32_t records, bool last);
   void viewMatches();
+  void builderHelp();
   // The fields from `first` (1 upwards) that fit in the view's box; returns
   // the last one shown.
   int showViewPage(int first);

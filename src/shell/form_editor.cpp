@@ -12,6 +12,7 @@
 #include "platform/ui/memo_editor.h"
 #include "platform/value/text.h"
 #include "shell/run_state.h"
+#include "toolkit/help_window.h"
 #include "toolkit/windows.h"
 #include "video/video.h"
 
@@ -35,11 +36,8 @@ std::string fourLeft(int n) {
   return s;
 }
 
-void helpWindow(Runtime& rt) {
-  static constexpr struct {
-    int row;
-    const char* text;
-  } kLines[] = {
+void editorHelp(Runtime& rt) {
+  static constexpr HelpLine kLines[] = {
       {3, "Help with Creating a Form Letter"},
       {5, "Type in the text of the letter as you would like it to appear."},
       {6, "Press F2 to insert fields from the database (i.e NAME,ADDRESS)"},
@@ -55,12 +53,8 @@ void helpWindow(Runtime& rt) {
       {17, "     F2              Insert a field from a list"},
       {18, "     F3              Insert the current date"},
       {19, "     As well as the normal cursor movement keys."},
-      {22, "  ........press a key"},
   };
-  const ScopedWindow window(rt, "help_w", 2, 5, 23, 75);
-  const int attr = standard(rt);
-  for (const auto& line : kLines) prnt(rt, line.row, 12, line.text, attr);
-  rt.console.waitKey();
+  helpWindow(rt, kLines);
 }
 
 // The convert question: "Y" or "N"; Esc keeps "Y".
@@ -141,7 +135,7 @@ int f_l_u(Runtime& rt, const FormlState& st, int mode, int line, int col) {
   if (mode != 1 && mode != 2) return 0;
   switch (rt.console.lastKey()) {
     case key::F1:
-      helpWindow(rt);
+      editorHelp(rt);
       return 0;
     case key::F3:
       rt.console.keyboard(datePlaceholder());  // inserted at the cursor as if typed

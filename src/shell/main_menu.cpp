@@ -6,6 +6,7 @@
 #include "merge/letter_lines.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
+#include "platform/console/scoped_hot_key.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/menu.h"
 #include "platform/value/text.h"
@@ -17,6 +18,7 @@
 #include "tagging/tag_browser.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/environment.h"
+#include "toolkit/help_window.h"
 #include "toolkit/windows.h"
 #include "video/video.h"
 
@@ -47,6 +49,27 @@ void bindKeys(Runtime& rt) {
   keys.remove(key::F2);
   keys.remove(key::F1);
   keys.set(key::F10, "CTRLW");  // save-and-leave throughout the program
+}
+
+// F1 at the main menu.
+void mainMenuHelp(Runtime& rt) {
+  static constexpr HelpLine kLines[] = {
+      {3, "Help with the Main Menu"},
+      {5, "Move to an item with \x18 and \x19 and press ENTER, or type the"},
+      {6, "first letter of the item:"},
+      {8, "     Select form          choose the form letter to work with"},
+      {9, "     Create new Form      write a new form letter"},
+      {10, "     Edit current form    change the current form letter"},
+      {11, "     Print form letters   one letter for each record chosen"},
+      {12, "     Build Query          choose the records by a condition"},
+      {13, "     Form width           the line length of the letters"},
+      {14, "     Output to            the printer, or a file"},
+      {15, "     Tag records          mark the records to print"},
+      {16, "     Quit or Escape       leave the program"},
+      {18, "A form letter holds fields of the database between \xAE \xAF;"},
+      {19, "each letter printed shows them filled in from one record."},
+  };
+  helpWindow(rt, kLines);
 }
 
 void paintMainScreen(Runtime& rt) {
@@ -158,7 +181,11 @@ std::string runForml(Runtime& rt, const Value* fields, const Value* descriptions
   for (;;) {
     paintStatus(rt, st);
     if (Table* data = rt.areas.table(rt.areas.areaOf(st.dbf_alias))) data->goTop();
-    st.menu_sele = menuTo(rt, menuItems(rt, st), st.menu_sele);
+    {
+      // Only while the menu itself waits: the editor's key handler has F1 of its own.
+      const ScopedHotKey help(rt.console, key::F1, "MENU_HELP", [&rt] { mainMenuHelp(rt); });
+      st.menu_sele = menuTo(rt, menuItems(rt, st), st.menu_sele);
+    }
     if (st.menu_sele == 0 || st.menu_sele == 9) quit(rt);
     const int item = st.menu_sele;
     // A failed open or printing that the user retries runs the item again.

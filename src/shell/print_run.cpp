@@ -16,6 +16,7 @@
 
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
+#include "platform/console/scoped_hot_key.h"
 #include "platform/core/cp437.h"
 #include "platform/pdf/paper.h"
 #include "platform/runtime/runtime.h"
@@ -33,6 +34,7 @@
 #include "shell/output_prompt.h"
 #include "shell/run_state.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/help_window.h"
 #include "toolkit/windows.h"
 #include "video/video.h"
 
@@ -89,10 +91,13 @@ class PrintRun {
   PrintRun(Runtime& rt, FormlState& st, Table& data) : rt_(rt), con_(rt.console), st_(st), data_(data) {}
 
   void run() {
-    if (!askCount()) return;
-    if (!chooseOutput()) return;
-    cls(rt_);
-    if (!askSelection()) return;
+    {
+      const ScopedHotKey help = helpKey();
+      if (!askCount()) return;
+      if (!chooseOutput()) return;
+      cls(rt_);
+      if (!askSelection()) return;
+    }
     if (!startOutput()) return;
     if (!startWalk()) {
       finishOutput();
@@ -103,6 +108,28 @@ class PrintRun {
   }
 
  private:
+  // F1 at the run's questions (the letter view keeps the keys it has).
+  ScopedHotKey helpKey() {
+    return ScopedHotKey(con_, key::F1, "PRINT_HELP", [this] { printHelp(); });
+  }
+  void printHelp() {
+    static constexpr HelpLine kLines[] = {
+        {3, "Help with Printing Form Letters"},
+        {5, "The current form letter is printed once for each record, from"},
+        {6, "the first record on, after these questions:"},
+        {8, "     Print how many     the number of letters to print"},
+        {9, "     Output to file     the file's name (Output to FILE)"},
+        {10, "     Tagged records     only the records tagged to print"},
+        {11, "     Query condition    only the records the query selects"},
+        {12, "     View/Edit          each letter shown before it is printed;"},
+        {13, "                        F10 keeps changes, ESC the letter as"},
+        {14, "                        merged, then \"Print this form ?\""},
+        {16, "ESCAPE at any question gives the run up before anything is"},
+        {17, "printed. ESCAPE while letters are printed asks \"Abort ?\"."},
+    };
+    helpWindow(rt_, kLines);
+  }
+
   bool selective() const { return use_tag || use_query; }
   bool escaped() const { return con_.lastKey() == key::Esc; }
 
@@ -329,7 +356,12 @@ class PrintRun {
     capslock(rt_);
     window.close();
 
-    if (messyn(rt_, "Print this form ?")) {
+    bool print = false;
+    {
+      const ScopedHotKey help = helpKey();
+      print = messyn(rt_, "Print this form ?");
+    }
+    if (print) {
       if (withoutSoftReturns(this_letr) == shown) {
         deliver(merged);
       } else {

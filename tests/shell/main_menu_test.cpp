@@ -94,6 +94,36 @@ TEST_F(MainMenuTest, AFormWidthOutsideFiveTo254IsRefused) {
   }
 }
 
+// F1 at the main menu, in the query builder and at the print run's
+// questions: a help window of the editor's kind, its lines inside the
+// frame; a key closes it and the screen under it comes back.
+TEST_F(MainMenuTest, F1ShowsAHelpWindowAtTheMenuTheBuilderAndThePrintQuestions) {
+  makeForms({{"REMINDER", kLetter}});
+  keys({key::F1, ' '});                                // the menu
+  keys({'B', key::F1, ' ', key::End, Enter});          // the builder, then its Quit
+  keys({'S', Enter, 'P', key::F1, ' ', Esc});          // the count question, then Esc
+  keys({'Q', ' '});
+  ASSERT_EQ(run({"CUSTOMER"}).code, 0);
+  const struct {
+    const char* title;
+    std::size_t f1;  // the key index of F1
+  } cases[] = {{"Help with the Main Menu", 0},
+               {"Help with the Online Query Builder", 3},
+               {"Help with Printing Form Letters", 10}};
+  for (const auto& c : cases) {
+    const ScreenBuffer& help = term.screens().at(c.f1 + 1);
+    EXPECT_EQ(seen(c.f1 + 1, 3, 12, static_cast<int>(std::string_view(c.title).size())), c.title);
+    EXPECT_EQ(seen(c.f1 + 1, 22, 12, 21), "  ........press a key") << c.title;
+    for (int r = 3; r <= 21; ++r) {
+      EXPECT_EQ(help.ch(r, 75), help.ch(4, 75)) << c.title << ": row " << r << " reaches the frame";
+      EXPECT_EQ(help.ch(r, 5), help.ch(4, 5)) << c.title;
+    }
+    EXPECT_NE(help.ch(4, 75), ' ');
+    for (int r = 0; r < kRows; ++r)
+      EXPECT_EQ(seen(c.f1 + 2, r, 0, kCols), seen(c.f1, r, 0, kCols)) << c.title << ": row " << r << " restored";
+  }
+}
+
 TEST_F(MainMenuTest, QueryLabelsFollowQueryExp) {
   runtime().vars.declarePublic("QUERY_EXP") = Value::chr("  (CITY=\"BOSTON\")");
   keys({'Q', ' '});
