@@ -1,0 +1,69 @@
+// A Windows-1251 table (python3-dbf's) in the real binary in tmux: the tag
+// browser shows the Cyrillic names as written, and a Cyrillic value typed
+// into the query builder selects its record alone.
+#include <gtest/gtest.h>
+
+#include "interop/interop_util.h"
+#include "support/e2e_steps.h"
+#include "support/required_tool.h"
+#include "support/screen_script.h"
+#include "support/tmux_driver.h"
+
+namespace qd {
+namespace {
+
+using test::TmuxOptions;
+using test::TmuxSession;
+
+const std::string kQuilldoc = QD_BINARY_DIR "/quilldoc";
+
+TEST(LanguagesTmuxE2E, TheTagBrowserShowsCyrillicAndATypedCyrillicValueSelectsItsRecord) {
+  QD_REQUIRE_TOOL(TmuxSession::tmuxAvailable(), "tmux");
+  QD_REQUIRE_TOOL(pythonHas("dbf"), "python3-dbf");
+  test::TempWorkDir dir;
+  const RunResult made = run(std::string(kPython) + " " + QD_SOURCE_DIR + "/tests/support/language_tables.py .");
+  ASSERT_EQ(made.status, 0) << made.out;
+  TmuxOptions o;
+  o.cwd = dir.path();
+  TmuxSession s({kQuilldoc, "ru"}, o);
+  ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
+
+  s.key("t");
+  ASSERT_TRUE(s.waitForText("SPACE to tag"));
+  EXPECT_TRUE(s.waitForText("ИВАН"));
+  EXPECT_TRUE(s.waitForText("Москва"));
+  EXPECT_TRUE(s.waitForText("€ EURO"));
+  s.key("Down");
+  s.key("Space");  // ПЁТР tagged
+  EXPECT_TRUE(s.waitForText("TAGGED"));
+  EXPECT_TRUE(s.waitForText("√"));
+  s.key("Escape");
+  ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
+
+  s.key("b");
+  ASSERT_TRUE(s.waitForText("[Online Query Builder]"));
+  s.key("b");
+  ASSERT_TRUE(s.waitForText("[Pick Field]"));
+  s.key("Enter");  // NAME
+  ASSERT_TRUE(s.waitForText("[Pick Operation]"));
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("VALUE TO COMPARE"));
+  s.type("ИВАН");
+  EXPECT_TRUE(s.waitForText("ИВАН"));
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("DONE"));
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("(NAME=\"ИВАН\")"));
+  s.key("c");
+  ASSERT_TRUE(s.waitForText("Press a key"));
+  EXPECT_TRUE(s.waitForText("         5 records counted"));
+  EXPECT_TRUE(s.waitForText("         1 matches found"));
+  s.key("Space");
+  ASSERT_TRUE(s.waitForText("[Online Query Builder]"));
+  s.key("q");
+  ASSERT_TRUE(s.waitForText("Modify Query"));
+  ASSERT_NO_FATAL_FAILURE(test::quitFromMenu(s));
+}
+
+}  // namespace
+}  // namespace qd
