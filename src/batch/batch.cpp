@@ -174,11 +174,15 @@ const std::vector<Command>& commands() {
        "       quilldoc forms import DESCRIPTION FILE\n"
        "       quilldoc forms rename OLD NEW\n"
        "       quilldoc forms delete DESCRIPTION\n"
+       "       quilldoc forms convert --to utf-8|cp437\n"
        "Manage the form library FORM.DBF of the current directory. Forms are named\n"
        "by their descriptions (case and surrounding blanks do not matter). export\n"
        "writes the form's text to FILE (- is standard output), import stores FILE\n"
        "(- is standard input) as the form DESCRIPTION, creating the library when\n"
-       "it is missing. delete marks the form deleted; nothing is packed.\n"
+       "it is missing (in UTF-8 when the letter needs characters code page 437\n"
+       "lacks). delete marks the form deleted; nothing is packed. convert turns\n"
+       "the library into UTF-8 (marked by FORM.CPG: it holds any character)\n"
+       "or back into code page 437, and refuses when a character would be lost.\n"
        "\n"
        "  --encoding ENC   cp437 (default) or utf-8: the texts written and read,\n"
        "                   the listing and the descriptions given; without it,\n"
@@ -187,7 +191,7 @@ const std::vector<Command>& commands() {
        "  -f, --force      export: replace FILE; import: replace the text of an\n"
        "                   existing form of that description\n"
        "  -h, --help       show this help\n",
-       {kEncodingOption, kForceOption},
+       {kEncodingOption, kForceOption, kToOption},
        runForms},
       {"queries", "queries TABLE list | show | delete ...", "the queries saved for TABLE",
        "Usage: quilldoc queries TABLE list\n"

@@ -70,7 +70,7 @@ Table& BatchSession::openFormLibrary(OpenMode mode, bool create) {
   rt.areas.select(area);
   if (!fileExists(kFormFile)) {
     if (!create) throw CommandFailure(std::string(kFormFile) + ": there is no form library in this directory");
-    createFormLibraryIfMissing(rt);
+    createFormLibraryIfMissing(rt, dataArea_ && !rt.expr.textCodePage().isCp437());
   }
   rt.areas.select(area);
   rt.areas.use(std::string(kFormFile), std::string(kFormAlias), mode);

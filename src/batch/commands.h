@@ -55,6 +55,7 @@ inline constexpr OptionSpec kQueryOption{"query", OptionSpec::Arg::Required, 0};
 inline constexpr OptionSpec kWhereOption{"where", OptionSpec::Arg::Required, 0};
 inline constexpr OptionSpec kThreadsOption{"threads", OptionSpec::Arg::Required, 0};
 inline constexpr OptionSpec kCodePageOption{"codepage", OptionSpec::Arg::Required, 0};
+inline constexpr OptionSpec kToOption{"to", OptionSpec::Arg::Required, 0};
 
 // The code page --codepage names for the data table's text (nothing when it
 // is not given: the table's .cpg file or header says it); a name that is

@@ -21,6 +21,7 @@
 #include "batch/terminal_output.h"
 #include "forms/form_store.h"
 #include "platform/core/cp437.h"
+#include "platform/core/cp437_text.h"
 #include "platform/core/text_encoding.h"
 #include "platform/value/text.h"
 #include "printing/letter_sink.h"
@@ -171,13 +172,20 @@ int runPrint(const ParsedArgs& args, CommandIo& io) {
   Table& data = session.openDataTable(o.table, codePageOption(args));
   sayOpenNotice(data, io);
   std::string form;
+  TextEncoding formEncoding_ = TextEncoding::Cp437;
   {
     Table& lib = session.openFormLibrary(OpenMode::ReadOnly);
-    const auto recno = findForm(lib, o.form);
+    const TextEncoding libEnc = formEncoding(lib);
+    // A library in UTF-8 is searched with the description as given in UTF-8.
+    const std::string given = *args.value("form");
+    const bool givenUtf8 = args.has(kEncodingOption.name) ? encodingOption(args) == TextEncoding::Utf8 : isUtf8Text(given);
+    const auto recno = findForm(lib, libEnc == TextEncoding::Cp437 ? o.form : givenUtf8 ? given : cp437ToUtf8(given));
     if (!recno) throw CommandFailure(std::string(kFormFile) + ": no form '" + *args.value("form") + "'");
     lib.goTo(*recno);
     form = formTextOf(lib);
-    o.page.title = cp437ToUtf8(trimBlanks(formDescriptionOf(lib)));
+    formEncoding_ = libEnc;
+    o.page.title = libEnc == TextEncoding::Utf8 ? std::string(trimBlanks(formDescriptionOf(lib)))
+                                                : cp437ToUtf8(trimBlanks(formDescriptionOf(lib)));
   }
   const std::optional<std::string> condition = selectionCondition(session, args);
   if (o.records && !o.records->empty() && o.records->back().second > data.recCount())
@@ -241,7 +249,7 @@ int runPrint(const ParsedArgs& args, CommandIo& io) {
   // code page.
   const bool keepOriginals = !o.toPrinter && (o.encoding == TextEncoding::Utf8 || o.format == printing::LetterFormat::Pdf ||
                                               (io.outIsTerminal && o.output == "-"));
-  printing::LetterSource letters(rt, form, o.width, keepOriginals);
+  printing::LetterSource letters(rt, form, o.width, keepOriginals, formEncoding_);
   while (next()) {
     if (io.signals.interrupted()) throw CommandFailure("interrupted");
     sink->put(letters.merge());

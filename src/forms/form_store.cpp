@@ -1,6 +1,8 @@
 // The form library's records: listing, reading and matching descriptions.
 #include "forms/form_store.h"
 
+#include "platform/core/code_pages.h"
+#include "platform/core/cp437.h"
 #include "platform/files/files.h"
 #include "platform/runtime/runtime.h"
 #include "platform/table/table_builder.h"
@@ -66,8 +68,32 @@ std::optional<std::uint32_t> findForm(Table& lib, std::string_view description) 
   return std::nullopt;
 }
 
-void createFormLibraryIfMissing(Runtime& rt) {
-  if (!fileExists(kFormFile)) createTableFromSpec(rt.areas, kFormFile, kFormSpec);
+void createFormLibraryIfMissing(Runtime& rt, bool utf8) {
+  if (fileExists(kFormFile)) return;
+  // The mark first: a library is never there in UTF-8 without it.
+  if (utf8) markFormEncoding(TextEncoding::Utf8);
+  createTableFromSpec(rt.areas, kFormFile, kFormSpec);
+}
+
+TextEncoding formEncoding(const Table& lib) {
+  return lib.textCodePage() == kUtf8CodePage ? TextEncoding::Utf8 : TextEncoding::Cp437;
+}
+
+void markFormEncoding(TextEncoding enc) {
+  if (enc == TextEncoding::Utf8) {
+    writeTextFile(kFormCodePageFile, "UTF-8\r\n");
+  } else if (const auto found = findFile(kFormCodePageFile)) {
+    deleteFile(*found);
+  }
+}
+
+std::optional<std::string> textForLibrary(std::string_view text, bool isUtf8, TextEncoding lib) {
+  if (lib == TextEncoding::Utf8) return isUtf8 ? std::string(text) : cp437ToUtf8(text);
+  if (!isUtf8) return std::string(text);
+  std::string out;
+  char32_t unheld = 0;
+  if (!recodeText(text, *CodePage::load(kUtf8CodePage), CodePage::cp437(), out, unheld)) return std::nullopt;
+  return out;
 }
 
 }  // namespace qd

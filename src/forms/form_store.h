@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/text_encoding.h"
+
 namespace qd {
 
 class Runtime;
@@ -57,6 +59,19 @@ std::optional<std::uint32_t> findForm(Table& lib, std::string_view description);
 // Creates FORM.DBF (and FORM.DBT) in the current directory when it is
 // missing, with the table builder; needs a free current work area and
 // leaves it free. Throws the platform's RuntimeError when it cannot.
-void createFormLibraryIfMissing(Runtime& rt);
+// `utf8`: the new library keeps its letters in UTF-8 (see formEncoding).
+void createFormLibraryIfMissing(Runtime& rt, bool utf8 = false);
+
+// The sidecar that marks a library whose letters and descriptions are
+// UTF-8, with the placeholder marks « » ▌ as those characters: FORM.CPG
+// holding "UTF-8", as GDAL, QGIS and other dBASE readers read it. Without
+// it a library is code page 437, read and written as it always was.
+inline constexpr std::string_view kFormCodePageFile = "FORM.CPG";
+TextEncoding formEncoding(const Table& lib);
+// Writes FORM.CPG (UTF-8) or removes it (code page 437) in the current directory.
+void markFormEncoding(TextEncoding enc);
+// A text for a library of that encoding, from code page 437 or UTF-8 text:
+// nothing when code page 437 cannot hold one of its characters.
+std::optional<std::string> textForLibrary(std::string_view utf8OrCp437, bool isUtf8, TextEncoding lib);
 
 }  // namespace qd

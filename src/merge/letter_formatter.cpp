@@ -6,9 +6,12 @@
 // goes into is wrapped afresh at the width.
 #include "merge/letter_formatter.h"
 
+#include <algorithm>
+
 #include "merge/letter_lines.h"
 #include "merge/proper_case.h"
 #include "platform/core/code_pages.h"
+#include "platform/core/cp437.h"
 #include "platform/core/cp437_text.h"
 #include "platform/core/errors.h"
 #include "platform/core/scope_guard.h"
@@ -36,7 +39,64 @@ bool placeholderFault(const RuntimeError& e) {
 
 }  // namespace
 
+namespace {
+
+// A UTF-8 letter as the merge reads it (see letter_formatter.h).
+std::string letterBytesOf(std::string_view utf8, std::vector<char32_t>& foreign, char foreignByte) {
+  std::string out;
+  foreign.clear();
+  out.reserve(utf8.size());
+  bool inside = false;  // between « and »
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t c = 0;
+    std::size_t len = utf8Sequence(utf8, i, c);
+    if (len == 0) {
+      const auto b = static_cast<unsigned char>(utf8[i]);
+      c = b < 0x80 ? b : windows1252ToUnicode(b);
+      len = 1;
+    }
+    i += len;
+    if (c == U'\u00AB') inside = true;
+    if (c == U'\u00BB' || c == U'\n') inside = false;
+    if (c < 0x80) {
+      out.push_back(c == static_cast<char32_t>(foreignByte) ? ' ' : static_cast<char>(c));
+      continue;
+    }
+    if (const int b = unicodeToCp437(c); b >= 0x80) {
+      out.push_back(static_cast<char>(b));
+    } else if (inside) {
+      out.push_back('?');
+    } else {
+      out.push_back(foreignByte);
+      foreign.push_back(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 LetterFormatter::LetterFormatter(Runtime& rt) : rt_(rt) {}
+
+void LetterFormatter::placeForeign(std::string& out, std::size_t from, std::size_t index, bool note) {
+  std::size_t firstNew = originals_ ? originals_->size() : 0;
+  while (firstNew > 0 && (*originals_)[firstNew - 1].at >= from) --firstNew;
+  for (std::size_t i = from; i < out.size(); ++i) {
+    if (out[i] != kForeignByte) continue;
+    const char32_t c = index < foreign_.size() ? foreign_[index] : U'?';
+    ++index;
+    out[i] = static_cast<char>(cp437TextByte(c));
+    if (note && originals_) {
+      OriginalText o{i, 1, {}};
+      appendUtf8(o.utf8, c);
+      originals_->push_back(std::move(o));
+    }
+  }
+  // The line's values were noted as they came: all in the order of the text.
+  if (note && originals_)
+    std::stable_sort(originals_->begin() + static_cast<long>(firstNew), originals_->end(),
+                     [](const OriginalText& a, const OriginalText& b) { return a.at < b.at; });
+}
 LetterFormatter::~LetterFormatter() = default;
 
 void LetterFormatter::merge(std::string_view memofield, int pagewidth, std::string& out,
@@ -49,16 +109,39 @@ void LetterFormatter::merge(std::string_view memofield, int pagewidth, std::stri
     while (originals && !originals->empty() && originals->back().at >= size) originals->pop_back();
   };
   const auto width = static_cast<std::size_t>(pagewidth);
+  if (letterEncoding_ == TextEncoding::Utf8) {
+    if (memofield != utf8Source_) {
+      utf8Source_ = memofield;
+      letterBytes_ = letterBytesOf(memofield, foreign_, kForeignByte);
+    }
+    memofield = letterBytes_;
+  }
+  foreignLetter_ = letterEncoding_ == TextEncoding::Utf8 && !foreign_.empty();
+  std::size_t nextForeign = 0;  // the first of foreign_ not yet reached
+  auto foreignIn = [](std::string_view s) {
+    return static_cast<std::size_t>(std::count(s.begin(), s.end(), kForeignByte));
+  };
   if (plan_.prepare(memofield, pagewidth)) bindings_.assign(static_cast<std::size_t>(plan_.placeholderCount()), {});
   syncCache();  // and again after each expression evaluated, which may select another table
   // The letter is put together whole, each kept line after a line end.
   for (const PlanStep& step : plan_.steps()) {
     if (step.line < 0) {
+      const std::size_t at = out.size();
       out += plan_.literalRun(step);
+      if (foreignLetter_) {
+        placeForeign(out, at, nextForeign, true);
+        nextForeign += foreignIn(plan_.literalRun(step));
+      }
       continue;
     }
     const PlanLine& line = plan_.lines()[static_cast<std::size_t>(step.line)];
     const std::size_t start = out.size();
+    // The line's characters of foreign_, whether it is kept or not.
+    const std::size_t lineForeign = nextForeign;
+    if (foreignLetter_) {
+      for (const PlaceholderSpot& spot : line.spots) nextForeign += foreignIn(spot.before.text);
+      nextForeign += foreignIn(line.tail.text);
+    }
     out += "\r\n";
     LineMarks marks;
     auto literal = [&](const TextPiece& p) {
@@ -87,12 +170,14 @@ void LetterFormatter::merge(std::string_view memofield, int pagewidth, std::stri
       // keeps its code page 437 text.
       while (originals && !originals->empty() && originals->back().at >= start) originals->pop_back();
       rewrapLine(out, start, pagewidth);
+      if (foreignLetter_) placeForeign(out, start, lineForeign, false);
       continue;
     }
     // Longer than the width: only blanks are cut (see fitToWidth).
     const std::size_t body = start + 2;
     if (out.size() - body > width)
       out.resize(body + std::max(marks.end > body ? marks.end - body : 0, width));
+    if (foreignLetter_) placeForeign(out, start, lineForeign, true);
   }
 }
 
@@ -124,7 +209,13 @@ std::string LetterFormatter::valueText(std::string_view inner) {
 void LetterFormatter::appendValue(std::string& out, const Placeholder& ph, bool proper, LineMarks& marks) {
   // Each value is appended from the bytes it comes from, and the line's
   // marks are worked out from those too (not read back from the line).
+  std::string clean;
   auto put = [&](std::string_view text, bool properCase) {
+    if (foreignLetter_ && text.find(kForeignByte) != std::string_view::npos) {  // never taken for a letter's own
+      clean.assign(text);
+      std::replace(clean.begin(), clean.end(), kForeignByte, ' ');
+      text = clean;
+    }
     const std::size_t at = out.size();
     if (properCase) appendProperCase(out, text);
     else out += text;

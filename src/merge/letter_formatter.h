@@ -51,6 +51,14 @@ class LetterFormatter {
   // that cannot be turned merges as nothing).
   void merge(std::string_view memofield, int pagewidth, std::string& out,
              std::vector<OriginalText>* originals = nullptr);
+  // The encoding the letters given to merge() are written in: code page 437
+  // (the default; a form library without FORM.CPG) or UTF-8 (a library
+  // marked UTF-8), whose marks are « » ▌ and whose characters code page 437
+  // lacks are merged as substitutes, with their own characters noted for
+  // UTF-8 output. (Inside a placeholder, such a character makes the
+  // expression one that merges as nothing.)
+  void setLetterEncoding(TextEncoding enc) noexcept { letterEncoding_ = enc; }
+
   // The same letter as a text of its own.
   std::string letter(std::string_view memofield, int pagewidth = 80);
 
@@ -106,6 +114,15 @@ class LetterFormatter {
   std::vector<Binding> bindings_;  // by placeholder slot of plan_
   unsigned cacheGeneration_ = 1;  // bumped whenever cache_ is cleared
   std::vector<OriginalText>* originals_ = nullptr;  // the merge's, when it notes them
+  // A UTF-8 letter as merged: code page 437 a byte a character, each
+  // character it lacks (outside placeholders) as kForeignByte, those
+  // characters in order in foreign_.
+  static constexpr char kForeignByte = '\x1F';
+  void placeForeign(std::string& out, std::size_t from, std::size_t index, bool note);
+  TextEncoding letterEncoding_ = TextEncoding::Cp437;
+  std::string utf8Source_, letterBytes_;
+  std::vector<char32_t> foreign_;
+  bool foreignLetter_ = false;  // the letter merging holds foreign_ characters
 };
 
 // PRNTFRML(MEMOFIELD, PAGEWIDTH): the merged letter for the current record,

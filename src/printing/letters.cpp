@@ -5,8 +5,10 @@
 
 namespace qd::printing {
 
-LetterSource::LetterSource(Runtime& rt, std::string form, int width, bool keepOriginals)
-    : rt_(rt), fmt_(rt), form_(std::move(form)), width_(width), keepOriginals_(keepOriginals) {}
+LetterSource::LetterSource(Runtime& rt, std::string form, int width, bool keepOriginals, TextEncoding formEncoding)
+    : rt_(rt), fmt_(rt), form_(std::move(form)), width_(width), keepOriginals_(keepOriginals) {
+  fmt_.setLetterEncoding(formEncoding);
+}
 
 const Letter& LetterSource::merge() {
   text_.clear();

@@ -29,7 +29,9 @@ class LetterSource {
  public:
   // `keepOriginals`: note the original characters of field values (costs a
   // little per letter; only output in UTF-8 or PDF uses them).
-  LetterSource(Runtime& rt, std::string form, int width, bool keepOriginals);
+  // `formEncoding`: the encoding of the form library the form comes from.
+  LetterSource(Runtime& rt, std::string form, int width, bool keepOriginals,
+               TextEncoding formEncoding = TextEncoding::Cp437);
 
   // The letter for the current record of the current table.
   const Letter& merge();

@@ -8,6 +8,9 @@
 #include "forms/imported_text.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
+#include "forms/form_store.h"
+#include "platform/core/code_pages.h"
+#include "platform/core/cp437.h"
 #include "platform/core/cp437_text.h"
 #include "platform/files/files.h"
 #include "platform/runtime/runtime.h"
@@ -133,7 +136,9 @@ void openFormLibrary(Runtime& rt, const FormlState& st) {
   try {
     underErrorPolicy(rt, [&] {
       try {
-        createFormLibraryIfMissing(rt);
+        // A table in another code page gets a library in UTF-8, where its
+        // letters can hold every character the table can.
+        createFormLibraryIfMissing(rt, !rt.expr.textCodePage().isCp437());
       } catch (const OpenError& e) {
         if (!readOnlyFailure(e)) throw;
         throw ReadOnlyDirectory{};
@@ -176,6 +181,28 @@ bool selectFormLibrary(Runtime& rt) {
   return true;
 }
 
+namespace {
+
+// A letter of the library as the screen's editor edits it: code page 437;
+// a UTF-8 letter holding characters code page 437 lacks cannot be.
+std::optional<std::string> editableText(const std::string& text, bool utf8) {
+  return textForLibrary(text, utf8, TextEncoding::Cp437);
+}
+// The edited letter as the library stores it.
+std::string storedText(const std::string& cp437, bool utf8) { return utf8 ? cp437ToUtf8(cp437) : cp437; }
+// A description typed in the run's code page, for the library.
+std::string libraryDescription(Runtime& rt, const std::string& typed, bool utf8) {
+  const CodePage& run = rt.console.textCodePage();
+  if (utf8) return run.toUtf8(typed);
+  return run.isCp437() ? typed : run.toCp437Text(typed);
+}
+void cannotEditMessage(Runtime& rt) {
+  msg(rt, {"This letter holds characters the screen's editor cannot show.",
+           "Edit it with quilldoc forms export and quilldoc forms import."});
+}
+
+}  // namespace
+
 std::string formDescription(Runtime& rt) {
   const Table* t = formLibrary(rt);
   return t ? formDescriptionOf(*t) : std::string(kDescriptLen, ' ');
@@ -193,7 +220,19 @@ int pick_forml(Runtime& rt) {
   // At least one entry: with an empty library it stays unassigned and the
   // list offers nothing.
   Value forms = Value::array(std::max<std::size_t>(entries.size(), 1));
-  for (const FormEntry& e : entries) *forms.at(e.recno) = Value::chr(e.description);
+  // Shown in the run's code page, as every list is.
+  const bool utf8 = formEncoding(*t) == TextEncoding::Utf8;
+  const CodePage& run = rt.console.textCodePage();
+  for (const FormEntry& e : entries) {
+    std::string shown = e.description;
+    if (utf8 || !run.isCp437()) {
+      std::string out;
+      char32_t unheld = 0;
+      if (recodeText(e.description, utf8 ? *CodePage::load(kUtf8CodePage) : CodePage::cp437(), run, out, unheld))
+        shown = std::move(out);
+    }
+    *forms.at(e.recno) = Value::chr(shown);
+  }
   return mchoice(rt, forms, 6, 10, 16, 65);
 }
 
@@ -235,13 +274,16 @@ void createForm(Runtime& rt, FormlState& st) {
     return;
   }
   st.tempform.clear();
+  const bool utf8 = formEncoding(*lib) == TextEncoding::Utf8;
 
   // The first choice is "No": a false answer ("Yes" or Esc) takes a shell.
   if (!messyn(rt, "Use another form letter as a shell ?", "No", "Yes")) {
     selectFormLibrary(rt);
     const int n = pick_forml(rt);
     if (n > 0) lib->goTo(static_cast<std::uint32_t>(n));
-    st.tempform = formText(rt);
+    const std::optional<std::string> editable = editableText(formText(rt), utf8);
+    if (!editable) cannotEditMessage(rt);
+    st.tempform = editable.value_or(std::string());
     reselectData(rt, st);
   } else if (!messyn(rt, "Import a text file as a shell ?", "No", "Yes")) {
     st.tempform = importTextFile(rt);
@@ -257,11 +299,12 @@ void createForm(Runtime& rt, FormlState& st) {
     lib = writableLibrary(rt);
     if (!lib) continue;
     selectFormLibrary(rt);
-    std::string description = descript.str();
-    description.resize(kDescriptLen, ' ');
+    std::string description = libraryDescription(rt, descript.str(), utf8);
+    description.resize(std::max<std::size_t>(description.size(), kDescriptLen), ' ');
+    description.resize(kDescriptLen);
     saved = savedUnderRetry(rt, [&] {
       lib->append({{fieldOf(*lib, "DESCRIPT"), Value::chr(description)},
-                   {fieldOf(*lib, "MEMO_ORIG"), Value::memo(st.tempform)}});
+                   {fieldOf(*lib, "MEMO_ORIG"), Value::memo(storedText(st.tempform, utf8))}});
     });
     if (saved) st.curr_form = formDescription(rt);
     else reselectData(rt, st);
@@ -277,7 +320,14 @@ void createForm(Runtime& rt, FormlState& st) {
 
 void editCurrentForm(Runtime& rt, FormlState& st) {
   if (!formLibrary(rt) || !selectFormLibrary(rt)) return;
-  const std::string stored = formText(rt);
+  const bool utf8 = formEncoding(*formLibrary(rt)) == TextEncoding::Utf8;
+  const std::optional<std::string> editable = editableText(formText(rt), utf8);
+  if (!editable) {
+    cannotEditMessage(rt);
+    reselectData(rt, st);
+    return;
+  }
+  const std::string stored = *editable;
   st.tempform = stored;
   MemoPlace place;  // the letter goes back into the editor as it was left
   bool saved = false;
@@ -285,7 +335,7 @@ void editCurrentForm(Runtime& rt, FormlState& st) {
     Table* lib = writableLibrary(rt);
     if (!lib) continue;
     selectFormLibrary(rt);
-    saved = savedUnderRetry(rt, [&] { lib->replace(fieldOf(*lib, "MEMO_ORIG"), Value::memo(st.tempform)); });
+    saved = savedUnderRetry(rt, [&] { lib->replace(fieldOf(*lib, "MEMO_ORIG"), Value::memo(storedText(st.tempform, utf8))); });
     if (!saved) reselectData(rt, st);
   }
   if (!saved) st.tempform = stored;

@@ -4,6 +4,7 @@
 // compiled once, one merged letter per record, put into the run's sink (the
 // file or the printer, or the viewing editor first) and echoed over the
 // screen, and the tidy-up (file put in place or job closed, screen restored).
+#include "forms/form_store.h"
 #include "shell/print_run.h"
 
 #include <algorithm>
@@ -233,7 +234,8 @@ class PrintRun {
   // The records to print: the tagged ones, the query's, or every record from
   // the first; the query compiled once. False when the query cannot be read.
   bool startWalk() {
-    letters_.emplace(rt_, st_.tempform, st_.width, keepOriginals_);
+    const Table* lib = rt_.areas.table(rt_.areas.areaOf(kFormAlias));
+    letters_.emplace(rt_, st_.tempform, st_.width, keepOriginals_, lib ? formEncoding(*lib) : TextEncoding::Cp437);
     printing::Selection selection;
     selection.limit = static_cast<std::uint64_t>(how_many.num());
     if (use_tag) {

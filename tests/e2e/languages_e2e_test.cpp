@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "shell/language_tables_scenario.h"
+#include "support/file_bytes.h"
 #include "support/run_binary.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace qd::shelltest {
 namespace {
@@ -77,6 +81,54 @@ TEST_F(LanguagesE2E, TheNamedCodePageWinsAndABadNameIsAUsageError) {
   const auto dbcs = quilldoc({"count", "RU", "--codepage", "936", "--where", "NAME = \"x\""});
   EXPECT_EQ(dbcs.code, 1);
   EXPECT_NE(dbcs.err.find("two bytes a character"), std::string::npos) << dbcs.err;
+}
+
+
+// A Russian letter in a library of its own: imported from a UTF-8 file
+// into a library made UTF-8 for it (FORM.CPG), merged with the
+// Windows-1251 table and written in UTF-8 exactly (widths in characters),
+// in code page 437 with substitutes; converted to code page 437 it is
+// refused, and a library code page 437 can hold goes to UTF-8 and back.
+TEST_F(LanguagesE2E, ARussianLetterImportedPrintedInUtf8AndConvertedBothWays) {
+  std::filesystem::remove("FORM.DBF");
+  std::filesystem::remove("FORM.DBT");
+  std::ofstream("letter.txt", std::ios::binary) << "Дорогой «NAME», город «▌CITY».\nодин два три четыре пять шесть\n€ и Ω";
+  auto r = quilldoc({"forms", "import", "ПИСЬМО", "letter.txt"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(test::readFile("FORM.CPG"), "UTF-8\r\n");
+  EXPECT_EQ(quilldoc({"forms", "list"}).out, "ПИСЬМО\n");
+  EXPECT_EQ(quilldoc({"forms", "export", "ПИСЬМО", "-"}).out,
+            "Дорогой «NAME», город «▌CITY».\r\nодин два три четыре пять шесть\r\n€ и Ω");
+
+  r = quilldoc({"print", "RU", "--form", "ПИСЬМО", "--where", "NAME = \"ИВАН\"", "--width", "20", "--encoding",
+                "utf-8", "-o", "-"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string breaks = "\r\n\r\n\r\n\r\n\r\n";
+  // The letter's lines are its own at the width, in characters: padded to 20, wrapped after "четыре".
+  EXPECT_EQ(r.out, "\r\nДорогой ИВАН,     \r\nгород Москва.      \r\nодин два три четыре \r\nпять шесть          "
+                   "\r\n€ и Ω               " + breaks);
+  r = quilldoc({"print", "RU", "--form", "ПИСЬМО", "--where", "NAME = \"ИВАН\"", "--width", "20", "-o", "-"});
+  EXPECT_EQ(r.out, "\r\n??????? ????,     \r\n????? ??????.      \r\n???? ??? ??? ?????? \r\n???? ?????          "
+                   "\r\nE ? \xEA               " + breaks);
+
+  r = quilldoc({"forms", "convert", "--to", "cp437"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("\"П\" (U+041F)"), std::string::npos) << r.err;
+  EXPECT_TRUE(std::filesystem::exists("FORM.CPG")) << "nothing converted";
+
+  // A library code page 437 can hold: to UTF-8 and back, every text kept.
+  std::filesystem::remove("FORM.DBF");
+  std::filesystem::remove("FORM.DBT");
+  std::filesystem::remove("FORM.CPG");
+  makeForms({{"BRIEF", "Sehr geehrter Herr M\x81ller, \xAE\xDDNAME\xAF"}});
+  ASSERT_EQ(quilldoc({"forms", "convert", "--to", "utf-8"}).code, 0);
+  EXPECT_EQ(test::readFile("FORM.CPG"), "UTF-8\r\n");
+  EXPECT_EQ(quilldoc({"forms", "export", "brief", "-"}).out, "Sehr geehrter Herr Müller, «▌NAME»");
+  EXPECT_EQ(quilldoc({"print", "WE", "--form", "brief", "--records", "1", "--encoding", "utf-8", "-o", "-"}).out,
+            "\r\nSehr geehrter Herr Müller, Zoë" + std::string(46, ' ') + breaks);
+  ASSERT_EQ(quilldoc({"forms", "convert", "--to", "cp437"}).code, 0);
+  EXPECT_FALSE(std::filesystem::exists("FORM.CPG"));
+  EXPECT_EQ(quilldoc({"forms", "export", "brief", "-"}).out, "Sehr geehrter Herr M\x81ller, \xAE\xDDNAME\xAF");
 }
 
 }  // namespace
