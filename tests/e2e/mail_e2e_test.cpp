@@ -352,6 +352,27 @@ TEST_F(MailE2E, AServerThatGoesAwayStopsTheRunWithHowToResume) {
   EXPECT_NE(r.err.find("--resume"), std::string::npos) << r.err;
 }
 
+TEST_F(MailE2E, AConnectionLostAfterTheTextLeavesTheMessageInDoubtNotSentTwice) {
+  SmtpServerOptions so;
+  so.hangUpOn = {"carl@example.com"};
+  SmtpTestServer server(dir.path(), so);
+  const auto r = quilldoc(mailArgs(server, {"--send"}), env());
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("record 4 was being sent: it may have reached the server"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--resume"), std::string::npos) << r.err;
+  std::map<int, std::string> status;
+  for (const auto& line : logLines()) status[line["record"].get<int>()] = line["status"];
+  EXPECT_EQ(status, (std::map<int, std::string>{{1, "sent"}, {4, "sending"}})) << "no retry, no failure logged";
+
+  const auto again = quilldoc(mailArgs(server, {"--send", "--resume"}), env());
+  EXPECT_EQ(again.code, 1) << "the message in doubt is not known to be sent";
+  EXPECT_NE(again.err.find("record 4 (carl@example.com, Message-ID <"), std::string::npos) << again.err;
+  EXPECT_NE(again.err.find("--records 4"), std::string::npos) << again.err;
+  std::vector<std::string> to;
+  for (const auto& m : server.messages()) to.push_back(m["rcpt"][0]);
+  EXPECT_EQ(to, (std::vector<std::string>{"bruno@example.com", "dora@example.net"}));
+}
+
 // Many addressed records, and a server slow enough that a kill lands mid-run.
 class MailResumeE2E : public MailE2E {
  protected:

@@ -27,6 +27,7 @@ struct SmtpServerOptions {
   int defer = 0;                // 451 to the first N messages' text
   std::vector<std::string> refuse;  // 550 to these recipients
   double delaySeconds = 0;      // before each message is accepted
+  std::vector<std::string> hangUpOn;  // the connection closed, unanswered, once such a message's text is in
 };
 
 class SmtpTestServer {
@@ -40,6 +41,7 @@ class SmtpTestServer {
     if (o.defer) args.insert(args.end(), {"--defer", std::to_string(o.defer)});
     for (const std::string& r : o.refuse) args.insert(args.end(), {"--refuse", r});
     if (o.delaySeconds > 0) args.insert(args.end(), {"--delay", std::to_string(o.delaySeconds)});
+    for (const std::string& h : o.hangUpOn) args.insert(args.end(), {"--hang-up-on", h});
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe");
     pid_ = ::fork();

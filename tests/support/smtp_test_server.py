@@ -7,6 +7,7 @@
 #
 #   smtp_test_server.py --out FILE [--tls CERT KEY] [--auth USER:PASSWORD]
 #                       [--defer N] [--refuse ADDRESS] [--delay SECONDS]
+#                       [--hang-up-on ADDRESS]
 import argparse
 import asyncio
 import base64
@@ -29,6 +30,8 @@ def parse_args():
     p.add_argument("--defer", type=int, default=0, help="answer 451 to the first N messages' text")
     p.add_argument("--refuse", action="append", default=[], help="answer 550 to this recipient")
     p.add_argument("--delay", type=float, default=0.0, help="seconds before each message is accepted")
+    p.add_argument("--hang-up-on", action="append", default=[],
+                   help="for a message to this recipient, close the connection once its text is in, unanswered")
     return p.parse_args()
 
 
@@ -50,6 +53,9 @@ class Handler:
             return "451 4.3.0 please try again later"
         if self.args.delay:
             await asyncio.sleep(self.args.delay)
+        if any(r in self.args.hang_up_on for r in envelope.rcpt_tos):
+            server.transport.abort()
+            return "421 4.3.0 gone"  # never reaches the client
         raw = envelope.original_content or envelope.content
         msg = email.message_from_bytes(raw, policy=email.policy.default)
         text = msg.get_body(preferencelist=("plain",))
