@@ -157,6 +157,7 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
   ProgressBar bar(io.err, showProgress, total);
 
   Tally t;
+  const auto showProgressNow = [&] { bar.update(t.messages + t.skipped + t.failed, progressNote(t)); };
   bool shownFirst = false;
   std::optional<std::string> stoppedBecause;
   while (next()) {
@@ -171,6 +172,7 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
     }
     if (const auto doubt = logState.inDoubt.find(recno); o.resume && doubt != logState.inDoubt.end()) {
       ++t.inDoubt;
+      bar.wipe();
       io.err << io.who << "record " << recno << " (" << doubt->second.to << ", Message-ID "
              << doubt->second.messageId << ") may have been sent at " << doubt->second.time
              << ": not sent again; check with its recipient and send it with --records " << recno
@@ -185,7 +187,9 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
     }
     if (auto* why = std::get_if<std::string>(&made)) {
       ++t.skipped;
+      bar.wipe();
       io.err << io.who << "record " << recno << " skipped: " << *why << "\n";
+      showProgressNow();
       continue;
     }
     MailMessage& m = std::get<MailMessage>(made);
@@ -197,7 +201,9 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
     }
     if (attachFault) {
       ++t.failed;
+      bar.wipe();
       io.err << io.who << "record " << recno << " not sent: " << *attachFault << "\n";
+      showProgressNow();
       if (log) {
         log->append({recno, mail::loggedRecipients(m), m.messageId, mail::utcTimestamp(std::time(nullptr)), "failed",
                      *attachFault});
@@ -228,6 +234,7 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
       ++t.messages;
     } else if (last.status == mail::SendStatus::Refused || last.status == mail::SendStatus::Deferred) {
       ++t.failed;
+      bar.wipe();
       io.err << io.who << "record " << recno << " to " << mail::loggedRecipients(m) << " failed: "
              << (last.reply.empty() ? last.error : last.reply) << "\n";
     } else {
@@ -238,7 +245,7 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
                        last.error;
       break;
     }
-    bar.update(t.messages + t.skipped + t.failed, progressNote(t));
+    showProgressNow();
   }
 
   if (!o.send) {
@@ -256,6 +263,7 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
   } catch (const std::runtime_error& e) {
     throw CommandFailure(e.what());
   }
+  bar.wipe();
   if (stoppedBecause) {
     io.err << io.who << "stopped: " << *stoppedBecause << "\n"
            << io.who << plural(t.messages, "message", "messages") << " sent before it stopped; run the same command "

@@ -27,9 +27,12 @@ std::string clock(double seconds) {
 
 ProgressBar::ProgressBar(std::ostream& err, bool on, std::uint64_t total) : err_(err), on_(on && total > 0), total_(total) {}
 
-ProgressBar::~ProgressBar() {
+ProgressBar::~ProgressBar() { wipe(); }
+
+void ProgressBar::wipe() {
   if (!drawn_) return;
   err_ << '\r' << std::string(kLineWidth, ' ') << '\r' << std::flush;
+  drawn_ = false;
 }
 
 std::string ProgressBar::line(std::uint64_t done, std::uint64_t total, double seconds, int width,

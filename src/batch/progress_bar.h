@@ -19,6 +19,9 @@ class ProgressBar {
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
 
+  // Wipes the line, so that a message can be written in its place; the
+  // next update draws it again.
+  void wipe();
   // `note` goes after the counts ("2 skipped 1 failed").
   void update(std::uint64_t done, std::string_view note = {});
 
