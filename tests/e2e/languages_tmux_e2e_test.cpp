@@ -65,5 +65,28 @@ TEST(LanguagesTmuxE2E, TheTagBrowserShowsCyrillicAndATypedCyrillicValueSelectsIt
   ASSERT_NO_FATAL_FAILURE(test::quitFromMenu(s));
 }
 
+
+// A UTF-8 table (LibreOffice's way: language byte 0, UTF-8 in its .cpg):
+// its names show as characters, a cell each, in the tag browser.
+TEST(LanguagesTmuxE2E, AUtf8TableShowsItsCharactersInTheTagBrowser) {
+  QD_REQUIRE_TOOL(TmuxSession::tmuxAvailable(), "tmux");
+  QD_REQUIRE_TOOL(pythonHas("dbf"), "python3-dbf");
+  test::TempWorkDir dir;
+  const RunResult made = run(std::string(kPython) + " " + QD_SOURCE_DIR + "/tests/support/language_tables.py .");
+  ASSERT_EQ(made.status, 0) << made.out;
+  TmuxOptions o;
+  o.cwd = dir.path();
+  TmuxSession s({kQuilldoc, "lo_utf8"}, o);
+  ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
+  s.key("t");
+  ASSERT_TRUE(s.waitForText("SPACE to tag"));
+  EXPECT_TRUE(s.waitForText("Иван"));
+  EXPECT_TRUE(s.waitForText("Łukasz"));
+  EXPECT_TRUE(s.waitForText("€ Ωμέγα"));
+  s.key("Escape");
+  ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
+  ASSERT_NO_FATAL_FAILURE(test::quitFromMenu(s));
+}
+
 }  // namespace
 }  // namespace qd

@@ -81,7 +81,8 @@ void ScreenBuffer::setCodePoint(int row, int col, char32_t cp, std::uint8_t a) n
   if (!onScreen(row, col)) return;
   // Text, not glyphs: a control character or one CP437 shows only by a
   // control byte (☺, ♪) is drawn as itself, never as that byte.
-  const int b = cp < 0x80 ? static_cast<int>(cp) : unicodeToCp437(cp);
+  int b = cp < 0x80 ? static_cast<int>(cp) : unicodeToCp437(cp);
+  if (b >= 0x80 && cp437ToUnicode(static_cast<std::uint8_t>(b)) != cp) b = -1;  // μ is no µ: only a byte whose glyph it is
   if (b >= 0x80 || (b >= 0x20 && b < 0x7F) || cp < 0x20) {
     set(row, col, static_cast<std::uint8_t>(b), a);
     return;

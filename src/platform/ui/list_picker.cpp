@@ -108,13 +108,16 @@ class Picker {
   }
 
   // The next selectable item after the current one whose first character is
-  // k (letters in either case), from the top again when none follows.
+  // k (letters in either case, the run's code page's letters too), from
+  // the top again when none follows.
   void jump(int k) {
     if (k <= 0 || k > 255) return;
+    const CodePage& page = con_.textCodePage();
+    auto upper = [&](int c) { return static_cast<int>(page.upper(static_cast<std::uint8_t>(c))); };
     for (int step = 1; step <= n_; ++step) {
       int i = (cur_ - 1 + step) % n_ + 1;
       const std::string& t = texts_[static_cast<std::size_t>(i - 1)];
-      if (selectable(i) && upperKey(static_cast<unsigned char>(t[0])) == upperKey(k)) {
+      if (selectable(i) && !t.empty() && upper(static_cast<unsigned char>(t[0])) == upper(k)) {
         cur_ = i;
         follow();
         return;

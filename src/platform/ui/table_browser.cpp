@@ -2,6 +2,7 @@
 // one row per record and one column per expression (compiled once), a
 // highlight bar, and the key-handler protocol (modes 0-4; answers 0 stop,
 // 1 go on, 2 reread). Only the visible rows are ever read.
+#include "platform/core/cp437_text.h"
 #include "platform/ui/table_browser.h"
 
 #include <algorithm>
@@ -262,6 +263,27 @@ void Browser::draw() {
           const auto b = static_cast<unsigned char>(line[i]);
           if (b >= 0x80 && i < values.size() && values[i] == 'v')
             screen.setCodePoint(dataTop() + r, left_ + static_cast<int>(i), page.unicode(b), attr);
+        }
+      } else if (page.isUtf8()) {
+        // A value of several bytes a character: each column drawn again, a
+        // cell a character, cut at its width in characters.
+        int x = 0;
+        for (std::size_t k = 0; k < shown.size() && x < width; ++k) {
+          const Column& c = cols_[static_cast<std::size_t>(shown[k])];
+          if (k > 0) x += static_cast<int>(colSep_.size());
+          const int room = std::min(c.width, width - x);
+          if (!c.glyphs && !c.memo && room > 0) {
+            const std::string text = displayText(value(c), century);
+            std::size_t cut = 0;
+            for (int n = 0; cut < text.size() && n < room; ++n) {
+              char32_t ch = 0;
+              const std::size_t len = utf8Sequence(text, cut, ch);
+              cut += len ? len : 1;
+            }
+            screen.clear(dataTop() + r, left_ + x, dataTop() + r, left_ + x + room - 1, attr);
+            screen.writeText(dataTop() + r, left_ + x, std::string_view(text).substr(0, cut), attr, page);
+          }
+          x += c.width;
         }
       }
     }
