@@ -303,7 +303,17 @@ void textValueIs(const FastStep& s, const KernelInput& in, RecordSplit& split) {
   int n = 0;
   if (a.code != VCode::Concat || !textPieces(v, s.va, pieces, n)) return valueLeaf(s, in, split);
   const char* const first = in.first;
-  split([&pieces, n, first, lit, eq](std::size_t at) {
+  // A first piece that is a field trimmed on the right only starts with its
+  // first byte when that is no blank: most records are told apart by that
+  // one byte, without trimming anything.
+  const bool quick = !lit.empty() && pieces[0].field && !pieces[0].left && pieces[0].len > 0;
+  const std::uint32_t quickAt = pieces[0].offset;
+  const char lead = lit.empty() ? '\0' : lit[0];
+  split([&pieces, n, first, lit, eq, quick, quickAt, lead](std::size_t at) {
+    if (quick) {
+      const char c = first[at + quickAt];
+      if (c != ' ' && c != lead) return !eq;
+    }
     std::string_view rest = lit;  // the constant's bytes not yet matched
     for (int k = 0; k < n && !rest.empty(); ++k) {
       const TextPiece& p = pieces[k];
