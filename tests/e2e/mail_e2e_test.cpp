@@ -300,6 +300,28 @@ TEST_F(MailE2E, StartTlsWithATrustedCertificateAndAuthFromTheEnvironmentOrNetrc)
   EXPECT_EQ(server.messages().size(), 2u);
 }
 
+TEST_F(MailE2E, SmtpsIsTlsFromTheStartAndStartTlsRequiredIsNeverDroppedToPlainText) {
+  QD_REQUIRE_TOOL(opensslInstalled(), "openssl");
+  ASSERT_TRUE(makeSelfSignedCertificate(dir.path()));
+  SmtpServerOptions so;
+  so.tlsCert = dir / "cert.pem";
+  so.tlsKey = dir / "key.pem";
+  so.implicitTls = true;
+  SmtpTestServer tls(dir.path(), so);
+  auto r = quilldoc(mailArgs(tls.url("smtps"), {"--send", "--cacert", dir / "cert.pem", "--records", "1"}), env());
+  EXPECT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(tls.messages().size(), 1u);
+  EXPECT_TRUE(tls.messages()[0]["tls"].get<bool>());
+
+  // A server that offers no STARTTLS gets nothing when TLS is required.
+  std::filesystem::create_directory("plain");
+  SmtpTestServer plain(dir / "plain");
+  r = quilldoc(mailArgs(plain, {"--send", "--starttls"}), env());
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("stopped"), std::string::npos) << r.err;
+  EXPECT_TRUE(plain.messages().empty());
+}
+
 TEST_F(MailE2E, RateLimitSpacesTheMessagesAsTheServerReceivesThem) {
   SmtpTestServer server(dir.path());
   const auto r = quilldoc(mailArgs(server, {"--send", "--rate", "120"}), env());  // one each half second

@@ -23,6 +23,7 @@ namespace qd::test {
 
 struct SmtpServerOptions {
   std::string tlsCert, tlsKey;  // STARTTLS required when given
+  bool implicitTls = false;     // with them: TLS from the start (smtps://)
   std::string auth;             // "user:password": AUTH required
   int defer = 0;                // 451 to the first N messages' text
   std::vector<std::string> refuse;  // 550 to these recipients
@@ -37,6 +38,7 @@ class SmtpTestServer {
     std::vector<std::string> args = {"/usr/bin/python3", QD_SOURCE_DIR "/tests/support/smtp_test_server.py",
                                      "--out", out_};
     if (!o.tlsCert.empty()) args.insert(args.end(), {"--tls", o.tlsCert, o.tlsKey});
+    if (o.implicitTls) args.push_back("--implicit-tls");
     if (!o.auth.empty()) args.insert(args.end(), {"--auth", o.auth});
     if (o.defer) args.insert(args.end(), {"--defer", std::to_string(o.defer)});
     for (const std::string& r : o.refuse) args.insert(args.end(), {"--refuse", r});

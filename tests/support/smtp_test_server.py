@@ -5,7 +5,7 @@
 # own email package (an independent reader of the headers, encoded words,
 # folding, quoted-printable and attachments), with the time it came in.
 #
-#   smtp_test_server.py --out FILE [--tls CERT KEY] [--auth USER:PASSWORD]
+#   smtp_test_server.py --out FILE [--tls CERT KEY [--implicit-tls]] [--auth USER:PASSWORD]
 #                       [--defer N] [--refuse ADDRESS] [--delay SECONDS]
 #                       [--hang-up-on ADDRESS]
 import argparse
@@ -26,6 +26,7 @@ def parse_args():
     p = argparse.ArgumentParser()
     p.add_argument("--out", required=True)
     p.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
+    p.add_argument("--implicit-tls", action="store_true", help="TLS from the start (smtps) instead of STARTTLS")
     p.add_argument("--auth")
     p.add_argument("--defer", type=int, default=0, help="answer 451 to the first N messages' text")
     p.add_argument("--refuse", action="append", default=[], help="answer 550 to this recipient")
@@ -70,7 +71,7 @@ class Handler:
             "time": time.monotonic(),
             "mail_from": envelope.mail_from,
             "rcpt": envelope.rcpt_tos,
-            "tls": session.ssl is not None,
+            "tls": session.ssl is not None or self.args.implicit_tls,
             "auth": session.authenticated,
             "from": str(msg["From"]), "to": str(msg["To"]), "cc": str(msg.get("Cc", "")),
             "reply_to": str(msg.get("Reply-To", "")),
@@ -94,10 +95,14 @@ def main():
     args = parse_args()
     handler = Handler(args)
     kwargs = {}
+    server_tls = None
     if args.tls:
         ctx = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         ctx.load_cert_chain(args.tls[0], args.tls[1])
-        kwargs.update(tls_context=ctx, require_starttls=True)
+        if args.implicit_tls:
+            server_tls = ctx
+        else:
+            kwargs.update(tls_context=ctx, require_starttls=True)
     if args.auth:
         user, password = args.auth.split(":", 1)
 
@@ -110,7 +115,7 @@ def main():
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)
     server = loop.run_until_complete(loop.create_server(
-        lambda: SMTP(handler, hostname="mail.test", **kwargs), host="127.0.0.1", port=0))
+        lambda: SMTP(handler, hostname="mail.test", **kwargs), host="127.0.0.1", port=0, ssl=server_tls))
     print(server.sockets[0].getsockname()[1], flush=True)
     loop.run_forever()
 
