@@ -377,8 +377,8 @@ TEST_F(BatchE2E, CountIsTheQueryBuildersCount) {
 
 // A command that prints no letter to a CUPS printer never loads libcups
 // (nor the libraries it brings), one that writes no PDF never loads pango
-// and cairo, and no command loads the screen's ncursesw, as the dynamic
-// loader itself reports.
+// and cairo, one that sends no mail never loads libcurl, and no command
+// loads the screen's ncursesw, as the dynamic loader itself reports.
 TEST_F(BatchE2E, CommandsWithoutAPrinterLoadNoPrinterOrScreenLibrary) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"count", "CUSTOMER", "--where", "AMOUNT>500"},
@@ -393,6 +393,7 @@ TEST_F(BatchE2E, CommandsWithoutAPrinterLoadNoPrinterOrScreenLibrary) {
     EXPECT_EQ(r.err.find("libcups"), std::string::npos) << args[0];
     EXPECT_EQ(r.err.find("libncursesw"), std::string::npos) << args[0];
     EXPECT_EQ(r.err.find("libpango"), std::string::npos) << args[0];
+    EXPECT_EQ(r.err.find("libcurl"), std::string::npos) << args[0];
   }
 }
 
