@@ -265,6 +265,15 @@ std::string textIn(const ParsedArgs& args, std::string_view bytes) {
   return isUtf8Text(bytes) ? utf8TextToCp437(bytes) : std::string(bytes);
 }
 
+std::string textInCodePage(const ParsedArgs& args, std::string_view given, const CodePage& page) {
+  if (page.isCp437()) return textIn(args, given);
+  const bool utf8 = args.has(kEncodingOption.name) ? encodingOption(args) == TextEncoding::Utf8 : isUtf8Text(given);
+  std::string out;
+  char32_t unheld = 0;
+  if (!recodeText(given, *CodePage::load(utf8 ? kUtf8CodePage : 437), page, out, unheld)) out = std::string(given);
+  return out;
+}
+
 bool isCommand(std::string_view word) { return findCommand(word) != nullptr; }
 
 std::string commandsSummary() {

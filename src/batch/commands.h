@@ -14,6 +14,7 @@
 #include "platform/core/text_encoding.h"
 
 namespace qd {
+class CodePage;
 class Table;
 }
 
@@ -76,6 +77,11 @@ int threadsOption(const ParsedArgs& args);
 // file, UTF-8 when it is well-formed UTF-8 with letters above 127 (what a
 // shell or an editor of today gives), else code page 437 as it is.
 std::string textIn(const ParsedArgs& args, std::string_view bytes);
+
+// Text given for comparing with a table's text, in that table's code page
+// (textIn for code page 437); a character the code page lacks is kept as
+// given, so the text matches nothing.
+std::string textInCodePage(const ParsedArgs& args, std::string_view given, const CodePage& page);
 
 // The operands a command takes, checked: exactly `count` of them, or a
 // UsageError naming what is missing or extra.

@@ -11,6 +11,8 @@
 #include "batch/commands.h"
 #include "batch/selection.h"
 #include "batch/terminal_output.h"
+#include "platform/core/code_pages.h"
+#include "platform/core/cp437_text.h"
 #include "platform/core/text_encoding.h"
 #include "forms/form_store.h"
 #include "query/condition_text.h"
@@ -22,13 +24,23 @@ int runQueries(const ParsedArgs& args, CommandIo& io) {
   if (args.operands.size() < 2) throw UsageError("missing action (list, show or delete)");
   const std::string& action = args.operands[1];
   const TextEncoding enc = encodingOption(args);
-  auto operand = [&](std::size_t i) { return textIn(args, args.operands[i]); };
-  // On a terminal safe and in its character set; otherwise in the encoding.
-  auto shown = [&](std::string_view cp437) {
-    return io.outIsTerminal ? terminalText(cp437, io.charset) : encodeText(enc, cp437);
-  };
   BatchSession session;
   session.openDataTable(args.operands[0], codePageOption(args));
+  // Saved queries are in the table's code page, as the screen typed them:
+  // a description given is turned into it, a text shown comes out of it.
+  const CodePage& page = session.rt().expr.textCodePage();
+  auto operand = [&](std::size_t i) { return textInCodePage(args, args.operands[i], page); };
+  // On a terminal safe and in its character set; otherwise in the encoding.
+  auto shown = [&](std::string_view text) {
+    if (!page.isCp437()) {
+      const std::string utf8 = page.toUtf8(text);
+      if (io.outIsTerminal) return io.charset.utf8 ? utf8 : terminalText(utf8TextToCp437(utf8), io.charset);
+      // Without --encoding, UTF-8: code page 437 could not hold the table's letters.
+      const bool wantUtf8 = !args.has(kEncodingOption.name) || enc == TextEncoding::Utf8;
+      return wantUtf8 ? utf8 : utf8TextToCp437(utf8);
+    }
+    return io.outIsTerminal ? terminalText(text, io.charset) : encodeText(enc, text);
+  };
 
   if (action == "list") {
     expectOperands(args, 2, "queries TABLE list");

@@ -51,7 +51,7 @@ std::optional<std::string> selectionCondition(BatchSession& s, const ParsedArgs&
   if (!query && !where) return std::nullopt;
   Runtime& rt = s.rt();
   if (query) {
-    const SavedQuery q = findSavedQuery(s, textIn(args, *query));
+    const SavedQuery q = findSavedQuery(s, textInCodePage(args, *query, rt.expr.textCodePage()));
     if (const QueryProbe p = probeQueryText(rt, q.text); !p.accepted)
       throw CommandFailure(std::string(kQueryStoreFile) + ": the query '" + text(q.description) +
                            "' doesn't seem to match " + s.dataAlias() + ": " + text(q.text) + reasons(p));

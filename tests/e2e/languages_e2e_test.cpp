@@ -5,6 +5,7 @@
 // cannot hold is refused naming the character and the code page.
 #include <gtest/gtest.h>
 
+#include "platform/core/code_pages.h"
 #include "shell/language_tables_scenario.h"
 #include "support/file_bytes.h"
 #include "support/run_binary.h"
@@ -129,6 +130,25 @@ TEST_F(LanguagesE2E, ARussianLetterImportedPrintedInUtf8AndConvertedBothWays) {
   ASSERT_EQ(quilldoc({"forms", "convert", "--to", "cp437"}).code, 0);
   EXPECT_FALSE(std::filesystem::exists("FORM.CPG"));
   EXPECT_EQ(quilldoc({"forms", "export", "brief", "-"}).out, "Sehr geehrter Herr M\x81ller, \xAE\xDDNAME\xAF");
+}
+
+// A query saved on the screen for a Windows-1251 table holds the table's
+// bytes: listed and shown in UTF-8, found by a description given in UTF-8,
+// counted as the builder counts it.
+TEST_F(LanguagesE2E, QueriesSavedForATableInAnotherCodePage) {
+  const CodePage utf8 = *CodePage::load(kUtf8CodePage), cp1251 = *CodePage::load(1251);
+  auto inTable = [&](std::string_view s) {
+    std::string out;
+    char32_t unheld = 0;
+    EXPECT_TRUE(recodeText(s, utf8, cp1251, out, unheld));
+    return out;
+  };
+  test::createTable("QUERIES.DBF", {test::charField("DBF", 12), test::charField("DES", 30), test::charField("FQUERY", 220)},
+                    {{Value::chr("RU"), Value::chr(inTable("ПО ИМЕНИ")), Value::chr(inTable("  (NAME=\"ИВАН\")"))}});
+  EXPECT_EQ(quilldoc({"queries", "RU", "list"}).out, "ПО ИМЕНИ\t(NAME=\"ИВАН\")\n");
+  EXPECT_EQ(quilldoc({"queries", "RU", "show", "по имени"}).out, "") << "case-blind in ASCII alone";
+  EXPECT_EQ(quilldoc({"queries", "RU", "show", "ПО ИМЕНИ"}).out, "(NAME=\"ИВАН\")\n");
+  EXPECT_EQ(quilldoc({"count", "RU", "--query", "ПО ИМЕНИ"}).out, "1\n");
 }
 
 }  // namespace
