@@ -328,8 +328,10 @@ TEST_F(MailE2E, RateLimitSpacesTheMessagesAsTheServerReceivesThem) {
   ASSERT_EQ(r.code, 0) << r.err;
   const auto got = server.messages();
   ASSERT_EQ(got.size(), 3u);
+  // When each transaction began at the server (its MAIL FROM), which the
+  // client's pacing decides; without a rate they come within milliseconds.
   for (std::size_t i = 1; i < got.size(); ++i)
-    EXPECT_GE(got[i]["time"].get<double>() - got[i - 1]["time"].get<double>(), 0.45) << "message " << i;
+    EXPECT_GE(got[i]["mail_time"].get<double>() - got[i - 1]["mail_time"].get<double>(), 0.45) << "message " << i;
 }
 
 TEST_F(MailE2E, ADeferralIsRetriedAndARefusedAddressIsLoggedWhileTheRunGoesOn) {

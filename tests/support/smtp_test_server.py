@@ -42,6 +42,13 @@ class Handler:
         self.deferred = 0
         self.out = open(args.out, "a", encoding="utf-8")
 
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        # When the message's transaction began: what a client's pacing shapes.
+        session.mail_time = time.monotonic()
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
+
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address in self.args.refuse:
             return "550 5.1.1 <%s>: no such user here" % address
@@ -69,6 +76,7 @@ class Handler:
         header_end = lines.index(b"") if b"" in lines else len(lines)
         entry = {
             "time": time.monotonic(),
+            "mail_time": getattr(session, "mail_time", None),
             "mail_from": envelope.mail_from,
             "rcpt": envelope.rcpt_tos,
             "tls": session.ssl is not None or self.args.implicit_tls,
