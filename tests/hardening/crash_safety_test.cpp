@@ -58,11 +58,12 @@ struct Confirmed {
 };
 
 // "" when both readers read the same records, else the first difference.
-// An append writes the whole record (its memo first) before the header
-// count that takes it in; python3-dbfread reads records up to the end mark
-// rather than the count, so a kill between the two leaves it one whole
-// record more, the save in flight, which the next append writes over. That
-// one is allowed at the end of its list.
+// An append writes the whole record (its memo first) as a deleted one
+// before the header count that takes it in, and makes it live after;
+// python3-dbfread reads records up to the end mark rather than the count,
+// so a kill between the first two writes leaves it one deleted record more,
+// the save in flight, which the next append writes over. That one is
+// allowed at the end of its list (the deleted records come last).
 std::string readersDiffer(std::vector<std::string> theirs, const std::vector<std::string>& ours) {
   if (theirs.size() == ours.size() + 1) theirs.pop_back();
   for (std::size_t i = 0; i < std::max(theirs.size(), ours.size()); ++i) {

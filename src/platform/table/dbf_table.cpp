@@ -325,13 +325,25 @@ void DbfTable::append(const std::vector<std::pair<int, Value>>& values) {
     encodeInto(f, v, record.data() + f.offset);
   }
   record += kEndOfData;
-  file_.writeAt(record.data(), record.size(), recordOffset(count + 1));
+  // Readers find the records two ways: by the header's count (this table
+  // layer, python3-dbf, pgdbf) or up to the end mark (dbfread). So the
+  // record is first written deleted, seen by neither as a record of the
+  // table; then counted, a deleted record to every reader alike; and only
+  // then made live. A kill at any moment leaves all of them seeing the same
+  // records.
+  const char live = record[0];
+  record[0] = '*';
+  const std::uint64_t at = recordOffset(count + 1);
+  file_.writeAt(record.data(), record.size(), at);
   file_.sync();  // the record is on disk before the count that includes it
 
   unsigned char update[7];
   todayStamp(update);
   writeLE32(update + 3, count + 1);
   file_.writeAt(update, sizeof update, 1);  // bytes 1-7 only: byte 29 stays
+  file_.sync();
+
+  file_.writeAt(&live, 1, at);
   file_.sync();
 
   recCount_ = count + 1;
