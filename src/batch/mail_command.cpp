@@ -88,14 +88,20 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
   // description finds the same log.
   const std::string logPath = o.log.value_or(defaultLogName(o.table, description));
   checkLogName(rt, logPath);
+  // Read for --resume; without it, only to warn that the log knows of
+  // messages already sent, which this run would send again.
   mail::LogState logState;
-  if (o.resume) {
-    try {
-      logState = mail::readMailLog(logPath);
-    } catch (const std::runtime_error& e) {
-      throw CommandFailure(e.what());
-    }
+  try {
+    logState = mail::readMailLog(logPath);
+  } catch (const std::runtime_error& e) {
+    if (o.resume) throw CommandFailure(e.what());
   }
+  const std::string resumeHint =
+      !o.resume && !logState.sent.empty()
+          ? "the log " + logPath + " shows " + plural(logState.sent.size(), "message", "messages") +
+                " sent already; add --resume to skip them"
+          : std::string();
+  if (!resumeHint.empty() && o.send) io.err << io.who << "note: " << resumeHint << "\n";
   const std::optional<std::string> condition = selectionCondition(session, args);
   if (o.records && !o.records->empty() && o.records->back().second > data.recCount())
     throw CommandFailure(data.path() + ": has no record " + std::to_string(o.records->back().second) + " (it holds " +
@@ -255,7 +261,9 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
     if (t.failed) io.out << ", " << plural(t.failed, "record", "records") << " without their attachment";
     if (o.resume)
       io.out << ", " << t.alreadySent << " already sent and " << t.inDoubt << " in doubt by the log";
-    io.out << ".\nServer: " << smtp.server.url << "\nLog: " << logPath << "\nAdd --send to send them.\n";
+    io.out << ".\nServer: " << smtp.server.url << "\nLog: " << logPath << "\n";
+    if (!resumeHint.empty()) io.out << "Note: " << resumeHint << ".\n";
+    io.out << "Add --send to send them.\n";
     return kExitDone;
   }
   try {

@@ -57,7 +57,8 @@ std::string dryRunView(const MailMessage& m) {
   if (!m.cc.empty()) out += "Cc: " + shownList(m.cc) + "\n";
   if (m.replyTo) out += "Reply-To: " + shown(*m.replyTo) + "\n";
   out += "Subject: " + m.subject + "\n";
-  out += "Message-ID: " + m.messageId + "\n\n";
+  out += "Message-ID: " + m.messageId + "\n";
+  out += "MIME-Version: 1.0\n\n";
   for (char c : m.body) {
     if (c != '\r') out += c;
   }

@@ -354,6 +354,12 @@ TEST_F(MailE2E, ADeferralIsRetriedAndARefusedAddressIsLoggedWhileTheRunGoesOn) {
   EXPECT_EQ(status, (std::map<int, std::string>{{1, "sent"}, {4, "failed"}, {5, "sent"}}));
   EXPECT_NE(reply[4].find("550 5.1.1"), std::string::npos) << reply[4];
 
+  // Without --resume the dry run says what the log already knows.
+  const auto dry = quilldoc(mailArgs(server), env());
+  EXPECT_NE(dry.out.find("Note: the log CLIENTS-NOTICE.mail.log shows 2 messages sent already; add --resume"),
+            std::string::npos)
+      << dry.out;
+
   // --resume sends again what failed, and nothing that went.
   std::filesystem::create_directory("second");
   SmtpTestServer second(dir / "second");
