@@ -6,8 +6,6 @@
 
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
-#include "platform/core/code_pages.h"
-#include "platform/core/scope_guard.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/get_read.h"
 #include "platform/ui/list_picker.h"
@@ -169,15 +167,7 @@ bool editform(Runtime& rt, FormlState& st, MemoPlace* place) {
   // On a 24-row terminal the text stops a row short, so that the row the
   // terminal leaves out is that blank one, never the legend or Line/Col.
   const int bottom = con.terminalRows() < kRows ? 22 : 23;
-  {
-    // The letter is code page 437 text, whatever the table's code page:
-    // typed characters come as its bytes (with the substitutes of typed
-    // text), and it is drawn in its glyphs.
-    const CodePage run = con.textCodePage();
-    con.setTextCodePage(CodePage::cp437());
-    const ScopeGuard back([&]() noexcept { con.setTextCodePage(run); });
-    st.tempform = memoEdit(rt, st.tempform, 1, 1, bottom, 78, options);
-  }
+  st.tempform = memoEdit(rt, st.tempform, 1, 1, bottom, 78, options);
   capslock(rt);
   con.screen().restore(0, 0, 24, 79, screen);
   return con.lastKey() != key::Esc;

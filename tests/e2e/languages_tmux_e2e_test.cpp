@@ -88,5 +88,29 @@ TEST(LanguagesTmuxE2E, AUtf8TableShowsItsCharactersInTheTagBrowser) {
   ASSERT_NO_FATAL_FAILURE(test::quitFromMenu(s));
 }
 
+// The screen's editor writes a letter in code page 437 whatever the table:
+// over a Windows-1251 table (whose library is made UTF-8), a typed é is the
+// letter's é, not the table's substitute for it; the library keeps it in UTF-8.
+TEST(LanguagesTmuxE2E, TheEditorTypesTheLettersCodePageOverATableOfAnother) {
+  QD_REQUIRE_TOOL(TmuxSession::tmuxAvailable(), "tmux");
+  QD_REQUIRE_TOOL(pythonHas("dbf"), "python3-dbf");
+  test::TempWorkDir dir;
+  const RunResult made = run(std::string(kPython) + " " + QD_SOURCE_DIR + "/tests/support/language_tables.py .");
+  ASSERT_EQ(made.status, 0) << made.out;
+  TmuxOptions o;
+  o.cwd = dir.path();
+  TmuxSession s({kQuilldoc, "ru"}, o);
+  ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
+  ASSERT_NO_FATAL_FAILURE(test::openNewForm(s, "cafe"));
+  s.type("Caf\xC3\xA9");  // é
+  ASSERT_TRUE(s.waitForText("Café"));
+  s.key("F10");
+  ASSERT_TRUE(s.waitForText("CURRENT FORM ->CAFE"));
+  ASSERT_NO_FATAL_FAILURE(test::quitFromMenu(s));
+  EXPECT_EQ(test::readFile(dir.path() + "/FORM.CPG"), "UTF-8\r\n");
+  const RunResult exported = run(std::string(kQuilldoc) + " forms export cafe -");
+  EXPECT_EQ(exported.out, "Café");
+}
+
 }  // namespace
 }  // namespace qd

@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "platform/console/keys.h"
+#include "platform/core/code_pages.h"
+#include "platform/core/scope_guard.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/memo_document.h"
 #include "platform/ui/wait_state.h"
@@ -413,6 +415,12 @@ std::string MemoEditor::run() {
 
 std::string memoEdit(Runtime& rt, const std::string& text, int top, int left, int bottom, int right,
                      const MemoOptions& options) {
+  // The text is code page 437 (a letter, a file), whatever the table's code
+  // page: typed characters come as its bytes, with the substitutes of typed
+  // text, while it is edited.
+  const CodePage run = rt.console.textCodePage();
+  rt.console.setTextCodePage(CodePage::cp437());
+  const ScopeGuard back([&]() noexcept { rt.console.setTextCodePage(run); });
   MemoEditor editor(rt, text, top, left, bottom, right, options);
   return editor.run();
 }

@@ -60,7 +60,8 @@ struct MemoOptions {
 // An editor that allows editing starts in insert mode: whatever mode an
 // earlier screen left, typing never overwrites a letter unasked.
 // Returns the edited text (soft returns 141 10 at its wrap points) after
-// Ctrl-W, the original text after Esc; LASTKEY tells which.
+// Ctrl-W, the original text after Esc; LASTKEY tells which. The text is
+// code page 437: while it is edited, typed characters come in it.
 std::string memoEdit(Runtime& rt, const std::string& text, int top, int left, int bottom, int right,
                      const MemoOptions& options = {});
 
