@@ -61,7 +61,7 @@ bool givenInUtf8(const ParsedArgs& args, std::string_view bytes) {
 // takes it as textIn reads it, substitutes and all, as ever).
 std::string textFor(TextEncoding lib, const ParsedArgs& args, std::string_view bytes) {
   if (lib == TextEncoding::Cp437) return textIn(args, bytes);
-  return givenInUtf8(args, bytes) ? std::string(bytes) : cp437ToUtf8(bytes);
+  return givenInUtf8(args, bytes) ? std::string(bytes) : encodeText(TextEncoding::Utf8, bytes);
 }
 
 // A library's text for output: in --encoding (default: the library's own).
@@ -104,7 +104,7 @@ void convertLibrary(Table& lib, TextEncoding to) {
     lib.goTo(r);
     const std::string d(rtrimView(formDescriptionOf(lib))), t = formTextOf(lib);
     auto convert = [&](const std::string& s, const char* what) {
-      if (to == TextEncoding::Utf8) return cp437ToUtf8(s);
+      if (to == TextEncoding::Utf8) return encodeText(TextEncoding::Utf8, s);  // line ends stay line ends
       std::string out;
       char32_t unheld = 0;
       if (!recodeText(s, *CodePage::load(kUtf8CodePage), CodePage::cp437(), out, unheld))

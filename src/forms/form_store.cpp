@@ -2,7 +2,7 @@
 #include "forms/form_store.h"
 
 #include "platform/core/code_pages.h"
-#include "platform/core/cp437.h"
+#include "platform/core/text_encoding.h"
 #include "platform/files/files.h"
 #include "platform/runtime/runtime.h"
 #include "platform/table/table_builder.h"
@@ -88,7 +88,7 @@ void markFormEncoding(TextEncoding enc) {
 }
 
 std::optional<std::string> textForLibrary(std::string_view text, bool isUtf8, TextEncoding lib) {
-  if (lib == TextEncoding::Utf8) return isUtf8 ? std::string(text) : cp437ToUtf8(text);
+  if (lib == TextEncoding::Utf8) return isUtf8 ? std::string(text) : encodeText(TextEncoding::Utf8, text);
   if (!isUtf8) return std::string(text);
   std::string out;
   char32_t unheld = 0;

@@ -10,7 +10,7 @@
 #include "platform/console/keys.h"
 #include "forms/form_store.h"
 #include "platform/core/code_pages.h"
-#include "platform/core/cp437.h"
+#include "platform/core/text_encoding.h"
 #include "platform/core/cp437_text.h"
 #include "platform/files/files.h"
 #include "platform/runtime/runtime.h"
@@ -189,7 +189,9 @@ std::optional<std::string> editableText(const std::string& text, bool utf8) {
   return textForLibrary(text, utf8, TextEncoding::Cp437);
 }
 // The edited letter as the library stores it.
-std::string storedText(const std::string& cp437, bool utf8) { return utf8 ? cp437ToUtf8(cp437) : cp437; }
+std::string storedText(const std::string& cp437, bool utf8) {
+  return utf8 ? encodeText(TextEncoding::Utf8, cp437) : cp437;  // its CR LF kept as line ends
+}
 // A description typed in the run's code page, for the library.
 std::string libraryDescription(Runtime& rt, const std::string& typed, bool utf8) {
   const CodePage& run = rt.console.textCodePage();

@@ -121,15 +121,45 @@ TEST_F(LanguagesE2E, ARussianLetterImportedPrintedInUtf8AndConvertedBothWays) {
   std::filesystem::remove("FORM.DBF");
   std::filesystem::remove("FORM.DBT");
   std::filesystem::remove("FORM.CPG");
-  makeForms({{"BRIEF", "Sehr geehrter Herr M\x81ller, \xAE\xDDNAME\xAF"}});
+  // Its line ends and tabs stay line ends and tabs, not the glyphs code page 437 shows for their bytes.
+  makeForms({{"BRIEF", "Sehr geehrter Herr M\x81ller,\r\n\t\xAE\xDDNAME\xAF"}});
   ASSERT_EQ(quilldoc({"forms", "convert", "--to", "utf-8"}).code, 0);
   EXPECT_EQ(test::readFile("FORM.CPG"), "UTF-8\r\n");
-  EXPECT_EQ(quilldoc({"forms", "export", "brief", "-"}).out, "Sehr geehrter Herr Müller, «▌NAME»");
+  EXPECT_EQ(quilldoc({"forms", "export", "brief", "-"}).out, "Sehr geehrter Herr Müller,\r\n\t«▌NAME»");
   EXPECT_EQ(quilldoc({"print", "WE", "--form", "brief", "--records", "1", "--encoding", "utf-8", "-o", "-"}).out,
-            "\r\nSehr geehrter Herr Müller, Zoë" + std::string(46, ' ') + breaks);
+            "\r\nSehr geehrter Herr Müller," + std::string(54, ' ') + "\r\n    Zoë" + std::string(69, ' ') + breaks);
   ASSERT_EQ(quilldoc({"forms", "convert", "--to", "cp437"}).code, 0);
   EXPECT_FALSE(std::filesystem::exists("FORM.CPG"));
-  EXPECT_EQ(quilldoc({"forms", "export", "brief", "-"}).out, "Sehr geehrter Herr M\x81ller, \xAE\xDDNAME\xAF");
+  EXPECT_EQ(quilldoc({"forms", "export", "brief", "-"}).out, "Sehr geehrter Herr M\x81ller,\r\n\t\xAE\xDDNAME\xAF");
+
+  // A code page 437 file imported into a UTF-8 library keeps its line ends too.
+  ASSERT_EQ(quilldoc({"forms", "convert", "--to", "utf-8"}).code, 0);
+  std::ofstream("dos.txt", std::ios::binary) << "Gr\x81\xE1"
+                                                "e\r\n\xAENAME\xAF";
+  ASSERT_EQ(quilldoc({"forms", "import", "DOS", "dos.txt", "--encoding", "cp437"}).code, 0);
+  EXPECT_EQ(quilldoc({"forms", "export", "dos", "-", "--encoding", "utf-8"}).out, "Grüße\r\n«NAME»");
+}
+
+// A letter written on the screen for a Windows-1251 table goes into a UTF-8
+// library with its line ends as line ends.
+TEST_F(LanguagesE2E, ALetterSavedOnTheScreenIntoAUtf8LibraryKeepsItsLines) {
+  std::filesystem::remove("FORM.DBF");
+  std::filesystem::remove("FORM.DBT");
+  keys({'C'});
+  typeText("two lines");
+  keys({key::Enter, key::Enter, key::Enter});  // the description; no shell form; no text file
+  typeText("Dear ");
+  keys({key::F2, key::Enter, 'N'});  // NAME as stored
+  keys({key::Enter});
+  typeText("Bye");
+  keys({key::F10, 'Q', ' '});
+  ASSERT_EQ(run({"RU"}).code, 0);
+  EXPECT_EQ(test::readFile("FORM.CPG"), "UTF-8\r\n");
+  EXPECT_EQ(quilldoc({"forms", "export", "two lines", "-"}).out, "Dear «NAME»\r\nBye");
+  EXPECT_EQ(quilldoc({"print", "RU", "--form", "two lines", "--where", "NAME = \"ИВАН\"", "--width", "12",
+                      "--encoding", "utf-8", "-o", "-"})
+                .out,
+            "\r\nDear ИВАН \r\nBye         \r\n\r\n\r\n\r\n\r\n");
 }
 
 // A query saved on the screen for a Windows-1251 table holds the table's
