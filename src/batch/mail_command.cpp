@@ -22,6 +22,8 @@
 #include "mail/message_stamp.h"
 #include "parts/mail_part.h"
 #include "platform/core/part_loader.h"
+#include "platform/core/cp437_text.h"
+#include "platform/core/terminal_charset.h"
 #include "platform/files/output_file.h"
 #include "platform/runtime/runtime.h"
 #include "printing/pdf_sink.h"
@@ -70,19 +72,24 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
   sayOpenNotice(data, io);
   std::string form, description;
   std::optional<std::string> bodyForm;
+  TextEncoding formEncoding = TextEncoding::Cp437;
   {
     Table& lib = session.openFormLibrary(OpenMode::ReadOnly);
-    const auto recno = findForm(lib, o.form);
-    if (!recno) throw CommandFailure(std::string(kFormFile) + ": no form '" + *args.value("form") + "'");
-    lib.goTo(*recno);
-    form = formTextOf(lib);
+    formEncoding = qd::formEncoding(lib);
+    // A library in UTF-8 is searched with the description as given in UTF-8.
+    const auto find = [&](const std::string& given) {
+      const bool givenUtf8 =
+          args.has(kEncodingOption.name) ? encodingOption(args) == TextEncoding::Utf8 : isUtf8Text(given);
+      const auto recno = findForm(lib, formEncoding == TextEncoding::Cp437 ? textIn(args, given)
+                                       : givenUtf8                         ? given
+                                                                           : cp437ToUtf8(given));
+      if (!recno) throw CommandFailure(std::string(kFormFile) + ": no form '" + given + "'");
+      lib.goTo(*recno);
+      return formTextOf(lib);
+    };
+    form = find(*args.value("form"));
     description = formDescriptionOf(lib);
-    if (const auto body = args.value("body-form")) {
-      const auto bodyRecno = findForm(lib, textIn(args, *body));
-      if (!bodyRecno) throw CommandFailure(std::string(kFormFile) + ": no form '" + *body + "'");
-      lib.goTo(*bodyRecno);
-      bodyForm = formTextOf(lib);
-    }
+    if (const auto body = args.value("body-form")) bodyForm = find(*body);
   }
   // Named by the form as the library stores it, so any spelling of the
   // description finds the same log.
@@ -101,7 +108,7 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
           ? "the log " + logPath + " shows " + plural(logState.sent.size(), "message", "messages") +
                 " sent already; add --resume to skip them"
           : std::string();
-  if (!resumeHint.empty() && o.send) io.err << io.who << "note: " << resumeHint << "\n";
+  if (!resumeHint.empty() && o.send) say(io, "note: " + resumeHint);
   const std::optional<std::string> condition = selectionCondition(session, args);
   if (o.records && !o.records->empty() && o.records->back().second > data.recCount())
     throw CommandFailure(data.path() + ": has no record " + std::to_string(o.records->back().second) + " (it holds " +
@@ -125,7 +132,7 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
     pdfSetup = pageSetupOptions(args, o.width);
     pdfSetup->creator = printing::defaultPdfCreator();
   }
-  MessageMaker maker(rt, args, o, std::move(form), std::move(pdfSetup), std::move(bodyForm));
+  MessageMaker maker(rt, args, o, {std::move(form), std::move(bodyForm), formEncoding}, std::move(pdfSetup));
 
   // Ctrl-C stops the run between two messages, the one under way finished
   // and logged (a message still going after two seconds is left to the
@@ -179,10 +186,10 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
     if (const auto doubt = logState.inDoubt.find(recno); o.resume && doubt != logState.inDoubt.end()) {
       ++t.inDoubt;
       bar.wipe();
-      io.err << io.who << "record " << recno << " (" << doubt->second.to << ", Message-ID "
-             << doubt->second.messageId << ") may have been sent at " << doubt->second.time
-             << ": not sent again; check with its recipient and send it with --records " << recno
-             << " (without --resume)\n";
+      say(io, "record " + std::to_string(recno) + " (" + doubt->second.to + ", Message-ID " +
+                  doubt->second.messageId + ") may have been sent at " + doubt->second.time +
+                  ": not sent again; check with its recipient and send it with --records " + std::to_string(recno) +
+                  " (without --resume)");
       continue;
     }
     std::variant<MailMessage, std::string> made;
@@ -194,7 +201,7 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
     if (auto* why = std::get_if<std::string>(&made)) {
       ++t.skipped;
       bar.wipe();
-      io.err << io.who << "record " << recno << " skipped: " << *why << "\n";
+      say(io, "record " + std::to_string(recno) + " skipped: " + *why);
       showProgressNow();
       continue;
     }
@@ -208,7 +215,7 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
     if (attachFault) {
       ++t.failed;
       bar.wipe();
-      io.err << io.who << "record " << recno << " not sent: " << *attachFault << "\n";
+      say(io, "record " + std::to_string(recno) + " not sent: " + *attachFault);
       showProgressNow();
       if (log) {
         log->append({recno, mail::loggedRecipients(m), m.messageId, mail::utcTimestamp(std::time(nullptr)), "failed",
@@ -218,7 +225,9 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
     }
     if (!o.send) {
       if (!shownFirst) {
-        io.out << mail::dryRunView(m);
+        // Table text shown on a terminal: no control byte reaches it raw.
+        const std::string view = mail::dryRunView(m);
+        io.out << (io.outIsTerminal ? printableMessage(view, io.charset) : view);
         shownFirst = true;
       }
       ++t.messages;
@@ -241,8 +250,8 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
     } else if (last.status == mail::SendStatus::Refused || last.status == mail::SendStatus::Deferred) {
       ++t.failed;
       bar.wipe();
-      io.err << io.who << "record " << recno << " to " << mail::loggedRecipients(m) << " failed: "
-             << (last.reply.empty() ? last.error : last.reply) << "\n";
+      say(io, "record " + std::to_string(recno) + " to " + mail::loggedRecipients(m) +
+                  " failed: " + (last.reply.empty() ? last.error : last.reply));
     } else {
       ++t.failed;
       stoppedBecause = (last.status == mail::SendStatus::Unreachable ? "the server " + smtp.server.url +
@@ -273,17 +282,17 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
   }
   bar.wipe();
   if (stoppedBecause) {
-    io.err << io.who << "stopped: " << *stoppedBecause << "\n"
-           << io.who << plural(t.messages, "message", "messages") << " sent before it stopped; run the same command "
-           << "with --resume to send the rest (the log " << logPath << " knows what went)\n";
+    say(io, "stopped: " + *stoppedBecause);
+    say(io, plural(t.messages, "message", "messages") + " sent before it stopped; run the same command " +
+                "with --resume to send the rest (the log " + logPath + " knows what went)");
     return kExitFailure;
   }
   if (!o.quiet || t.failed || t.inDoubt) {
-    io.err << io.who << plural(t.messages, "message", "messages") << " sent, " << t.failed << " failed, "
-           << t.skipped << " skipped (no valid address)";
-    if (o.resume) io.err << ", " << t.alreadySent << " sent before";
-    if (t.inDoubt) io.err << ", " << t.inDoubt << " in doubt";
-    io.err << "; log: " << logPath << "\n";
+    std::string summary = plural(t.messages, "message", "messages") + " sent, " + std::to_string(t.failed) +
+                          " failed, " + std::to_string(t.skipped) + " skipped (no valid address)";
+    if (o.resume) summary += ", " + std::to_string(t.alreadySent) + " sent before";
+    if (t.inDoubt) summary += ", " + std::to_string(t.inDoubt) + " in doubt";
+    say(io, summary + "; log: " + logPath);
   }
   return t.failed || t.inDoubt ? kExitFailure : kExitDone;
 }

@@ -33,10 +33,10 @@ Mailbox onlyMailbox(std::string_view option, const std::string& utf8) {
 
 }  // namespace
 
-MessageMaker::MessageMaker(Runtime& rt, const ParsedArgs& args, const MailOptions& o, std::string form,
-                           std::optional<pdf::PageSetup> pdf, std::optional<std::string> bodyForm)
-    : rt_(rt), letters_(rt, std::move(form), o.width, true), pdf_(std::move(pdf)) {
-  if (bodyForm) bodyLetters_.emplace(rt, std::move(*bodyForm), o.width, true);
+MessageMaker::MessageMaker(Runtime& rt, const ParsedArgs& args, const MailOptions& o, MailForms forms,
+                           std::optional<pdf::PageSetup> pdf)
+    : rt_(rt), letters_(rt, std::move(forms.letter), o.width, true, forms.encoding), pdf_(std::move(pdf)) {
+  if (forms.body) bodyLetters_.emplace(rt, std::move(*forms.body), o.width, true, forms.encoding);
   if (pdf_) {
     const std::string name = textIn(args, args.value("pdf-name").value_or("letter-{RECNO()}.pdf"));
     if (name.find('{') == std::string::npos) {

@@ -20,14 +20,21 @@
 
 namespace qd::batch {
 
+// The forms of a run as the library holds them.
+struct MailForms {
+  std::string letter;
+  std::optional<std::string> body;  // --body-form
+  TextEncoding encoding = TextEncoding::Cp437;  // the library's
+};
+
 class MessageMaker {
  public:
   // With `pdf`, the letter goes as a PDF attachment and the text is the
-  // letter's first paragraph, or the letter of `bodyForm`. Throws
+  // letter's first paragraph, or the letter of the body form. Throws
   // UsageError for an expression or a template that cannot be compiled, or
   // a fixed address that is none.
-  MessageMaker(Runtime& rt, const ParsedArgs& args, const MailOptions& o, std::string form,
-               std::optional<pdf::PageSetup> pdf, std::optional<std::string> bodyForm);
+  MessageMaker(Runtime& rt, const ParsedArgs& args, const MailOptions& o, MailForms forms,
+               std::optional<pdf::PageSetup> pdf);
 
   // The message for the current record, or why the record is skipped.
   // Throws RuntimeError when an expression fails on the record.

@@ -10,7 +10,15 @@ namespace qd::mail {
 
 namespace {
 
-std::string shown(const Mailbox& b) { return b.name.empty() ? b.address : b.name + " <" + b.address + ">"; }
+// A header value as it goes out: control characters are blanks there.
+std::string asSent(std::string text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  }
+  return text;
+}
+
+std::string shown(const Mailbox& b) { return b.name.empty() ? b.address : asSent(b.name) + " <" + b.address + ">"; }
 
 std::string shownList(const std::vector<Mailbox>& list) {
   std::string out;
@@ -56,7 +64,7 @@ std::string dryRunView(const MailMessage& m) {
   out += "To: " + shownList(m.to) + "\n";
   if (!m.cc.empty()) out += "Cc: " + shownList(m.cc) + "\n";
   if (m.replyTo) out += "Reply-To: " + shown(*m.replyTo) + "\n";
-  out += "Subject: " + m.subject + "\n";
+  out += "Subject: " + asSent(m.subject) + "\n";
   out += "Message-ID: " + m.messageId + "\n";
   out += "MIME-Version: 1.0\n\n";
   for (char c : m.body) {

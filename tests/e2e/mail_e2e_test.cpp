@@ -162,6 +162,40 @@ TEST_F(MailE2E, NamesFromATableInAnotherCodePageKeepTheirCharacters) {
   EXPECT_EQ(got[0]["body"], expectedBody(ivan, "5.00"));
 }
 
+TEST_F(MailE2E, AFormFromAUtf8LibraryIsMergedAsItsOwnText) {
+  std::string d = "BRIEF";
+  d.resize(50, ' ');
+  // "Уважаемый «TRIM(NAME)»!" in a library marked UTF-8 by FORM.CPG.
+  createTable("FORM.DBF", {charField("DESCRIPT", 50), memoField("MEMO_ORIG")},
+              {{Value::chr(d), Value::memo("\xD0\xA3\xD0\xB2\xD0\xB0\xD0\xB6\xD0\xB0\xD0\xB5\xD0\xBC\xD1\x8B\xD0\xB9 "
+                                          "\xC2\xABTRIM(NAME)\xC2\xBB!")}});
+  std::ofstream("FORM.CPG") << "UTF-8\n";
+  SmtpTestServer server(dir.path());
+  const auto r = quilldoc(mailArgs(server, {"--send", "--form", "brief", "--records", "1"}), env());
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto got = server.messages();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0]["body"], "\xD0\xA3\xD0\xB2\xD0\xB0\xD0\xB6\xD0\xB0\xD0\xB5\xD0\xBC\xD1\x8B\xD0\xB9 " +
+                                std::string(kBruno) + "!\r\n");
+}
+
+TEST_F(MailE2E, TableTextShownOrReportedCannotDriveTheTerminalOrForgeAField) {
+  createTable("ODD.DBF", {charField("NAME", 40), charField("EMAIL", 40), numField("AMOUNT", 8, 2)},
+              {{Value::chr("Eve\x1B]0;pwned\x07\r\nBcc: all@example.com"), Value::chr("eve@example.com"),
+                Value::num(1, 8, 2)},
+               {Value::chr("Mallory"), Value::chr("m\x1B[31m@example.com"), Value::num(2, 8, 2)}});
+  SmtpTestServer server(dir.path());
+  auto args = mailArgs(server, {"--subject", "{TRIM(NAME)}", "--to", "TRIM(EMAIL)"});
+  args[1] = "ODD";
+  const auto r = quilldoc(args, env());
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string headers = r.out.substr(0, r.out.find("\n\n"));
+  EXPECT_EQ(headers.find("\nBcc:"), std::string::npos) << "the view shows the blanks the message gets: " << r.out;
+  EXPECT_NE(r.out.find("Subject: Eve ]0;pwned   Bcc: all@example.com\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err.find('\x1B'), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("record 2 skipped"), std::string::npos) << r.err;
+}
+
 TEST_F(MailE2E, SendsOneMessagePerAddressedRecordAsMergedWithUtf8NamesIntact) {
   SmtpTestServer server(dir.path());
   const std::string longSubject = "{TRIM(NAME)}: \xC3\xBC" "ber Ihr Konto, a subject long enough to be folded over "
