@@ -47,6 +47,11 @@ PREFIX ?= /usr/local
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_RELEASE) --prefix "$(PREFIX)"
 
+# make uninstall [DESTDIR=...]: removes what the last `make install` put in
+# place (the same DESTDIR and PREFIX it had: they are in its manifest).
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake -DMANIFEST="$(abspath $(BUILD_RELEASE))/install_manifest.txt" -P cmake/uninstall.cmake
+
 # make package: the Debian package, in build/release/package/.
 package: build
 	cd $(BUILD_RELEASE) && cpack -G DEB

@@ -9,6 +9,14 @@ add_custom_command(OUTPUT ${QD_MANPAGE_GZ}
   DEPENDS ${PROJECT_SOURCE_DIR}/quilldoc.1
   COMMENT "Compressing the manual page")
 add_custom_target(quilldoc_manpage ALL DEPENDS ${QD_MANPAGE_GZ})
+# A Debian package's changelog, compressed as Debian keeps it, and its
+# copyright file.
+set(QD_CHANGELOG_GZ ${PROJECT_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${QD_CHANGELOG_GZ}
+  COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/packaging/changelog > ${QD_CHANGELOG_GZ}
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
+  COMMENT "Compressing the changelog")
+add_custom_target(quilldoc_changelog ALL DEPENDS ${QD_CHANGELOG_GZ})
 
 install(TARGETS quilldoc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The parts the program loads from bin/../lib/quilldoc/ (platform/core/part_loader.h).
@@ -16,7 +24,8 @@ install(TARGETS quilldoc_screen quilldoc_pdf quilldoc_mail LIBRARY DESTINATION l
 install(FILES ${QD_MANPAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/completion/quilldoc.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME quilldoc)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright ${QD_CHANGELOG_GZ}
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quilldoc)

@@ -34,6 +34,9 @@ TEST(ManualPage, NamesEveryCommandAndEnvironmentVariable) {
                            "QUILLDOC_THREADS", "EXIT STATUS", ".SH FORM LETTERS", ".SH EXPRESSIONS", ".SH KEYS", ".SH BUGS", "QLIKE",
                            "FORM.DBF", "QUERIES.DBF", "\\-\\-dry\\-run", "\\-\\-encoding", "\\-\\-records"})
     EXPECT_NE(page.find(word), std::string::npos) << word;
+  // The least terminal is 80 x 24, as the program takes it.
+  EXPECT_NE(page.find("at least 80 columns by 24 lines"), std::string::npos);
+  EXPECT_EQ(page.find("by 25 lines"), std::string::npos);
 }
 
 // cron has no line continuation: every entry of the examples is one line,
@@ -60,7 +63,7 @@ TEST(Install, PutsTheProgramItsPageAndItsCompletionUnderPrefixInDestdir) {
   // from, and the shared tree may be another user's or in use by another run.
   const std::string copy = dir.path() + "/build";
   const auto configured = test::runBinary(
-      "/usr/bin/cmake", {"-S", kSource, "-B", copy, "-G", "Ninja", "-DQD_TESTS=OFF", "-DQD_BENCH=OFF"});
+      "/usr/bin/cmake", {"-S", kSource, "-B", copy, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release", "-DQD_TESTS=OFF", "-DQD_BENCH=OFF"});
   ASSERT_EQ(configured.code, 0) << configured.out << configured.err;
   // Every built file the copy's install script takes from its own tree
   // comes from this build (the program, its parts, the compressed page).
@@ -95,10 +98,42 @@ TEST(Install, PutsTheProgramItsPageAndItsCompletionUnderPrefixInDestdir) {
   EXPECT_EQ(screen.err, "quilldoc: the program needs a terminal (stdin and stdout)\n");
   EXPECT_TRUE(std::filesystem::is_regular_file(root + "/share/man/man1/quilldoc.1.gz"));
   EXPECT_TRUE(std::filesystem::is_regular_file(root + "/share/bash-completion/completions/quilldoc"));
-  if (!std::filesystem::exists("/usr/bin/man")) return;  // groff alone renders it above
-  const auto man = test::runBinary("/usr/bin/man", {"-l", root + "/share/man/man1/quilldoc.1.gz"});
-  EXPECT_EQ(man.code, 0) << man.err;
-  EXPECT_NE(man.out.find("quilldoc print"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_regular_file(root + "/share/doc/quilldoc/copyright"));
+  const auto changelog = test::runBinary("/bin/sh", {"-c", "gzip -dc \"$0\" | dpkg-parsechangelog -l - -S Version",
+                                                     root + "/share/doc/quilldoc/changelog.gz"});
+  EXPECT_EQ(changelog.out, "1.0.0\n") << changelog.err;
+  // Linked as Debian hardens programs: relocations bound at load.
+  const auto dynamic = test::runBinary("/usr/bin/readelf", {"-d", root + "/bin/quilldoc"});
+  EXPECT_NE(dynamic.out.find("BIND_NOW"), std::string::npos) << dynamic.out;
+
+  if (std::filesystem::exists("/usr/bin/man")) {  // else groff alone renders it above
+    const auto man = test::runBinary("/usr/bin/man", {"-l", root + "/share/man/man1/quilldoc.1.gz"});
+    EXPECT_EQ(man.code, 0) << man.err;
+    EXPECT_NE(man.out.find("quilldoc print"), std::string::npos);
+  }
+  // make uninstall takes it all away again, the program's folders too.
+  const auto removed =
+      test::runBinary("/usr/bin/make", {"-s", "-C", kSource, "uninstall", "BUILD_RELEASE=" + copy, "DESTDIR=" + dir.path() + "/root"});
+  EXPECT_EQ(removed.code, 0) << removed.out << removed.err;
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path() + "/root"))
+    if (!e.is_directory()) left.push_back(e.path().string());
+  EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
+  EXPECT_FALSE(std::filesystem::exists(root + "/lib/quilldoc"));
+  EXPECT_FALSE(std::filesystem::exists(root + "/share/doc/quilldoc"));
+  const auto again = test::runBinary("/usr/bin/make", {"-s", "-C", kSource, "uninstall", "BUILD_RELEASE=" + copy, "DESTDIR=" + dir.path() + "/root"});
+  EXPECT_NE(again.code, 0) << "nothing installed: said so";
+
+  // The Debian package of that tree passes lintian without an error, and a
+  // release build is fortified.
+  const auto packed = test::runBinary("/bin/sh", {"-c", "cd \"$0\" && cpack -G DEB", copy});
+  ASSERT_EQ(packed.code, 0) << packed.out << packed.err;
+  std::ifstream commands(copy + "/compile_commands.json");
+  const std::string flags((std::istreambuf_iterator<char>(commands)), {});
+  EXPECT_NE(flags.find("-D_FORTIFY_SOURCE=2"), std::string::npos);
+  QD_REQUIRE_TOOL(std::filesystem::exists("/usr/bin/lintian"), "lintian");
+  const auto lint = test::runBinary("/bin/sh", {"-c", "lintian --no-tag-display-limit \"$0\"/package/*.deb", copy});
+  EXPECT_EQ(("\n" + lint.out).find("\nE: "), std::string::npos) << lint.out;
 }
 
 TEST(BashCompletion, CompletesCommandsActionsOptionsFormsAndQueries) {

@@ -162,7 +162,10 @@ AtomicFile::AtomicFile(const std::string& path) : target_(linkTarget(path)) {
     // The owner and group of the file replaced, where the process may give
     // them (a user may give a group he belongs to), before its mode: a
     // change of owner clears the set-ID bits, which are never kept anyway.
-    if (::fchown(file_.get(), old.st_uid, old.st_gid) != 0) (void)::fchown(file_.get(), static_cast<uid_t>(-1), old.st_gid);
+    if (::fchown(file_.get(), old.st_uid, old.st_gid) != 0 &&
+        ::fchown(file_.get(), static_cast<uid_t>(-1), old.st_gid) != 0) {
+      // Neither: the file is the writer's, as any new file would be.
+    }
     (void)::fchmod(file_.get(), old.st_mode & 0777);
   }
 }
