@@ -95,7 +95,7 @@ int writeLetterFiles(Runtime& rt, Table& data, const std::function<bool()>& next
     return kExitDone;
   }
   ProgressBar bar(io.err, run.progress, plan.size());
-  printing::LetterSource letters(rt, std::string(run.form), run.width, true);
+  printing::LetterSource letters(rt, std::string(run.form), run.width, true, run.formEncoding);
   bool warned = false;
   std::uint64_t done = 0;
   for (const PlannedFile& f : plan) {

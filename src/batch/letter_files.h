@@ -26,6 +26,7 @@ namespace qd::batch {
 struct LetterFiles {
   std::string_view nameTemplate;  // CP437
   std::string_view form;          // the form's text
+  TextEncoding formEncoding = TextEncoding::Cp437;  // of the library it comes from
   int width = 80;
   TextEncoding encoding = TextEncoding::Cp437;  // of text files
   pdf::PageSetup page;                          // of PDF files

@@ -209,6 +209,7 @@ int runPrint(const ParsedArgs& args, CommandIo& io) {
     LetterFiles run;
     run.nameTemplate = *o.each;
     run.form = form;
+    run.formEncoding = formEncoding_;
     run.width = o.width;
     run.encoding = o.encoding;
     run.page = o.page;

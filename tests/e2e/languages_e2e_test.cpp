@@ -108,6 +108,12 @@ TEST_F(LanguagesE2E, ARussianLetterImportedPrintedInUtf8AndConvertedBothWays) {
   // The letter's lines are its own at the width, in characters: padded to 20, wrapped after "четыре".
   EXPECT_EQ(r.out, "\r\nДорогой ИВАН,     \r\nгород Москва.      \r\nодин два три четыре \r\nпять шесть          "
                    "\r\n€ и Ω               " + breaks);
+  // --each merges it the same way, into a file named in the table's characters.
+  const std::string utf8Letter = r.out;
+  r = quilldoc({"print", "RU", "--form", "ПИСЬМО", "--where", "NAME = \"ИВАН\"", "--width", "20", "--encoding",
+                "utf-8", "--each", "{TRIM(CITY)}.txt"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(test::readFile("Москва.txt"), utf8Letter);
   r = quilldoc({"print", "RU", "--form", "ПИСЬМО", "--where", "NAME = \"ИВАН\"", "--width", "20", "-o", "-"});
   EXPECT_EQ(r.out, "\r\n??????? ????,     \r\n????? ??????.      \r\n???? ??? ??? ?????? \r\n???? ?????          "
                    "\r\nE ? \xEA               " + breaks);
