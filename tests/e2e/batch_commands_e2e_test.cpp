@@ -181,6 +181,20 @@ TEST_F(BatchE2E, AnExistingFileIsReplacedOnlyWithForce) {
   EXPECT_EQ(forced.code, 0) << forced.err;
   EXPECT_EQ(readFile("OUT.PRN"), letters({1})) << "replaced under the name it has";
   EXPECT_FALSE(fileThere("out.prn"));
+  // A link is written through, as an editor saves: the link stays, its
+  // target gets the letters and keeps its mode, without set-ID bits.
+  std::filesystem::create_directory("kept");
+  std::ofstream("kept/letters.txt") << "old";
+  ::chmod("kept/letters.txt", 06640);
+  std::filesystem::create_symlink("kept/letters.txt", "LINK.PRN");
+  const auto through = quilldoc({"print", "CUSTOMER", "--form", "REMINDER", "--width", "40", "--records", "1", "-f", "-o", "LINK.PRN"});
+  EXPECT_EQ(through.code, 0) << through.err;
+  EXPECT_TRUE(std::filesystem::is_symlink("LINK.PRN"));
+  EXPECT_EQ(readFile("kept/letters.txt"), letters({1}));
+  struct stat st {};
+  ASSERT_EQ(::stat("kept/letters.txt", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("kept"), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(BatchE2E, AFailureOnTheWayLeavesNoFileAndTheOldOneAsItWas) {
