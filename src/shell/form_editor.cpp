@@ -163,6 +163,7 @@ bool editform(Runtime& rt, FormlState& st, MemoPlace* place) {
   options.handler = [&rt, &st](int mode, int line, int col) { return f_l_u(rt, st, mode, line, col); };
   if (st.width > 0) options.lineLength = st.width;
   options.place = place;
+  options.codePage = st.letterPage;
   options.modeShown = {kLegendRow, kModeCol, enhanced(rt)};
   // On a 24-row terminal the text stops a row short, so that the row the
   // terminal leaves out is that blank one, never the legend or Line/Col.

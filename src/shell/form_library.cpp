@@ -12,6 +12,8 @@
 #include "platform/core/code_pages.h"
 #include "platform/core/text_encoding.h"
 #include "platform/core/cp437_text.h"
+#include "platform/core/scope_guard.h"
+#include "platform/core/unicode_case.h"
 #include "platform/files/files.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/memo_editor.h"
@@ -183,14 +185,67 @@ bool selectFormLibrary(Runtime& rt) {
 
 namespace {
 
-// A letter of the library as the screen's editor edits it: code page 437;
-// a UTF-8 letter holding characters code page 437 lacks cannot be.
-std::optional<std::string> editableText(const std::string& text, bool utf8) {
-  return textForLibrary(text, utf8, TextEncoding::Cp437);
+// The code page a UTF-8 letter is edited in on the screen: a character a
+// byte, as the editor works; the soft return and the marks at their code
+// page 437 bytes, then the letter's own characters, then the letters of
+// the table's code page and of code page 437 (what may be typed), then
+// their other characters, as long as bytes are left.
+CodePage editingPage(std::string_view utf8, const CodePage& run) {
+  std::array<char32_t, 128> half;
+  half.fill(0xFFFD);
+  auto slot = [&](int b) -> char32_t& { return half[static_cast<std::size_t>(b - 0x80)]; };
+  slot(0x8D) = 0x8D;
+  slot(0xAE) = U'\u00AB';
+  slot(0xAF) = U'\u00BB';
+  slot(0xDD) = U'\u258C';
+  std::size_t next = 0;
+  auto place = [&](char32_t c) {
+    if (c < 0xA0 || c == 0xFFFD || std::find(half.begin(), half.end(), c) != half.end()) return;
+    while (next < half.size() && half[next] != 0xFFFD) ++next;
+    if (next < half.size()) half[next] = c;
+  };
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t c = 0;
+    const std::size_t len = utf8Sequence(utf8, i, c);
+    if (len) place(c);
+    i += len ? len : 1;
+  }
+  for (const bool letters : {true, false}) {
+    for (const CodePage* page : {&run, &CodePage::cp437()}) {
+      if (page->isUtf8()) continue;
+      for (int b = 0x80; b < 256; ++b) {
+        const char32_t c = page->unicode(static_cast<std::uint8_t>(b));
+        if (isLetterChar(c) == letters) place(c);
+      }
+    }
+  }
+  return CodePage::ofCharacters(half, -1);
 }
-// The edited letter as the library stores it.
-std::string storedText(const std::string& cp437, bool utf8) {
-  return utf8 ? encodeText(TextEncoding::Utf8, cp437) : cp437;  // its CR LF kept as line ends
+
+// A letter of the library in the code page it is edited in (code page 437,
+// or `page` for a UTF-8 library); nothing when it does not fit.
+std::optional<std::string> editableText(const std::string& text, bool utf8, const CodePage& page) {
+  if (!utf8) return text;
+  std::string out;
+  char32_t unheld = 0;
+  if (!recodeText(text, *CodePage::load(kUtf8CodePage), page, out, unheld)) return std::nullopt;
+  return out;
+}
+// The edited letter as the library stores it. A UTF-8 letter keeps no soft
+// returns (141 10, no UTF-8): each becomes what the wrap shows for it, one
+// blank after a word, nothing after a blank.
+std::string storedText(const std::string& edited, bool utf8, const CodePage& page) {
+  if (!utf8) return edited;
+  std::string flowed;
+  for (std::size_t i = 0; i < edited.size(); ++i) {
+    if (edited[i] == '\x8D' && i + 1 < edited.size() && edited[i + 1] == '\n') {
+      if (flowed.empty() || flowed.back() != ' ') flowed.push_back(' ');
+      ++i;
+      continue;
+    }
+    flowed.push_back(edited[i]);
+  }
+  return page.toUtf8(flowed);
 }
 // A description typed in the run's code page, for the library.
 std::string libraryDescription(Runtime& rt, const std::string& typed, bool utf8) {
@@ -199,7 +254,7 @@ std::string libraryDescription(Runtime& rt, const std::string& typed, bool utf8)
   return run.isCp437() ? typed : run.toCp437Text(typed);
 }
 void cannotEditMessage(Runtime& rt) {
-  msg(rt, {"This letter holds characters the screen's editor cannot show.",
+  msg(rt, {"This letter holds more kinds of characters than the editor can show.",
            "Edit it with quilldoc forms export and quilldoc forms import."});
 }
 
@@ -277,19 +332,24 @@ void createForm(Runtime& rt, FormlState& st) {
   }
   st.tempform.clear();
   const bool utf8 = formEncoding(*lib) == TextEncoding::Utf8;
+  std::string shellText;  // the letter it starts from, in the library's encoding
 
   // The first choice is "No": a false answer ("Yes" or Esc) takes a shell.
   if (!messyn(rt, "Use another form letter as a shell ?", "No", "Yes")) {
     selectFormLibrary(rt);
     const int n = pick_forml(rt);
     if (n > 0) lib->goTo(static_cast<std::uint32_t>(n));
-    const std::optional<std::string> editable = editableText(formText(rt), utf8);
-    if (!editable) cannotEditMessage(rt);
-    st.tempform = editable.value_or(std::string());
+    shellText = formText(rt);
     reselectData(rt, st);
   } else if (!messyn(rt, "Import a text file as a shell ?", "No", "Yes")) {
-    st.tempform = importTextFile(rt);
+    shellText = utf8 ? encodeText(TextEncoding::Utf8, importTextFile(rt)) : importTextFile(rt);
   }
+  const CodePage page = utf8 ? editingPage(shellText, rt.console.textCodePage()) : CodePage::cp437();
+  const std::optional<std::string> editable = editableText(shellText, utf8, page);
+  if (!editable) cannotEditMessage(rt);
+  st.tempform = editable.value_or(std::string());
+  st.letterPage = utf8 ? &page : nullptr;
+  const ScopeGuard edited([&st]() noexcept { st.letterPage = nullptr; });
 
   // F10 saves; where the library may not be written the letter goes back
   // into the editor as it was left, so nothing typed is lost and Esc still
@@ -306,7 +366,7 @@ void createForm(Runtime& rt, FormlState& st) {
     description.resize(kDescriptLen);
     saved = savedUnderRetry(rt, [&] {
       lib->append({{fieldOf(*lib, "DESCRIPT"), Value::chr(description)},
-                   {fieldOf(*lib, "MEMO_ORIG"), Value::memo(storedText(st.tempform, utf8))}});
+                   {fieldOf(*lib, "MEMO_ORIG"), Value::memo(storedText(st.tempform, utf8, page))}});
     });
     if (saved) st.curr_form = formDescription(rt);
     else reselectData(rt, st);
@@ -323,12 +383,16 @@ void createForm(Runtime& rt, FormlState& st) {
 void editCurrentForm(Runtime& rt, FormlState& st) {
   if (!formLibrary(rt) || !selectFormLibrary(rt)) return;
   const bool utf8 = formEncoding(*formLibrary(rt)) == TextEncoding::Utf8;
-  const std::optional<std::string> editable = editableText(formText(rt), utf8);
+  const std::string letter = formText(rt);
+  const CodePage page = utf8 ? editingPage(letter, rt.console.textCodePage()) : CodePage::cp437();
+  const std::optional<std::string> editable = editableText(letter, utf8, page);
   if (!editable) {
     cannotEditMessage(rt);
     reselectData(rt, st);
     return;
   }
+  st.letterPage = utf8 ? &page : nullptr;
+  const ScopeGuard edited([&st]() noexcept { st.letterPage = nullptr; });
   const std::string stored = *editable;
   st.tempform = stored;
   MemoPlace place;  // the letter goes back into the editor as it was left
@@ -337,7 +401,7 @@ void editCurrentForm(Runtime& rt, FormlState& st) {
     Table* lib = writableLibrary(rt);
     if (!lib) continue;
     selectFormLibrary(rt);
-    saved = savedUnderRetry(rt, [&] { lib->replace(fieldOf(*lib, "MEMO_ORIG"), Value::memo(storedText(st.tempform, utf8))); });
+    saved = savedUnderRetry(rt, [&] { lib->replace(fieldOf(*lib, "MEMO_ORIG"), Value::memo(storedText(st.tempform, utf8, page))); });
     if (!saved) reselectData(rt, st);
   }
   if (!saved) st.tempform = stored;

@@ -13,6 +13,8 @@
 
 namespace qd {
 
+class CodePage;
+
 // Where the print run sends the letters.
 enum class LetterOutput { Printer, File };
 
@@ -25,6 +27,9 @@ struct FormlState {
   std::string dbf_alias;  // alias of the data table, to reselect it
   std::string curr_form = std::string(kDescriptLen, ' ');  // blank: no form
   std::string tempform;   // working copy of a form's text
+  // While a letter of a UTF-8 library is edited: the code page tempform is
+  // in (one made for the letter); else nothing, code page 437.
+  const CodePage* letterPage = nullptr;
   int width = 80;         // the form width, 0-999 as typed in the menu
   LetterOutput output = LetterOutput::Printer;
   int menu_sele = 1;      // last main-menu choice

@@ -88,10 +88,11 @@ TEST(LanguagesTmuxE2E, AUtf8TableShowsItsCharactersInTheTagBrowser) {
   ASSERT_NO_FATAL_FAILURE(test::quitFromMenu(s));
 }
 
-// The screen's editor writes a letter in code page 437 whatever the table:
-// over a Windows-1251 table (whose library is made UTF-8), a typed é is the
-// letter's é, not the table's substitute for it; the library keeps it in UTF-8.
-TEST(LanguagesTmuxE2E, TheEditorTypesTheLettersCodePageOverATableOfAnother) {
+// The screen's editor over a Windows-1251 table, whose library is made
+// UTF-8: Russian and é typed into a letter are kept as typed (é is no
+// character of the table's code page), and the letter is edited again with
+// them on the screen.
+TEST(LanguagesTmuxE2E, TheEditorTypesAnyCharacterIntoAUtf8Library) {
   QD_REQUIRE_TOOL(TmuxSession::tmuxAvailable(), "tmux");
   QD_REQUIRE_TOOL(pythonHas("dbf"), "python3-dbf");
   test::TempWorkDir dir;
@@ -102,14 +103,23 @@ TEST(LanguagesTmuxE2E, TheEditorTypesTheLettersCodePageOverATableOfAnother) {
   TmuxSession s({kQuilldoc, "ru"}, o);
   ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
   ASSERT_NO_FATAL_FAILURE(test::openNewForm(s, "cafe"));
-  s.type("Caf\xC3\xA9");  // é
-  ASSERT_TRUE(s.waitForText("Café"));
+  s.type("Caf\xC3\xA9 Дорогой");
+  ASSERT_TRUE(s.waitForText("Café Дорогой"));
+  s.key("F2");  // a field placeholder: its marks in the letter
+  ASSERT_TRUE(s.waitForText("Use"));
+  s.key("Enter");
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("«▌NAME»"));
   s.key("F10");
   ASSERT_TRUE(s.waitForText("CURRENT FORM ->CAFE"));
+  s.key("e");  // edit it again: the characters come back
+  ASSERT_TRUE(s.waitForText("Café Дорогой«▌NAME»"));
+  s.key("Escape");
+  ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
   ASSERT_NO_FATAL_FAILURE(test::quitFromMenu(s));
   EXPECT_EQ(test::readFile(dir.path() + "/FORM.CPG"), "UTF-8\r\n");
   const RunResult exported = run(std::string(kQuilldoc) + " forms export cafe -");
-  EXPECT_EQ(exported.out, "Café");
+  EXPECT_EQ(exported.out, "Café Дорогой«▌NAME»");
 }
 
 }  // namespace

@@ -250,6 +250,23 @@ std::string CodePage::lowerText(std::string_view text) const {
   return out;
 }
 
+CodePage CodePage::ofCharacters(const std::array<char32_t, 128>& upperHalf, int number) {
+  CodePage cp = *load(437);
+  cp.number_ = number;
+  for (int b = 0x80; b < 256; ++b) {
+    const char32_t u = upperHalf[static_cast<std::size_t>(b - 0x80)];
+    cp.unicode_[static_cast<std::size_t>(b)] = u;
+    cp.cp437_[static_cast<std::size_t>(b)] = u == 0xFFFD ? '?' : cp437TextByte(u);
+  }
+  for (int b = 0x80; b < 256; ++b) {
+    const char32_t u = cp.unicode_[static_cast<std::size_t>(b)];
+    const int up = cp.byteOf(upperCaseOf(u)), low = cp.byteOf(lowerCaseOf(u));
+    cp.upper_[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(up >= 0 ? up : b);
+    cp.lower_[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(low >= 0 ? low : b);
+  }
+  return cp;
+}
+
 const CodePage& CodePage::cp437() {
   static const CodePage page = *load(437);
   return page;

@@ -48,6 +48,11 @@ class CodePage {
   static std::optional<CodePage> load(int number);
   // Code page 437, the program's own.
   static const CodePage& cp437();
+  // A code page of one's own: bytes 0-127 ASCII, each byte 128-255 the
+  // character given for it (0xFFFD: none). The screen edits a UTF-8 letter
+  // in one made for it (its characters, the marks at their code page 437
+  // bytes), a character a byte, as the editor's code expects.
+  static CodePage ofCharacters(const std::array<char32_t, 128>& upperHalf, int number);
 
   int number() const noexcept { return number_; }
   // True for 437: text needs no conversion.

@@ -151,7 +151,8 @@ void MemoEditor::draw() {
       if (r.par == cl.par && r.line == cl.line) cursorRow = i;
       more = doc_.nextLine(r);
     }
-    screen.write(top_ + i, left_, row, attr);
+    if (opt_.codePage) screen.writeText(top_ + i, left_, row, attr, *opt_.codePage);
+    else screen.write(top_ + i, left_, row, attr);
   }
   if (opt_.modeShown.row >= 0) {
     const int modeAttr = opt_.modeShown.attr >= 0 ? opt_.modeShown.attr : attr;
@@ -419,7 +420,7 @@ std::string memoEdit(Runtime& rt, const std::string& text, int top, int left, in
   // page: typed characters come as its bytes, with the substitutes of typed
   // text, while it is edited.
   const CodePage run = rt.console.textCodePage();
-  rt.console.setTextCodePage(CodePage::cp437());
+  rt.console.setTextCodePage(options.codePage ? *options.codePage : CodePage::cp437());
   const ScopeGuard back([&]() noexcept { rt.console.setTextCodePage(run); });
   MemoEditor editor(rt, text, top, left, bottom, right, options);
   return editor.run();

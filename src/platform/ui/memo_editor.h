@@ -8,6 +8,8 @@
 
 namespace qd {
 
+class CodePage;
+
 class Runtime;
 
 // Key handler: (mode, line 1-based, column 0-based). Modes: 3 start-up, 1 a
@@ -55,13 +57,16 @@ struct MemoOptions {
     int col = 0;
     int attr = -1;
   } modeShown;
+  // The text's code page: how its bytes are drawn and what typed
+  // characters become (nullptr: code page 437).
+  const CodePage* codePage = nullptr;
 };
 
 // An editor that allows editing starts in insert mode: whatever mode an
 // earlier screen left, typing never overwrites a letter unasked.
 // Returns the edited text (soft returns 141 10 at its wrap points) after
-// Ctrl-W, the original text after Esc; LASTKEY tells which. The text is
-// code page 437: while it is edited, typed characters come in it.
+// Ctrl-W, the original text after Esc; LASTKEY tells which. While the text
+// is edited, typed characters come in its code page (options.codePage).
 std::string memoEdit(Runtime& rt, const std::string& text, int top, int left, int bottom, int right,
                      const MemoOptions& options = {});
 
