@@ -274,6 +274,19 @@ std::string textInCodePage(const ParsedArgs& args, std::string_view given, const
   return out;
 }
 
+std::string utf8TextIn(const ParsedArgs& args, std::string_view bytes) {
+  const bool utf8 = args.has(kEncodingOption.name) ? encodingOption(args) == TextEncoding::Utf8 : isUtf8Text(bytes);
+  return utf8 ? std::string(bytes) : encodeText(TextEncoding::Utf8, bytes);
+}
+
+std::optional<std::string> expressionInCodePage(const ParsedArgs& args, std::string_view given, const CodePage& page,
+                                                char32_t& unheld) {
+  const bool utf8 = args.has(kEncodingOption.name) ? encodingOption(args) == TextEncoding::Utf8 : isUtf8Text(given);
+  std::string out;
+  if (!recodeText(given, *CodePage::load(utf8 ? kUtf8CodePage : 437), page, out, unheld)) return std::nullopt;
+  return out;
+}
+
 bool isCommand(std::string_view word) { return findCommand(word) != nullptr; }
 
 std::string commandsSummary() {

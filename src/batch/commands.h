@@ -78,10 +78,21 @@ int threadsOption(const ParsedArgs& args);
 // shell or an editor of today gives), else code page 437 as it is.
 std::string textIn(const ParsedArgs& args, std::string_view bytes);
 
+// Text coming in as UTF-8: as given in UTF-8 (--encoding utf-8, or
+// well-formed UTF-8 without --encoding), else code page 437 turned into it.
+std::string utf8TextIn(const ParsedArgs& args, std::string_view bytes);
+
 // Text given for comparing with a table's text, in that table's code page
 // (textIn for code page 437); a character the code page lacks is kept as
 // given, so the text matches nothing.
 std::string textInCodePage(const ParsedArgs& args, std::string_view given, const CodePage& page);
+
+// An xBase expression given on the command line (UTF-8 or code page 437, as
+// textIn reads text), its text constants in `page`, the code page of the
+// table it works on, as that table's bytes are compared and its values
+// made. Nothing when it holds a character `page` lacks: `unheld` names it.
+std::optional<std::string> expressionInCodePage(const ParsedArgs& args, std::string_view given, const CodePage& page,
+                                                char32_t& unheld);
 
 // The operands a command takes, checked: exactly `count` of them, or a
 // UsageError naming what is missing or extra.

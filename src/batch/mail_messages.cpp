@@ -38,7 +38,7 @@ MessageMaker::MessageMaker(Runtime& rt, const ParsedArgs& args, const MailOption
     : rt_(rt), letters_(rt, std::move(forms.letter), o.width, true, forms.encoding), pdf_(std::move(pdf)) {
   if (forms.body) bodyLetters_.emplace(rt, std::move(*forms.body), o.width, true, forms.encoding);
   if (pdf_) {
-    const std::string name = textIn(args, args.value("pdf-name").value_or("letter-{RECNO()}.pdf"));
+    const std::string name = utf8TextIn(args, args.value("pdf-name").value_or("letter-{RECNO()}.pdf"));
     if (name.find('{') == std::string::npos) {
       fixedPdfName_ = printing::safeNamePart(name);
     } else {
@@ -119,7 +119,7 @@ std::optional<std::string> MessageMaker::attach(MailMessage& m) {
 }
 
 CompiledRef MessageMaker::compiled(const ParsedArgs& args, std::string_view option) {
-  const std::string text = textIn(args, *args.value(option));
+  const std::string text = templateExpression(rt_, args, option, *args.value(option), *args.value(option));
   try {
     return rt_.expr.compile(text);
   } catch (const RuntimeError& e) {

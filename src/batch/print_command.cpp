@@ -55,7 +55,7 @@ struct PrintOptions {
   std::string output = "-";
   TextEncoding encoding = TextEncoding::Cp437;
   printing::LetterFormat format = printing::LetterFormat::Text;
-  std::optional<std::string> each;  // --each TEMPLATE (CP437)
+  std::optional<std::string> each;  // --each TEMPLATE (UTF-8)
   pdf::PageSetup page;  // for PDF
   bool rawText = false;  // --raw: the printer gets text whatever its queue
   bool force = false;
@@ -99,7 +99,7 @@ PrintOptions readOptions(const ParsedArgs& args) {
   if (o.format == printing::LetterFormat::Text && !o.toPrinter && !args.has("each") && hasPageOptions(args))
     throw UsageError("--paper, --margins and --orientation are for PDF output (-o FILE.pdf or --format pdf)");
   if (const auto each = args.value("each")) {
-    o.each = textIn(args, *each);
+    o.each = utf8TextIn(args, *each);
   }
   o.page = pageSetupOptions(args, o.width);
   o.form = textIn(args, o.form);

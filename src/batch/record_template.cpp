@@ -3,6 +3,7 @@
 
 #include "batch/batch_errors.h"
 #include "batch/commands.h"
+#include "platform/core/code_pages.h"
 #include "platform/core/cp437_text.h"
 #include "platform/core/errors.h"
 #include "platform/runtime/runtime.h"
@@ -13,16 +14,6 @@
 namespace qd::batch {
 
 namespace {
-
-// The literal text of an argument as UTF-8.
-std::string literalUtf8(const ParsedArgs& args, std::string_view bytes) {
-  if (const auto name = args.value(kEncodingOption.name)) {
-    if (encodingOption(args) == TextEncoding::Utf8) return std::string(bytes);
-    return encodeText(TextEncoding::Utf8, bytes);
-  }
-  if (isUtf8Text(bytes)) return std::string(bytes);
-  return encodeText(TextEncoding::Utf8, bytes);
-}
 
 // Where the expression that starts after `open` ends: its '}' outside quotes.
 std::size_t closingBrace(std::string_view text, std::size_t open) {
@@ -44,19 +35,31 @@ std::size_t closingBrace(std::string_view text, std::size_t open) {
 
 }  // namespace
 
+std::string templateExpression(Runtime& rt, const ParsedArgs& args, std::string_view option, std::string_view given,
+                               std::string_view expression) {
+  char32_t unheld = 0;
+  const CodePage& page = rt.expr.textCodePage();
+  if (auto recoded = expressionInCodePage(args, expression, page, unheld)) return std::move(*recoded);
+  throw UsageError("--" + std::string(option) + " '" + std::string(given) + "': " +
+                       (expression.size() == given.size() ? std::string("it") : "{" + std::string(expression) + "}") +
+                       " holds " + characterName(unheld) + ", which " + codePageLabel(page.number()) +
+                       ", the table's, lacks" +
+                       (expression.size() == given.size() ? "" : "; write such text outside the braces"));
+}
+
 RecordTemplate::RecordTemplate(Runtime& rt, const ParsedArgs& args, std::string_view option, std::string_view text) {
   std::size_t at = 0;
   while (at < text.size()) {
     const std::size_t open = text.find('{', at);
     if (open == std::string_view::npos) {
-      pieces_.push_back({literalUtf8(args, text.substr(at)), nullptr});
+      pieces_.push_back({utf8TextIn(args, text.substr(at)), nullptr});
       break;
     }
-    if (open > at) pieces_.push_back({literalUtf8(args, text.substr(at, open - at)), nullptr});
+    if (open > at) pieces_.push_back({utf8TextIn(args, text.substr(at, open - at)), nullptr});
     const std::size_t close = closingBrace(text, open);
     if (close == std::string_view::npos)
       throw UsageError("--" + std::string(option) + " '" + std::string(text) + "': a '{' without its '}'");
-    const std::string expr = textIn(args, text.substr(open + 1, close - open - 1));
+    const std::string expr = templateExpression(rt, args, option, text, text.substr(open + 1, close - open - 1));
     if (trimBlanks(expr).empty())
       throw UsageError("--" + std::string(option) + " '" + std::string(text) + "': an empty {}");
     try {

@@ -39,6 +39,12 @@ class RecordTemplate {
   bool hasExpressions_ = false;
 };
 
+// An expression of an option's value (`given`), its text constants put in
+// the code page of the current table; a character that code page lacks is a
+// UsageError naming it (the expression could never make it).
+std::string templateExpression(Runtime& rt, const ParsedArgs& args, std::string_view option, std::string_view given,
+                               std::string_view expression);
+
 // The text of a value (in the table's code page) as a template or an
 // expression gives it:
 // trimmed text, a number as STR() trimmed, a date as DTOC(), .T./.F.

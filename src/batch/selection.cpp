@@ -59,14 +59,13 @@ std::optional<std::string> selectionCondition(BatchSession& s, const ParsedArgs&
   }
   // The expression as given (UTF-8 or code page 437, as textIn reads it),
   // its constants in the table's code page.
-  const bool utf8 = args.has(kEncodingOption.name) ? encodingOption(args) == TextEncoding::Utf8 : isUtf8Text(*where);
-  const std::optional<CodePage> givenIn = CodePage::load(utf8 ? kUtf8CodePage : 437);
-  std::string condition;
   char32_t unheld = 0;
-  if (!recodeText(*where, *givenIn, rt.expr.textCodePage(), condition, unheld))
+  const std::optional<std::string> recoded = expressionInCodePage(args, *where, rt.expr.textCodePage(), unheld);
+  if (!recoded)
     throw CommandFailure("--where '" + *where + "': " + s.dataAlias() + " is written in " +
                          codePageLabel(rt.expr.textCodePage().number()) + ", which has no " +
                          characterName(unheld) + ": no record can hold it");
+  const std::string& condition = *recoded;
   if (const QueryProbe p = probeQueryText(rt, condition); !p.accepted)
     throw CommandFailure("--where '" + *where + "': not an expression over the fields of " + s.dataAlias() +
                          (p.why.empty() ? " (it names something the table does not have, or does not parse)"

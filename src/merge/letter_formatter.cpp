@@ -41,8 +41,24 @@ bool placeholderFault(const RuntimeError& e) {
 
 namespace {
 
+// Control bytes that stand, inside a placeholder of a UTF-8 letter, for the
+// characters code page 437 lacks (a letter has no use for them there): each
+// distinct character gets one for the formatter's life.
+constexpr std::string_view kSpareBytes =
+    "\x01\x02\x03\x04\x05\x06\x07\x08\x0B\x0E\x0F\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1B\x1C\x1D\x1E";
+
+// The spare byte of `c` ('?' once they are all taken).
+char spareByteFor(char32_t c, std::vector<char32_t>& spare) {
+  const auto it = std::find(spare.begin(), spare.end(), c);
+  if (it != spare.end()) return kSpareBytes[static_cast<std::size_t>(it - spare.begin())];
+  if (spare.size() == kSpareBytes.size()) return '?';
+  spare.push_back(c);
+  return kSpareBytes[spare.size() - 1];
+}
+
 // A UTF-8 letter as the merge reads it (see letter_formatter.h).
-std::string letterBytesOf(std::string_view utf8, std::vector<char32_t>& foreign, char foreignByte) {
+std::string letterBytesOf(std::string_view utf8, std::vector<char32_t>& foreign, char foreignByte,
+                          std::vector<char32_t>& spare) {
   std::string out;
   foreign.clear();
   out.reserve(utf8.size());
@@ -59,13 +75,14 @@ std::string letterBytesOf(std::string_view utf8, std::vector<char32_t>& foreign,
     if (c == U'\u00AB') inside = true;
     if (c == U'\u00BB' || c == U'\n') inside = false;
     if (c < 0x80) {
-      out.push_back(c == static_cast<char32_t>(foreignByte) ? ' ' : static_cast<char>(c));
+      if (inside && kSpareBytes.find(static_cast<char>(c)) != std::string_view::npos) out.push_back('?');
+      else out.push_back(c == static_cast<char32_t>(foreignByte) ? ' ' : static_cast<char>(c));
       continue;
     }
     if (const int b = unicodeToCp437(c); b >= 0x80) {
       out.push_back(static_cast<char>(b));
     } else if (inside) {
-      out.push_back('?');
+      out.push_back(spareByteFor(c, spare));  // the expression's own character, for its constants
     } else {
       out.push_back(foreignByte);
       foreign.push_back(c);
@@ -112,7 +129,7 @@ void LetterFormatter::merge(std::string_view memofield, int pagewidth, std::stri
   if (letterEncoding_ == TextEncoding::Utf8) {
     if (memofield != utf8Source_) {
       utf8Source_ = memofield;
-      letterBytes_ = letterBytesOf(memofield, foreign_, kForeignByte);
+      letterBytes_ = letterBytesOf(memofield, foreign_, kForeignByte, spareChars_);
     }
     memofield = letterBytes_;
   }
@@ -362,10 +379,13 @@ const LetterFormatter::Placeholder& LetterFormatter::placeholder(std::string_vie
       return cache_.emplace(std::string(expression), std::move(ph)).first->second;
     }
   }
-  // The expression's constants in the run's code page.
+  // The expression's constants in the run's code page; those of a UTF-8
+  // letter with their own characters.
   std::string source;
   char32_t unheld = 0;
-  if (!recodeText(expression, CodePage::cp437(), rt_.expr.textCodePage(), source, unheld))
+  const std::string utf8 = expressionUtf8(expression);
+  if (!(utf8.empty() ? recodeText(expression, CodePage::cp437(), rt_.expr.textCodePage(), source, unheld)
+                     : recodeText(utf8, *CodePage::load(kUtf8CodePage), rt_.expr.textCodePage(), source, unheld)))
     return cache_.emplace(std::string(expression), std::move(ph)).first->second;
   try {
     const std::string type = rt_.expr.type(source);
@@ -383,6 +403,24 @@ const LetterFormatter::Placeholder& LetterFormatter::placeholder(std::string_vie
   // entry then belongs to the new cache.
   syncCache();
   return cache_.emplace(std::string(expression), std::move(ph)).first->second;
+}
+
+std::string LetterFormatter::expressionUtf8(std::string_view expression) const {
+  if (letterEncoding_ != TextEncoding::Utf8 || spareChars_.empty()) return {};
+  std::string utf8;
+  bool spareSeen = false;
+  for (const char ch : expression) {
+    const std::size_t i = kSpareBytes.find(ch);
+    if (i != std::string_view::npos && i < spareChars_.size()) {
+      appendUtf8(utf8, spareChars_[i]);
+      spareSeen = true;
+    } else if (static_cast<unsigned char>(ch) < 0x80) {
+      utf8.push_back(ch);
+    } else {
+      appendUtf8(utf8, cp437ToUnicode(static_cast<std::uint8_t>(ch)));
+    }
+  }
+  return spareSeen ? utf8 : std::string();
 }
 
 std::string prntfrml(Runtime& rt, std::string_view memofield, int pagewidth) {

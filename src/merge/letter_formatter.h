@@ -55,8 +55,8 @@ class LetterFormatter {
   // (the default; a form library without FORM.CPG) or UTF-8 (a library
   // marked UTF-8), whose marks are « » ▌ and whose characters code page 437
   // lacks are merged as substitutes, with their own characters noted for
-  // UTF-8 output. (Inside a placeholder, such a character makes the
-  // expression one that merges as nothing.)
+  // UTF-8 output. Inside a placeholder such characters keep their meaning:
+  // a text constant "ИВАН" is turned into the run's code page as it is.
   void setLetterEncoding(TextEncoding enc) noexcept { letterEncoding_ = enc; }
 
   // The same letter as a text of its own.
@@ -122,6 +122,11 @@ class LetterFormatter {
   TextEncoding letterEncoding_ = TextEncoding::Cp437;
   std::string utf8Source_, letterBytes_;
   std::vector<char32_t> foreign_;
+  // The characters code page 437 lacks inside placeholders of UTF-8 letters,
+  // each standing there as a spare control byte (by its index here).
+  std::vector<char32_t> spareChars_;
+  // The UTF-8 text of an expression holding such bytes; empty when it holds none.
+  std::string expressionUtf8(std::string_view expression) const;
   bool foreignLetter_ = false;  // the letter merging holds foreign_ characters
 };
 

@@ -1,7 +1,7 @@
 // Names of one file per letter.
 #include "printing/name_template.h"
 
-#include "platform/core/cp437.h"
+#include "platform/core/code_pages.h"
 #include "platform/runtime/runtime.h"
 #include "platform/value/text.h"
 
@@ -20,28 +20,35 @@ std::string safeNamePart(std::string_view utf8Value) {
   return out;
 }
 
-NameTemplate::NameTemplate(Runtime& rt, std::string_view cp437) : values_(rt) {
+NameTemplate::NameTemplate(Runtime& rt, std::string_view utf8) : values_(rt) {
+  // Each {EXPRESSION} is merged as a one-line UTF-8 letter, so its text
+  // constants keep their characters on the way to the table's code page.
+  values_.setLetterEncoding(TextEncoding::Utf8);
   bool anyExpression = false;
   std::size_t at = 0;
-  while (at < cp437.size()) {
-    const std::size_t open = cp437.find_first_of("{}", at);
+  while (at < utf8.size()) {
+    const std::size_t open = utf8.find_first_of("{}", at);
     if (open == std::string_view::npos) {
-      pieces_.push_back({false, cp437ToUtf8(cp437.substr(at))});
+      pieces_.push_back({false, std::string(utf8.substr(at))});
       break;
     }
-    if (cp437[open] == '}') throw TemplateError("a '}' without its '{'");
-    if (open > at) pieces_.push_back({false, cp437ToUtf8(cp437.substr(at, open - at))});
-    const std::size_t close = cp437.find_first_of("{}", open + 1);
-    if (close == std::string_view::npos || cp437[close] == '{') throw TemplateError("a '{' without its '}'");
-    const std::string expr(trimBlanks(cp437.substr(open + 1, close - open - 1)));
+    if (utf8[open] == '}') throw TemplateError("a '}' without its '{'");
+    if (open > at) pieces_.push_back({false, std::string(utf8.substr(at, open - at))});
+    const std::size_t close = utf8.find_first_of("{}", open + 1);
+    if (close == std::string_view::npos || utf8[close] == '{') throw TemplateError("a '{' without its '}'");
+    const std::string expr(trimBlanks(utf8.substr(open + 1, close - open - 1)));
     if (expr.empty()) throw TemplateError("an empty {}");
-    if (rt.expr.type(expr).starts_with("U"))
-      throw TemplateError("{" + cp437ToUtf8(expr) + "} is not an expression over the table's fields");
-    // Merged as a one-line letter, the formatter's own way to a value in the
-    // table's characters.
-    if (expr.find_first_of("\xAE\xAF") != std::string::npos)
-      throw TemplateError("{" + cp437ToUtf8(expr) + "}: the placeholder marks cannot stand in a name's expression");
-    pieces_.push_back({true, "\xAE" + expr + "\xAF"});
+    if (expr.find("\u00AB") != std::string::npos || expr.find("\u00BB") != std::string::npos)
+      throw TemplateError("{" + expr + "}: the placeholder marks cannot stand in a name's expression");
+    std::string inPage;
+    char32_t unheld = 0;
+    if (!recodeText(expr, *CodePage::load(kUtf8CodePage), rt.expr.textCodePage(), inPage, unheld))
+      throw TemplateError("{" + expr + "} holds " + characterName(unheld) + ", which " +
+                          codePageLabel(rt.expr.textCodePage().number()) +
+                          ", the table's, lacks; write such text outside the braces");
+    if (rt.expr.type(inPage).starts_with("U"))
+      throw TemplateError("{" + expr + "} is not an expression over the table's fields");
+    pieces_.push_back({true, "\u00AB" + expr + "\u00BB"});
     anyExpression = true;
     at = close + 1;
   }

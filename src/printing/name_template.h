@@ -25,10 +25,11 @@ struct TemplateError : std::runtime_error {
 
 class NameTemplate {
  public:
-  // `cp437`: the template as code page 437 text. Throws TemplateError for a
-  // brace without its partner, an empty {}, no {EXPRESSION} at all, or an
-  // expression the type probe does not know on the current table.
-  NameTemplate(Runtime& rt, std::string_view cp437);
+  // `utf8`: the template in UTF-8. Throws TemplateError for a brace without
+  // its partner, an empty {}, no {EXPRESSION} at all, an expression holding
+  // a character the table's code page lacks, or one the type probe does not
+  // know on the current table.
+  NameTemplate(Runtime& rt, std::string_view utf8);
 
   // The file name for the current record.
   std::string nameFor();
@@ -36,7 +37,7 @@ class NameTemplate {
  private:
   struct Piece {
     bool expression = false;
-    std::string text;  // literal (UTF-8), or the expression (CP437) as a one-line letter
+    std::string text;  // literal, or the expression as a one-line letter (UTF-8 both)
   };
   // The value of one expression in UTF-8.
   std::string valueOf(const Piece& p);

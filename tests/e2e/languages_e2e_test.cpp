@@ -146,6 +146,40 @@ TEST_F(LanguagesE2E, ARussianLetterImportedPrintedInUtf8AndConvertedBothWays) {
   EXPECT_EQ(quilldoc({"forms", "export", "dos", "-", "--encoding", "utf-8"}).out, "Grüße\r\n«NAME»");
 }
 
+// Text constants in expressions keep their characters on every road into a
+// Windows-1251 table: a placeholder of a UTF-8 letter, an --each name,
+// mail's --subject and --to; one the code page lacks is refused by name.
+TEST_F(LanguagesE2E, TextConstantsInExpressionsKeepTheirCharacters) {
+  std::filesystem::remove("FORM.DBF");
+  std::filesystem::remove("FORM.DBT");
+  std::ofstream("greeting.txt", std::ios::binary) << "«IIF(NAME=\"ИВАН\",\"Привет\",\"-\")»";
+  ASSERT_EQ(quilldoc({"forms", "import", "ПРИВЕТ", "greeting.txt"}).code, 0);
+  auto r = quilldoc({"print", "RU", "--form", "ПРИВЕТ", "--records", "1,2", "--encoding", "utf-8", "-o", "-"});
+  const std::string breaks = "\r\n\r\n\r\n\r\n\r\n", pad(49, ' ');
+  EXPECT_EQ(r.out, "\r\nПривет" + pad + breaks + "\r\n-" + pad + breaks) << r.err;
+
+  r = quilldoc({"print", "RU", "--form", "ПРИВЕТ", "--records", "1,2", "--each",
+                "out/{IIF(NAME=\"ИВАН\",\"иван\",\"x\")}-{RECNO()}.txt", "--dry-run"});
+  EXPECT_EQ(r.out, "out/иван-1.txt\nout/x-2.txt\n2 letters\n") << r.err;
+
+  r = quilldoc({"mail", "RU", "--form", "ПРИВЕТ", "--records", "1,2", "--to",
+                "IIF(NAME=\"ИВАН\",\"ivan@example.com\",\"\")", "--subject", "{IIF(NAME=\"ИВАН\",\"Иван\",\"x\")}",
+                "--from", "office@example.com"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("To: ivan@example.com\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Subject: Иван\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("record 2 skipped"), std::string::npos) << r.err;
+
+  for (const std::vector<std::string>& refused :
+       {std::vector<std::string>{"print", "RU", "--form", "ПРИВЕТ", "--each", "{\"Ł\"}{RECNO()}.txt", "-n"},
+        std::vector<std::string>{"mail", "RU", "--form", "ПРИВЕТ", "--to", "\"a@example.com\"", "--subject",
+                                 "{IIF(NAME=\"Ł\",\"a\",\"b\")}", "--from", "office@example.com"}}) {
+    r = quilldoc(refused);
+    EXPECT_EQ(r.code, 2) << refused[0];
+    EXPECT_NE(r.err.find("\"Ł\" (U+0141), which code page 1251, the table's, lacks"), std::string::npos) << r.err;
+  }
+}
+
 // A letter written on the screen for a Windows-1251 table goes into a UTF-8
 // library with its line ends as line ends.
 TEST_F(LanguagesE2E, ALetterSavedOnTheScreenIntoAUtf8LibraryKeepsItsLines) {
