@@ -61,7 +61,7 @@ _quilldoc() {
 
   local command=${words[1]}
   # The operands so far (after the command, options and their values left out).
-  local operands=() i w takes_value="--form --query --where --records --start --limit --width --output -o --encoding
+  local operands=() i w takes_value="--form --query --where --records --start --limit --width --output -o --encoding --codepage
     --to --subject --from --cc --reply-to --attach --smtp --cacert --rate --log --as --pdf-name --body-form --paper --margins --orientation --format --each"
   for ((i = 2; i < cword; i++)); do
     w=${words[i]}
@@ -76,7 +76,13 @@ _quilldoc() {
   done
   local table=${operands[0]}
 
+  if [[ $command == forms && $prev == --to ]]; then
+    COMPREPLY=($(compgen -W "utf-8 cp437" -- "$cur"))
+    return
+  fi
   case $prev in
+    --codepage)
+      return ;;
     --form | --body-form)
       _quilldoc_lines "$cur" "$prog" forms list
       return ;;
@@ -118,7 +124,7 @@ _quilldoc() {
     print)
       if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "--form --query --where --records --start --limit --width --output
-          --printer --printer= --raw --format --paper --margins --orientation --each --encoding --force
+          --printer --printer= --raw --format --paper --margins --orientation --each --encoding --codepage --force
           --dry-run --quiet --threads --help" -- "$cur"))
         [[ $COMPREPLY == *= ]] && compopt -o nospace 2>/dev/null
       elif ((${#operands[@]} == 0)); then
@@ -134,16 +140,16 @@ _quilldoc() {
       fi ;;
     count)
       if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "--query --where --encoding --threads --help" -- "$cur"))
+        COMPREPLY=($(compgen -W "--query --where --encoding --codepage --threads --help" -- "$cur"))
       elif ((${#operands[@]} == 0)); then
         _quilldoc_tables "$cur"
       fi ;;
     forms)
       if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "--encoding --force --help" -- "$cur"))
+        COMPREPLY=($(compgen -W "--encoding --force --to --help" -- "$cur"))
       elif ((${#operands[@]} == 0)); then
-        COMPREPLY=($(compgen -W "list show export import rename delete" -- "$cur"))
-      elif ((${#operands[@]} == 1)) && [[ ${operands[0]} != list ]]; then
+        COMPREPLY=($(compgen -W "list show export import rename delete convert" -- "$cur"))
+      elif ((${#operands[@]} == 1)) && [[ ${operands[0]} != @(list|convert) ]]; then
         _quilldoc_lines "$cur" "$prog" forms list
       elif ((${#operands[@]} == 2)) && [[ ${operands[0]} == @(export|import) ]]; then
         COMPREPLY=($(compgen -f -- "$cur"))
@@ -151,7 +157,7 @@ _quilldoc() {
       fi ;;
     queries)
       if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "--encoding --help" -- "$cur"))
+        COMPREPLY=($(compgen -W "--encoding --codepage --help" -- "$cur"))
       elif ((${#operands[@]} == 0)); then
         _quilldoc_tables "$cur"
       elif ((${#operands[@]} == 1)); then

@@ -31,7 +31,7 @@ TEST(ManualPage, NamesEveryCommandAndEnvironmentVariable) {
   std::ifstream in(kSource + "/quilldoc.1");
   const std::string page((std::istreambuf_iterator<char>(in)), {});
   for (const char* word : {"print", "count", "forms", "queries", "mail", "QUILLDOC_SMTP", "QUILLDOC_PRINTER", "QUILLDOC_ENCODING",
-                           "QUILLDOC_THREADS", "EXIT STATUS", ".SH FORM LETTERS", ".SH EXPRESSIONS", ".SH KEYS", ".SH BUGS", "QLIKE",
+                           "QUILLDOC_THREADS", "QUILLDOC_CODEPAGE", "\\-\\-codepage", "EXIT STATUS", ".SH FORM LETTERS", ".SH EXPRESSIONS", ".SH KEYS", ".SH BUGS", "QLIKE",
                            "FORM.DBF", "QUERIES.DBF", "\\-\\-dry\\-run", "\\-\\-encoding", "\\-\\-records"})
     EXPECT_NE(page.find(word), std::string::npos) << word;
   // The least terminal is 80 x 24, as the program takes it.
