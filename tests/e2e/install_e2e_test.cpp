@@ -160,7 +160,7 @@ TEST(BashCompletion, CompletesCommandsActionsOptionsFormsAndQueries) {
       {"queries f", "[]"},
       {"print data/o", "[data/orders.dbf]"},
       {"c", "[count] [CUSTOMER.DBF]"},
-      {"forms ''", "[list] [show] [export] [import] [rename] [delete]"},
+      {"forms ''", "[list] [show] [export] [import] [rename] [delete] [convert]"},
       {"forms show t", "[THANKS]"},
       {"queries CUSTOMER ''", "[list] [show] [delete]"},
       {"queries CUSTOMER show ''", "[OVERDUE]"},
