@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -118,7 +119,9 @@ TEST(AppendKillPoints, EveryReaderSeesTheSameFormsAfterAKillAtAnyWrite) {
     sh.insert(sh.end(), tracer.begin(), tracer.end());
     sh.insert(sh.end(), {kQuilldoc, "forms", "import", form, d / "letter.txt"});
     test::ProcessOptions o;
-    if (!tracer.empty()) o.setEnv = {"ASAN_OPTIONS=detect_leaks=0"};  // the leak check cannot run traced
+    // The leak check cannot run traced; the run's other sanitizer options stay.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    if (!tracer.empty()) o.setEnv = {std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0"};
     return test::runBinary("/bin/sh", sh, o);
   };
   ASSERT_EQ(import(base, "FIRST", {}).code, 0);

@@ -15,6 +15,7 @@
 #include "platform/ui/memo_editor.h"
 #include "platform/ui/table_browser.h"
 #include "support/headless_runtime.h"
+#include "support/scratch_dir.h"
 
 namespace qd {
 namespace {
@@ -67,9 +68,8 @@ TEST(NestedScreens, FieldPlaceholderFromTheEditorsHandler) {
 
 TEST(NestedScreens, HotKeysOfAValueEntry) {
   HeadlessRuntime h;
-  fs::path dir = fs::temp_directory_path() / ("qd_ui_nested_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const test::ScratchDir scratch;  // of this run's own, removed at the end
+  const fs::path dir = scratch.path();
   std::string path = (dir / "PEOPLE.DBF").string();
   Table::create(path, {{"NAME", 'C', 10, 0}});
   h.rt.areas.use(path, "PEOPLE", OpenMode::ReadWrite);
@@ -119,7 +119,6 @@ TEST(NestedScreens, HotKeysOfAValueEntry) {
   EXPECT_EQ(text.str(), "Carol     ");
   EXPECT_EQ(h.rt.areas.table()->recNo(), 3u);
   EXPECT_EQ(h.term.pending(), 0u);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <tuple>
+#include <vector>
 
 #include <unistd.h>
 
 #include "support/headless_runtime.h"
+#include "support/scratch_dir.h"
 #include "platform/console/keys.h"
 #include "platform/table/work_areas.h"
 #include "platform/ui/table_browser.h"
@@ -21,11 +24,13 @@ namespace fs = std::filesystem;
 using test::HeadlessRuntime;
 constexpr std::uint8_t kStd = 0x07, kEnh = 0x70;
 
-fs::path freshDir(const std::string& name) {
-  fs::path d = fs::temp_directory_path() / ("qd_ui_browse_" + name + "_" + std::to_string(::getpid()));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
+// A fresh directory of this run's own (made by mkdtemp, so never one that
+// another user's run left under the same name), removed when the test
+// program ends.
+fs::path freshDir(const std::string& /*what*/) {
+  static std::vector<std::unique_ptr<test::ScratchDir>> dirs;
+  dirs.push_back(std::make_unique<test::ScratchDir>());
+  return dirs.back()->path();
 }
 
 const char* kNames[] = {"Alice", "Bob", "Carol", "Dave", "Eve", "Frank", "Grace", "Heidi", "Ivan", "Judy"};
