@@ -67,7 +67,8 @@ TEST(LanguagesTmuxE2E, TheTagBrowserShowsCyrillicAndATypedCyrillicValueSelectsIt
 
 
 // A UTF-8 table (LibreOffice's way: language byte 0, UTF-8 in its .cpg):
-// its names show as characters, a cell each, in the tag browser.
+// its names show as characters, a cell each, in the tag browser, and a
+// value typed beyond ASCII selects its record.
 TEST(LanguagesTmuxE2E, AUtf8TableShowsItsCharactersInTheTagBrowser) {
   QD_REQUIRE_TOOL(TmuxSession::tmuxAvailable(), "tmux");
   QD_REQUIRE_TOOL(pythonHas("dbf"), "python3-dbf");
@@ -85,6 +86,29 @@ TEST(LanguagesTmuxE2E, AUtf8TableShowsItsCharactersInTheTagBrowser) {
   EXPECT_TRUE(s.waitForText("€ Ωμέγα"));
   s.key("Escape");
   ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
+
+  // A value typed in UTF-8 selects its record: the table's bytes are UTF-8.
+  s.key("b");
+  ASSERT_TRUE(s.waitForText("[Online Query Builder]"));
+  s.key("b");
+  ASSERT_TRUE(s.waitForText("[Pick Field]"));
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("[Pick Operation]"));
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("VALUE TO COMPARE"));
+  s.type("ŁUK");  // Caps Lock is on: the ASCII letters come small
+  EXPECT_TRUE(s.waitForText("Łuk"));
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("DONE"));
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("(NAME=\"Łuk\")"));
+  s.key("c");
+  ASSERT_TRUE(s.waitForText("Press a key"));
+  EXPECT_TRUE(s.waitForText("         1 matches found"));
+  s.key("Space");
+  ASSERT_TRUE(s.waitForText("[Online Query Builder]"));
+  s.key("q");
+  ASSERT_TRUE(s.waitForText("Modify Query"));
   ASSERT_NO_FATAL_FAILURE(test::quitFromMenu(s));
 }
 

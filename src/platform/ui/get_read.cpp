@@ -40,6 +40,16 @@ struct DateRules {
   int epoch;
 };
 
+// The screen column of a byte of a field's text: in UTF-8 a character of
+// several bytes takes one cell.
+int shownColumn(std::string_view text, int byteColumn, const CodePage& page) {
+  if (!page.isUtf8()) return byteColumn;
+  int cells = 0;
+  for (int i = 0; i < byteColumn && static_cast<std::size_t>(i) < text.size(); ++i)
+    cells += (static_cast<unsigned char>(text[static_cast<std::size_t>(i)]) & 0xC0) != 0x80;
+  return cells + std::max(0, byteColumn - static_cast<int>(text.size()));
+}
+
 void paintField(Console& con, const GetField& f, DateRules dates, std::uint8_t attr) {
   GetEditor shown(*f.var, f.picture, dates.century, dates.epoch);
   con.screen().writeText(f.row, f.col, shown.shown(), attr, con.textCodePage());
@@ -66,7 +76,7 @@ Leave editField(Runtime& rt, GetField& f, DateRules dates, InsertIndicator& inse
   };
   auto show = [&] {
     screen.writeText(f.row, f.col, ed.shown(), hi, con.textCodePage());
-    con.setCursor(f.row, f.col + ed.cursorColumn());
+    con.setCursor(f.row, f.col + shownColumn(ed.shown(), ed.cursorColumn(), con.textCodePage()));
   };
   // After a hot-key procedure: a variable it changed is loaded again; one it
   // left alone keeps the buffer as typed (a half-typed number or date would
