@@ -33,9 +33,9 @@ namespace {
 std::string trailingTrimmed(std::string_view s) { return std::string(rtrimView(s)); }
 
 // A description for a form being stored: not blank, at most 50 characters.
-std::string newDescription(std::string_view given) {
+std::string newDescription(std::string_view given, TextEncoding lib = TextEncoding::Cp437) {
   if (isBlank(given)) throw UsageError("a form needs a description");
-  const std::optional<std::string> stored = storedDescription(given);
+  const std::optional<std::string> stored = storedDescription(given, lib);
   if (!stored) throw UsageError("a form description has at most " + std::to_string(kDescriptLen) + " characters");
   return *stored;
 }
@@ -210,7 +210,7 @@ int runForms(const ParsedArgs& args, CommandIo& io) {
     if (!fileExists(kFormFile)) createFormLibraryIfMissing(session.rt(), beyond437);
     Table& lib = session.openFormLibrary(OpenMode::ReadWrite, /*create=*/true);
     const TextEncoding libEnc = formEncoding(lib);
-    const std::string description = newDescription(operandFor(lib, 1));
+    const std::string description = newDescription(operandFor(lib, 1), libEnc);
     const std::string text = importedForm(args.operands[2], bytes, args, io, libEnc);
     if (libEnc == TextEncoding::Cp437 && beyond437)
       say(io, (args.operands[2] == "-" ? std::string("standard input") : args.operands[2]) + ": " +
@@ -232,7 +232,7 @@ int runForms(const ParsedArgs& args, CommandIo& io) {
   if (action == "rename") {
     expectOperands(args, 3, "forms rename OLD NEW");
     Table& lib = session.openFormLibrary(OpenMode::ReadWrite);
-    const std::string newName = newDescription(operandFor(lib, 2));
+    const std::string newName = newDescription(operandFor(lib, 2), formEncoding(lib));
     const std::uint32_t recno = requireForm(lib, operandFor(lib, 1));
     if (const auto other = findForm(lib, newName); other && *other != recno)
       throw CommandFailure(std::string(kFormFile) + ": a form '" + trailingTrimmed(newName) + "' exists already");

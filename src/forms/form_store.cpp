@@ -50,20 +50,33 @@ std::string formDescriptionOf(const Table& lib) {
 
 std::string formTextOf(const Table& lib) { return fieldText(lib, "MEMO_ORIG"); }
 
-std::optional<std::string> storedDescription(std::string_view description) {
+namespace {
+
+// UTF-8 as a code page, for its case of letters.
+const CodePage& utf8Page() {
+  static const CodePage page = *CodePage::load(kUtf8CodePage);
+  return page;
+}
+
+}  // namespace
+
+std::optional<std::string> storedDescription(std::string_view description, TextEncoding enc) {
   if (description.size() > static_cast<std::size_t>(kDescriptLen)) return std::nullopt;
-  std::string d = upperText(description);
+  std::string d = enc == TextEncoding::Utf8 ? utf8Page().upperText(description) : upperText(description);
   d.resize(kDescriptLen, ' ');
   return d;
 }
 
-bool descriptionMatches(std::string_view stored, std::string_view description) {
+bool descriptionMatches(std::string_view stored, std::string_view description, TextEncoding enc) {
+  if (enc == TextEncoding::Utf8)
+    return utf8Page().upperText(trimBlanks(stored)) == utf8Page().upperText(trimBlanks(description));
   return equalIgnoringLetterCase(trimBlanks(stored), trimBlanks(description));
 }
 
 std::optional<std::uint32_t> findForm(Table& lib, std::string_view description) {
+  const TextEncoding enc = formEncoding(lib);
   for (const FormEntry& e : formEntries(lib)) {
-    if (!e.deleted && descriptionMatches(e.description, description)) return e.recno;
+    if (!e.deleted && descriptionMatches(e.description, description, enc)) return e.recno;
   }
   return std::nullopt;
 }

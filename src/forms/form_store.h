@@ -44,13 +44,15 @@ std::string formTextOf(const Table& lib);
 
 // The description as the library stores it: letters a-z in capitals (the
 // entry's "@!" picture), padded with blanks to 50. Nothing when it is
-// longer than 50 characters.
-std::optional<std::string> storedDescription(std::string_view description);
+// longer than 50 characters. In a UTF-8 library (`enc`) every letter that
+// has a capital of as many bytes takes it (Cyrillic, Greek, accented).
+std::optional<std::string> storedDescription(std::string_view description, TextEncoding enc = TextEncoding::Cp437);
 
 // Whether a stored description names the form `description`: both with
 // surrounding blanks removed, letters (accented ones too) compared without
-// regard to case.
-bool descriptionMatches(std::string_view stored, std::string_view description);
+// regard to case; in a UTF-8 library (`enc`) as characters.
+bool descriptionMatches(std::string_view stored, std::string_view description,
+                        TextEncoding enc = TextEncoding::Cp437);
 
 // The record number of the first form, in record order and not deleted,
 // whose description matches; nothing when there is none.

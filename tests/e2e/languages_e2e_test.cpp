@@ -153,8 +153,10 @@ TEST_F(LanguagesE2E, TextConstantsInExpressionsKeepTheirCharacters) {
   std::filesystem::remove("FORM.DBF");
   std::filesystem::remove("FORM.DBT");
   std::ofstream("greeting.txt", std::ios::binary) << "«IIF(NAME=\"ИВАН\",\"Привет\",\"-\")»";
-  ASSERT_EQ(quilldoc({"forms", "import", "ПРИВЕТ", "greeting.txt"}).code, 0);
-  auto r = quilldoc({"print", "RU", "--form", "ПРИВЕТ", "--records", "1,2", "--encoding", "utf-8", "-o", "-"});
+  // Its description in capitals, found in any case, Cyrillic letters too.
+  ASSERT_EQ(quilldoc({"forms", "import", "привет", "greeting.txt"}).code, 0);
+  EXPECT_EQ(quilldoc({"forms", "list"}).out, "ПРИВЕТ\n");
+  auto r = quilldoc({"print", "RU", "--form", "привет", "--records", "1,2", "--encoding", "utf-8", "-o", "-"});
   const std::string breaks = "\r\n\r\n\r\n\r\n\r\n", pad(49, ' ');
   EXPECT_EQ(r.out, "\r\nПривет" + pad + breaks + "\r\n-" + pad + breaks) << r.err;
 
