@@ -50,6 +50,13 @@ TEST_F(LanguagesE2E, ConditionsWithConstantsInEachScript) {
       {"LO_UTF8", "NAME = \"Łukasz\"", "1\n"},
       {"LO_UTF8", "UPPER(NAME) = \"ИВАН\"", "1\n"},
       {"LO_UTF8", "\"Ω\" $ NAME", "1\n"},
+      // In UTF-8 the text functions count characters, not bytes.
+      {"LO_UTF8", "SUBSTR(NAME, 2, 2) = \"ва\"", "1\n"},
+      {"LO_UTF8", "LEN(TRIM(NAME)) = 4", "1\n"},
+      {"LO_UTF8", "LEFT(NAME, 1) = \"Ł\"", "1\n"},
+      {"LO_UTF8", "RIGHT(TRIM(NAME), 1) = \"α\"", "1\n"},
+      {"LO_UTF8", "AT(\"Ω\", NAME) = 3", "1\n"},
+      {"RU", "SUBSTR(NAME, 2, 2) = \"ВА\"", "1\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.table) + ": " + c.where);

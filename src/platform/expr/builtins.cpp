@@ -72,42 +72,74 @@ Value fAlltrim(Evaluator&, Value* a, int n) { return chr(alltrimView(text(a, n, 
 Value fRtrim(Evaluator&, Value* a, int n) { return chr(rtrimView(text(a, n, 0))); }
 Value fLtrim(Evaluator&, Value* a, int n) { return chr(ltrimView(text(a, n, 0))); }
 
-Value fSubstr(Evaluator&, Value* a, int n) {
+// Texts of a UTF-8 run are counted in characters: the byte where the
+// character `k` (0-based) of s begins, s.size() past its last.
+std::size_t utf8ByteOf(std::string_view s, long k) {
+  std::size_t i = 0;
+  for (long seen = 0; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+    if (seen++ == k) return i;
+  }
+  return s.size();
+}
+long utf8Length(std::string_view s) {
+  long n = 0;
+  for (const char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+bool countsCharacters(Evaluator& ev) { return ev.engine().textCodePage().isUtf8(); }
+// The characters from..from+count of s (both clamped), as bytes.
+std::string_view characters(std::string_view s, long from, long count, bool utf8) {
+  if (!utf8) return s.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(count));
+  const std::size_t b = utf8ByteOf(s, from), e = utf8ByteOf(s, from + count);
+  return s.substr(b, e - b);
+}
+
+Value fSubstr(Evaluator& ev, Value* a, int n) {
   const std::string& s = text(a, n, 0);
-  long len = static_cast<long>(s.size());
+  const bool utf8 = countsCharacters(ev);
+  long len = utf8 ? utf8Length(s) : static_cast<long>(s.size());
   long start = whole(a, n, 1);
   if (start < 0) start = std::max(1L, len + start + 1);
   if (start == 0) start = 1;
   if (start > len) return chr(std::string());
   long count = given(a, n, 2) ? whole(a, n, 2) : len;
   if (count <= 0) return chr(std::string());
-  return chr(std::string_view(s).substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(std::min(count, len))));
+  return chr(characters(s, start - 1, std::min(count, len - (start - 1)), utf8));
 }
 
-Value fLeft(Evaluator&, Value* a, int n) {
+Value fLeft(Evaluator& ev, Value* a, int n) {
   const std::string& s = text(a, n, 0);
   long k = whole(a, n, 1);
   if (k <= 0) return chr(std::string());
-  return chr(std::string_view(s).substr(0, static_cast<std::size_t>(std::min<long>(k, static_cast<long>(s.size())))));
+  const bool utf8 = countsCharacters(ev);
+  const long len = utf8 ? utf8Length(s) : static_cast<long>(s.size());
+  return chr(characters(s, 0, std::min(k, len), utf8));
 }
 
-Value fRight(Evaluator&, Value* a, int n) {
+Value fRight(Evaluator& ev, Value* a, int n) {
   const std::string& s = text(a, n, 0);
   long k = whole(a, n, 1);
   if (k <= 0) return chr(std::string());
-  std::size_t take = static_cast<std::size_t>(std::min<long>(k, static_cast<long>(s.size())));
-  return chr(std::string_view(s).substr(s.size() - take));
+  const bool utf8 = countsCharacters(ev);
+  const long len = utf8 ? utf8Length(s) : static_cast<long>(s.size());
+  const long take = std::min(k, len);
+  return chr(characters(s, len - take, take, utf8));
 }
 
-Value fLen(Evaluator&, Value* a, int n) {
+Value fLen(Evaluator& ev, Value* a, int n) {
   if (n < 1) argumentError();
-  if (a[0].isText()) return integer(static_cast<double>(a[0].str().size()));
+  if (a[0].isText())
+    return integer(static_cast<double>(countsCharacters(ev) ? utf8Length(a[0].str()) : static_cast<long>(a[0].str().size())));
   if (a[0].isArray()) return integer(static_cast<double>(a[0].size()));
   argumentError();
 }
 
-Value fAt(Evaluator&, Value* a, int n) {
-  return integer(static_cast<double>(atPosition(text(a, n, 0), text(a, n, 1))));
+Value fAt(Evaluator& ev, Value* a, int n) {
+  const std::string& in = text(a, n, 1);
+  const std::size_t at = atPosition(text(a, n, 0), in);
+  if (at == 0 || !countsCharacters(ev)) return integer(static_cast<double>(at));
+  return integer(static_cast<double>(utf8Length(std::string_view(in).substr(0, at - 1)) + 1));
 }
 
 Value fSpace(Evaluator&, Value* a, int n) { return chr(std::string(builtLength(whole(a, n, 0)), ' ')); }

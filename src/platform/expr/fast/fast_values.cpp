@@ -198,6 +198,10 @@ class ValueBuilder {
     if (name == "TRIM" || name == "RTRIM") return text1(VCode::Rtrim);
     if (name == "LTRIM") return text1(VCode::Ltrim);
     if (name == "ALLTRIM") return text1(VCode::Alltrim);
+    // In UTF-8 these count characters, not bytes: the evaluator's.
+    const bool byteCounts = programs_.caseByBytes;
+    if (!byteCounts && (name == "SUBSTR" || name == "LEFT" || name == "RIGHT" || name == "LEN" || name == "AT"))
+      return -1;
     if (name == "SUBSTR" || name == "LEFT" || name == "RIGHT") {
       long start = 1, count = -1;
       if (ta != 'C') return -1;

@@ -63,7 +63,9 @@ struct KnownPrograms {
   const std::vector<std::string_view>* sameSoundex = nullptr;
   bool isSameSoundex(std::string_view name) const noexcept;
   // UPPER and LOWER of each byte in the code page of the run's text; when
-  // case does not change byte by byte there (UTF-8), they are no leaves.
+  // case does not change byte by byte there (UTF-8, where a character may
+  // take several bytes), they are no leaves, nor are SUBSTR, LEFT, RIGHT,
+  // LEN and AT, which count characters there.
   const std::uint8_t* upperBytes = nullptr;
   const std::uint8_t* lowerBytes = nullptr;
   bool caseByBytes = true;
