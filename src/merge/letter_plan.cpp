@@ -1,3 +1,4 @@
+// Taking a form letter apart into lines, placeholders and ready-made runs of output (see letter_plan.h).
 #include "merge/letter_plan.h"
 
 #include <algorithm>

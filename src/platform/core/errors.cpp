@@ -1,3 +1,4 @@
+// The run-time errors: their texts and the routine each was raised in.
 #include "platform/core/errors.h"
 
 #include <cstring>
