@@ -88,16 +88,16 @@ int main(int argc, char** argv) {
       {
         qd::LetterFormatter fmt(rt);
         std::string letter;
-        rt.console.setAlternate(ours);
-        rt.console.set(qd::Setting::Alternate, true);
+        rt.output.setAlternate(ours);
+        rt.settings.set(qd::Setting::Alternate, true);
         for (data.goTop(); !data.eof(); data.skip(1), ++letters) {
           letter.clear();
           fmt.merge(form, kWidth, letter);
-          if (!letter.empty()) rt.console.qqout(letter);
-          rt.console.qqout("\r\n\r\n\r\n\r\n\r\n");  // the print run's five line ends
+          if (!letter.empty()) rt.output.qqout(letter);
+          rt.output.qqout("\r\n\r\n\r\n\r\n\r\n");  // the print run's five line ends
         }
-        rt.console.set(qd::Setting::Alternate, false);
-        rt.console.closeAlternate();
+        rt.settings.set(qd::Setting::Alternate, false);
+        rt.output.closeAlternate();
       }
       const double ms = msSince(t0);
       const CpuTime cpu1 = cpuTime();

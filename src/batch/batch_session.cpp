@@ -33,7 +33,7 @@ BatchSession::BatchSession(const std::optional<std::string>& printer) : term_(st
   rt_ = printer ? std::make_unique<Runtime>(*term_, *printer) : std::make_unique<Runtime>(*term_);
   // As the interactive start-up: the line output reaches no screen, and two
   // digit years in query texts are read as 1950-2049.
-  rt_->console.set(Setting::Console, false);
+  rt_->settings.set(Setting::Console, false);
   rt_->expr.epoch = 1950;
   registerQueryFunctions(*rt_);
 }

@@ -91,8 +91,8 @@ class EchoSink final : public LetterSink {
  public:
   EchoSink(Console& console, std::string_view after) : con_(console), after_(after) {}
   void put(const Letter& letter) override {
-    if (!letter.text.empty()) con_.qqout(letter.text);
-    if (!after_.empty()) con_.qqout(after_);
+    if (!letter.text.empty()) con_.output.qqout(letter.text);
+    if (!after_.empty()) con_.output.qqout(after_);
   }
   void retry() override {}
   void finish() override {}

@@ -103,7 +103,7 @@ void QuerySession::conditionLoop() {
       d.field += d.op + other;
       d.op = trimBlanks(pickOperator());
     }
-    if (con.lastKey() == key::Esc) continue;
+    if (con.keyboard.lastKey() == key::Esc) continue;
     if (d.op.empty() && d.type != 'L') continue;
 
     if (!valueEntry()) continue;
@@ -129,7 +129,7 @@ std::string QuerySession::pickField() {
   const int h = std::min(16, count + 1);
   const int w = std::max(bigelem(all.shown), 15);
   ScopedWindow window(rt, "DBFSTRU", 5, 20, 5 + h, w + 22, normColor());
-  rt.console.say(5, 22, "[Pick Field]");
+  rt.screen.say(5, 22, "[Pick Field]");
   const int pick = listPick(rt, 6, 21, 4 + h, w + 20, all.shown);
   window.close();
   if (pick < 1 || pick > count) return "";
@@ -141,7 +141,7 @@ std::string QuerySession::pickOperator() {
   ArrayData rows;
   for (const OperatorChoice& c : choices) rows.push_back(Value::chr(c.row));
   ScopedWindow window(rt, "g_op", 5, 20, 15, 50, normColor());
-  rt.console.say(5, 22, "[Pick Operation]");
+  rt.screen.say(5, 22, "[Pick Operation]");
   const int pick = listPick(rt, 6, 21, 14, 49, rows);
   window.close();
   if (pick < 1 || pick > static_cast<int>(choices.size())) return "";
@@ -155,7 +155,7 @@ std::string QuerySession::pickOtherField(bool fromEntry) {
   if (pick >= 1 && static_cast<std::size_t>(pick) <= list.names.size())
     draft_.other = trimBlanks(list.names[static_cast<std::size_t>(pick - 1)]);
   // As the F2 key it ends the value entry as Enter would.
-  if (fromEntry) rt.console.keyboard("\r");
+  if (fromEntry) rt.keyboard.stuff("\r");
   return draft_.other;
 }
 
@@ -167,7 +167,7 @@ void QuerySession::typeCurrentValue() {
   // The browse shows a number at its field width (STR), wider than its
   // trimmed text: the window is sized for the wider, so no digit is cut off.
   const int width = static_cast<int>(std::max(var2char(rt, fieldname).size(),
-                                              displayText(rt.expr.eval(fieldname), rt.console.setting(Setting::Century)).size()));
+                                              displayText(rt.expr.eval(fieldname), rt.settings.on(Setting::Century)).size()));
   const int right = std::max(47, std::min(41 + width, 79));
   const int bottom = static_cast<int>(std::min<long>(5L + table->recCount(), 22L));
   ScopedWindow window(rt, "G_C", 3, 39, bottom, right);
@@ -178,7 +178,7 @@ void QuerySession::typeCurrentValue() {
   options.headings = {"Current Contents"};
   options.handler = [&](int mode, int) {
     if (mode != 4) return 1;
-    const int k = rt.console.lastKey();
+    const int k = rt.keyboard.lastKey();
     if (k == key::Enter) {
       // An empty table has no highlighted record, so nothing to type.
       picked = table->recCount() > 0 && !table->eof();
@@ -209,14 +209,14 @@ void QuerySession::typeCurrentValue() {
   } else if (type == 'D') {
     std::erase_if(chosen, [](char c) { return !(c == ' ' || (c >= '0' && c <= '9')); });
   }
-  rt.console.keyboard(chosen);
+  rt.keyboard.stuff(chosen);
 }
 
 bool QuerySession::valueEntry() {
   Console& con = rt.console;
   Draft& d = draft_;
   const ScopedWindow window(rt, "GVAL", 10, 9, 13, 70, normColor());
-  con.say(13, 10, "[F2 to match fields]     [F3 to scroll current field values]");
+  con.screen.say(13, 10, "[F2 to match fields]     [F3 to scroll current field values]");
   const ScopedHotKey f2(con, key::F2, "Q_ALT_GET", [this] {
     if (inHotKey_) return;
     HotKeyGuard guard(inHotKey_);
@@ -256,8 +256,8 @@ bool QuerySession::valueEntry() {
 
   d.compareTo = initial;
   for (;;) {
-    con.say(11, 10, "VALUE TO COMPARE ");
-    con.say(12, 10, label);
+    con.screen.say(11, 10, "VALUE TO COMPARE ");
+    con.screen.say(12, 10, label);
     std::vector<GetField> gets(1);
     gets[0].row = 11;
     gets[0].col = 28;
@@ -267,7 +267,7 @@ bool QuerySession::valueEntry() {
     gets[0].name = "COMPARE_TO";
     d.f3 = {};
     readGets(rt, gets);
-    if (con.lastKey() == key::Esc) {
+    if (con.keyboard.lastKey() == key::Esc) {
       // Esc after a date was refused gives up the condition; otherwise it
       // keeps the value the entry started with.
       if (gets[0].dateRefused) return false;
@@ -285,7 +285,7 @@ bool QuerySession::valueEntry() {
       default: parts.typed = d.compareTo.isText() ? d.compareTo.str() : std::string(); break;
     }
     // The entry still holds the value F3 typed: the record's own value.
-    if (d.f3.typed && con.lastKey() != key::Esc) {
+    if (d.f3.typed && con.keyboard.lastKey() != key::Esc) {
       if (parts.type == 'C' && rtrimView(parts.typed) == rtrimView(d.f3.keys)) {
         parts.typed = rtrimView(d.f3.value);
         parts.keepLeadingBlanks = true;

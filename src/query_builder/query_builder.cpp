@@ -87,12 +87,12 @@ void QuerySession::sortFieldsByType() {
 
 void QuerySession::showQuery() {
   Console& con = rt.console;
-  con.clear(19, 2, 22, 77);
+  con.screen.clear(19, 2, 22, 77);
   const std::string q = queryExp();
   for (int line = 0; line < 4; ++line) {
     const std::size_t from = static_cast<std::size_t>(line) * 70;
     if (from >= q.size()) break;
-    con.say(19 + line, 3, std::string_view(q).substr(from, 70));
+    con.screen.say(19 + line, 3, std::string_view(q).substr(from, 70));
   }
 }
 
@@ -127,7 +127,7 @@ std::string QuerySession::run() {
   att(rt, 0, 0, 24, 79, 8);
 
   ScopedWindow initializing(rt, "QMINUTE", 9, 30, 11, 50, normColor());
-  rt.console.say(10, 31, "Initializing...");
+  rt.screen.say(10, 31, "Initializing...");
   if (fields_.fromTable) {
     fields_.all = {};
     for (const FieldInfo& f : table->fields()) fields_.all.add(f.name, Value::chr(f.name));
@@ -146,10 +146,10 @@ std::string QuerySession::run() {
   Console& con = rt.console;
   bxx(rt, 18, 1, 23, 78);
   bxx(rt, 13, 1, 16, 78);
-  con.say(14, 2, "Definition:  A Query is set of CONDITIONS to be met when selecting");
-  con.say(15, 2, "             records from a database. i.e. All whose first name = ED   ");
-  con.say(1, 5, "[Online Query Builder]");
-  con.say(18, 2, "[Query:]");
+  con.screen.say(14, 2, "Definition:  A Query is set of CONDITIONS to be met when selecting");
+  con.screen.say(15, 2, "             records from a database. i.e. All whose first name = ED   ");
+  con.screen.say(1, 5, "[Online Query Builder]");
+  con.screen.say(18, 2, "[Query:]");
 
   const std::vector<MenuPrompt> items = {
       {2, 3, "Build a new Query", ""},

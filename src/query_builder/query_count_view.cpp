@@ -25,18 +25,18 @@ std::string str10(long n) {
 
 // The progress line of the count at record `recno`, matches so far.
 void showCountProgress(Runtime& rt, std::uint32_t recno, long matches) {
-  ScreenBuffer& screen = rt.console.screen();
-  const std::uint8_t attr = rt.console.standardAttr();
+  ScreenBuffer& screen = rt.screen.buffer();
+  const std::uint8_t attr = rt.screen.standardAttr();
   screen.write(6, 35, str10(static_cast<long>(recno)) + " records counted", attr);
   screen.write(7, 35, str10(matches) + " matches found  ", attr);
-  rt.console.refresh(true);
+  rt.screen.refresh(true);
 }
 
 // Takes every key typed so far (none is left for a later screen); true
 // when Esc was among them.
 bool dropTypedKeys(Console& con) {
   bool esc = false;
-  while (const int k = con.inkey(-1)) esc = esc || k == key::Esc;
+  while (const int k = con.keyboard.inkey(-1)) esc = esc || k == key::Esc;
   return esc;
 }
 
@@ -52,8 +52,8 @@ void QuerySession::countMatches() {
   if (!underQueryGuard(rt, [&] { cond = rt.expr.compile(queryExp()); }, false)) return;
   const ScopedWindow window(rt, "countq", 5, 20, 9, 70, normColor());
   Console& con = rt.console;
-  con.say(5, 22, "[Count matches for Query:]");
-  con.say(6, 22, "Counting  ");
+  con.screen.say(5, 22, "[Count matches for Query:]");
+  con.screen.say(6, 22, "Counting  ");
   count_.matches = 0;
   // The platform's count walks the table and reports on its way; the line
   // is drawn for the frames the console shows (a few dozen a second) and
@@ -71,14 +71,14 @@ void QuerySession::countMatches() {
   count_.matches = counted.matches;
   if (counted.stopped) {
     // How far it got stays on the screen.
-    con.say(6, 22, "Stopped   ");
+    con.screen.say(6, 22, "Stopped   ");
     showCountProgress(rt, counted.counted, count_.matches);
   }
-  con.say(7, 35, str10(count_.matches) + " matches found  ");
+  con.screen.say(7, 35, str10(count_.matches) + " matches found  ");
   // Keys typed while the count ran are not meant for the screens after it.
   dropTypedKeys(con);
-  con.say(8, 22, "Press a key");
-  con.waitKey();
+  con.screen.say(8, 22, "Press a key");
+  con.keyboard.waitKey();
 }
 
 bool QuerySession::countProgress(std::uint32_t records, bool last) {
@@ -86,7 +86,7 @@ bool QuerySession::countProgress(std::uint32_t records, bool last) {
   // console draws can show it: the cells are written for those and for the
   // last record, so counting a million records costs no line per record.
   Console& con = rt.console;
-  if (last || con.frameDue()) showCountProgress(rt, records, count_.matches);
+  if (last || con.screen.frameDue()) showCountProgress(rt, records, count_.matches);
   if (last || records == 0) return true;
   // Keys typed during the count are taken as they come; Esc among them
   // offers to stop, with the count so far on the screen.
@@ -98,8 +98,8 @@ bool QuerySession::countProgress(std::uint32_t records, bool last) {
 int QuerySession::showViewPage(int first) {
   Console& con = rt.console;
   Table* table = rt.areas.table();
-  con.say(3, 12, "RECORD " + str10(static_cast<long>(table->recNo())) + " ]");
-  con.clear(4, 11, 19, 69);
+  con.screen.say(3, 12, "RECORD " + str10(static_cast<long>(table->recNo())) + " ]");
+  con.screen.clear(4, 11, 19, 69);
   const FieldChoices& all = fields_.all;
   const int last = std::min(first + 14, static_cast<int>(all.names.size()));
   int row = 4;
@@ -118,7 +118,7 @@ int QuerySession::showViewPage(int first) {
     } else {
       line += " " + (field >= 0 ? var2char(rt, table->value(field)) : var2char(rt, name)).substr(0, 35);
     }
-    con.say(row, 12, line);
+    con.screen.say(row, 12, line);
   }
   return last;
 }
@@ -146,21 +146,21 @@ void QuerySession::viewMatches() {
     return;
   }
 
-  ScopedWindow window(rt, "show_quer", 3, 10, 20, 70, con.color());
-  con.say(20, 12, "[  ( N ) Next match    ( Q ) Quit    (\x18\x19)  More Fields  ]");
+  ScopedWindow window(rt, "show_quer", 3, 10, 20, 70, con.screen.color());
+  con.screen.say(20, 12, "[  ( N ) Next match    ( Q ) Quit    (\x18\x19)  More Fields  ]");
   const int fieldCount = static_cast<int>(fields_.all.names.size());
   int firstShown = 1;
   int lastShown = showViewPage(firstShown);
   for (;;) {
-    const int k = con.waitKey();
+    const int k = con.keyboard.waitKey();
     if (k == 'N' || k == 'n') {
-      const std::string color = con.color();
-      con.setColor("*" + color);
-      con.say(3, 50, "[ Searching... ]");
+      const std::string color = con.screen.color();
+      con.screen.setColor("*" + color);
+      con.screen.say(3, 50, "[ Searching... ]");
       bool more = false;
       auto searchDone = [&] {
-        con.setColor(color);
-        con.sayGlyphs(3, 50, std::string(16, '\xC4'));
+        con.screen.setColor(color);
+        con.screen.sayGlyphs(3, 50, std::string(16, '\xC4'));
       };
       if (!underQueryGuard(rt, [&] { more = rt.areas.continueLocate(); }, true, searchDone)) break;
       searchDone();

@@ -8,7 +8,7 @@ namespace qd {
 
 void reportQueryFault(Runtime& rt, const RuntimeError& e, std::uint32_t recno) {
   // The keys typed before the fault must not dismiss its message.
-  rt.console.clearTypeahead();
+  rt.keyboard.clearTypeahead();
   msg(rt, queryFaultLines(e, recno));
 }
 

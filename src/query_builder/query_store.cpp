@@ -145,11 +145,11 @@ void QuerySession::restoreQuery() {
 void QuerySession::editQuery() {
   Console& con = rt.console;
   const ScopedWindow window(rt, "e_q", 13, 1, 16, 78);
-  con.say(13, 2, "[Edit Query]");
+  con.screen.say(13, 2, "[Edit Query]");
   std::string text = queryExp();
   text.resize(std::max<std::size_t>(text.size(), kQueryMaxLen), ' ');
   Value query_desc = Value::chr(std::move(text));
-  con.say(15, 2, "Query:");
+  con.screen.say(15, 2, "Query:");
   std::vector<GetField> gets(1);
   gets[0].row = 15;
   gets[0].col = 9;

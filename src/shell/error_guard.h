@@ -13,14 +13,14 @@ namespace qd {
 // The screen's answer to a failure, for underRetry and for code that takes a
 // RetryQuestion.
 inline RetryQuestion retryOnScreen(Runtime& rt, RetryRefusal refusal = RetryRefusal::EndsProgram) {
-  return [&rt, refusal](const RuntimeError& e) { return rt.console.applyErrorPolicy(e, refusal); };
+  return [&rt, refusal](const RuntimeError& e) { return rt.errorPolicy.apply(e, refusal); };
 }
 
 // True when the operation finally ran; false when it failed quietly or, with
 // RetryRefusal::GivesUp, when the user answered N.
 template <class Operation>
 bool underErrorPolicy(Runtime& rt, Operation&& op, RetryRefusal refusal = RetryRefusal::EndsProgram) {
-  return underRetry(op, [&](const RuntimeError& e) { return rt.console.applyErrorPolicy(e, refusal); });
+  return underRetry(op, [&](const RuntimeError& e) { return rt.errorPolicy.apply(e, refusal); });
 }
 
 }  // namespace qd

@@ -61,8 +61,8 @@ void editorHelp(Runtime& rt) {
 bool askProperFormat(Runtime& rt) {
   Console& con = rt.console;
   Value answer = Value::chr("Y");
-  con.say(8, 47, "Convert this field to ");
-  con.say(9, 47, "proper format ? ");
+  con.screen.say(8, 47, "Convert this field to ");
+  con.screen.say(9, 47, "proper format ? ");
   std::vector<GetField> gets(1);
   gets[0].row = 9;
   gets[0].col = 64;
@@ -81,28 +81,28 @@ bool confirmAbandon(Runtime& rt) {
   constexpr std::string_view kQuestion = " Abandon the changes to this letter ? (Y/N) ";
   Console& con = rt.console;
   const int right = kLegendCol + static_cast<int>(kLegend.size()) - 1;
-  const std::string legend = con.screen().save(kLegendRow, kLegendCol, kLegendRow, right);
+  const std::string legend = con.screen.buffer().save(kLegendRow, kLegendCol, kLegendRow, right);
   std::string line(kQuestion);
   line.resize(kLegend.size(), ' ');
   prnt(rt, kLegendRow, kLegendCol, line, enhanced(rt));
-  const int row = con.row(), col = con.col();
-  con.setCursor(kLegendRow, kLegendCol + static_cast<int>(kQuestion.size()) - 1);
+  const int row = con.screen.row(), col = con.screen.col();
+  con.screen.setCursor(kLegendRow, kLegendCol + static_cast<int>(kQuestion.size()) - 1);
   int k = 0;
-  while (k != 'Y' && k != 'y' && k != 'N' && k != 'n' && k != key::Esc) k = con.waitKey();
-  con.screen().restore(kLegendRow, kLegendCol, kLegendRow, right, legend);
-  con.setCursor(row, col);
+  while (k != 'Y' && k != 'y' && k != 'N' && k != 'n' && k != key::Esc) k = con.keyboard.waitKey();
+  con.screen.buffer().restore(kLegendRow, kLegendCol, kLegendRow, right, legend);
+  con.screen.setCursor(row, col);
   return k == 'Y' || k == 'y';
 }
 
 void fieldPickWindow(Runtime& rt, const FormlState& st) {
   Console& con = rt.console;
   const ScopedWindow window(rt, "sel_f", 3, 45, 22, 75);
-  con.box(7, 46, 7, 74);
-  con.sayGlyphs(7, 45, "\xC3");
-  con.sayGlyphs(7, 75, "\xB4");
-  con.say(4, 46, "Use \x19\x18 to point to field");
-  con.say(5, 46, "Press ENTER to accept ");
-  con.say(6, 46, "Press ESCAPE to abandon");
+  con.screen.box(7, 46, 7, 74);
+  con.screen.sayGlyphs(7, 45, "\xC3");
+  con.screen.sayGlyphs(7, 75, "\xB4");
+  con.screen.say(4, 46, "Use \x19\x18 to point to field");
+  con.screen.say(5, 46, "Press ENTER to accept ");
+  con.screen.say(6, 46, "Press ESCAPE to abandon");
   const ArrayData none;
   const ArrayData& descriptions = st.f_fdescr.arr() ? *st.f_fdescr.arr() : none;
   const int n = listPick(rt, 8, 46, 21, 74, descriptions);
@@ -110,7 +110,7 @@ void fieldPickWindow(Runtime& rt, const FormlState& st) {
   if (n > 0) {
     const bool proper = askProperFormat(rt);
     const Value* name = st.f_field.at(static_cast<std::size_t>(n));
-    if (name && name->isText()) con.keyboard(fieldPlaceholder(name->str(), proper));
+    if (name && name->isText()) con.keyboard.stuff(fieldPlaceholder(name->str(), proper));
   }
 }
 
@@ -133,12 +133,12 @@ int f_l_u(Runtime& rt, const FormlState& st, int mode, int line, int col) {
   // Keys are acted on only when the editor reports one; the idle call still
   // sees the key that closed the help window and must not act on it again.
   if (mode != 1 && mode != 2) return 0;
-  switch (rt.console.lastKey()) {
+  switch (rt.keyboard.lastKey()) {
     case key::F1:
       editorHelp(rt);
       return 0;
     case key::F3:
-      rt.console.keyboard(datePlaceholder());  // inserted at the cursor as if typed
+      rt.keyboard.stuff(datePlaceholder());  // inserted at the cursor as if typed
       return 0;
     case key::F2:
       fieldPickWindow(rt, st);
@@ -153,8 +153,8 @@ int f_l_u(Runtime& rt, const FormlState& st, int mode, int line, int col) {
 
 bool editform(Runtime& rt, FormlState& st, MemoPlace* place) {
   Console& con = rt.console;
-  const std::string screen = con.screen().save(0, 0, 24, 79);
-  con.set(Setting::Scoreboard, false);  // the editor's own question is not used: F_L_U asks
+  const std::string screen = con.screen.buffer().save(0, 0, 24, 79);
+  con.settings.set(Setting::Scoreboard, false);  // the editor's own question is not used: F_L_U asks
   bxx(rt, 0, 0, 24, 79);
   prnt(rt, kLegendRow, kLegendCol, kLegend, enhanced(rt));
   capsloff(rt);
@@ -167,11 +167,11 @@ bool editform(Runtime& rt, FormlState& st, MemoPlace* place) {
   options.modeShown = {kLegendRow, kModeCol, enhanced(rt)};
   // On a 24-row terminal the text stops a row short, so that the row the
   // terminal leaves out is that blank one, never the legend or Line/Col.
-  const int bottom = con.terminalRows() < kRows ? 22 : 23;
+  const int bottom = con.screen.terminalRows() < kRows ? 22 : 23;
   st.tempform = memoEdit(rt, st.tempform, 1, 1, bottom, 78, options);
   capslock(rt);
-  con.screen().restore(0, 0, 24, 79, screen);
-  return con.lastKey() != key::Esc;
+  con.screen.buffer().restore(0, 0, 24, 79, screen);
+  return con.keyboard.lastKey() != key::Esc;
 }
 
 }  // namespace qd

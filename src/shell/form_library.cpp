@@ -48,13 +48,13 @@ void reselectData(Runtime& rt, const FormlState& st) { rt.areas.selectAlias(st.d
 std::string importTextFile(Runtime& rt) {
   Value getf = Value::chr(std::string(12, ' '));
   one_read(rt, "File to import (ENTER or *Wildcards for picklist - ESC to exit)", getf, "", "GETF");
-  if (rt.console.lastKey() == key::Esc) return {};
+  if (rt.keyboard.lastKey() == key::Esc) return {};
   std::string name(trimBlanks(getf.str()));
   if (name.empty() || name.find('*') != std::string::npos) {
     if (name.empty()) name = "*.*";
     name = popex(rt, name);
   }
-  if (rt.console.lastKey() == key::Esc || name.empty() || !fileExists(name)) return {};
+  if (rt.keyboard.lastKey() == key::Esc || name.empty() || !fileExists(name)) return {};
   std::string text;
   underErrorPolicy(rt, [&] { text = readTextFile(name); });
   if (isUtf8Text(text)) text = utf8TextToCp437(text);
@@ -164,8 +164,8 @@ void openFormLibrary(Runtime& rt, const FormlState& st) {
     const std::string lines[] = {
         " FORM.DBF here is not a QUILLDOC form library (no fields DESCRIPT, MEMO_ORIG).",
         " Move it away, or start QUILLDOC in another directory."};
-    rt.console.clear();
-    for (const std::string& line : lines) rt.console.qout(line);
+    rt.screen.clear();
+    for (const std::string& line : lines) rt.output.qout(line);
     throw ProgramExit{2, lines[0] + "\n" + lines[1]};
   }
   reselectData(rt, st);
@@ -249,7 +249,7 @@ std::string storedText(const std::string& edited, bool utf8, const CodePage& pag
 }
 // A description typed in the run's code page, for the library.
 std::string libraryDescription(Runtime& rt, const std::string& typed, bool utf8) {
-  const CodePage& run = rt.console.textCodePage();
+  const CodePage& run = rt.screen.textCodePage();
   if (utf8) return run.toUtf8(typed);
   return run.isCp437() ? typed : run.toCp437Text(typed);
 }
@@ -279,7 +279,7 @@ int pick_forml(Runtime& rt) {
   Value forms = Value::array(std::max<std::size_t>(entries.size(), 1));
   // Shown in the run's code page, as every list is.
   const bool utf8 = formEncoding(*t) == TextEncoding::Utf8;
-  const CodePage& run = rt.console.textCodePage();
+  const CodePage& run = rt.screen.textCodePage();
   for (const FormEntry& e : entries) {
     std::string shown = e.description;
     if (utf8 || !run.isCp437()) {
@@ -322,11 +322,11 @@ void createForm(Runtime& rt, FormlState& st) {
   // typed after it must not answer the next questions. Esc gives up the new
   // form (a blank description could neither be edited nor printed).
   Value descript = Value::chr(std::string(kDescriptLen, ' '));
-  const bool confirm = rt.console.setting(Setting::Confirm);
-  rt.console.set(Setting::Confirm, true);
+  const bool confirm = rt.settings.on(Setting::Confirm);
+  rt.settings.set(Setting::Confirm, true);
   one_read(rt, "Enter a description for the form letter", descript, "@!", "DESCRIPT");
-  rt.console.set(Setting::Confirm, confirm);
-  if (rt.console.lastKey() == key::Esc) {
+  rt.settings.set(Setting::Confirm, confirm);
+  if (rt.keyboard.lastKey() == key::Esc) {
     reselectData(rt, st);
     return;
   }
@@ -344,7 +344,7 @@ void createForm(Runtime& rt, FormlState& st) {
   } else if (!messyn(rt, "Import a text file as a shell ?", "No", "Yes")) {
     shellText = utf8 ? encodeText(TextEncoding::Utf8, importTextFile(rt)) : importTextFile(rt);
   }
-  const CodePage page = utf8 ? editingPage(shellText, rt.console.textCodePage()) : CodePage::cp437();
+  const CodePage page = utf8 ? editingPage(shellText, rt.screen.textCodePage()) : CodePage::cp437();
   const std::optional<std::string> editable = editableText(shellText, utf8, page);
   if (!editable) cannotEditMessage(rt);
   st.tempform = editable.value_or(std::string());
@@ -384,7 +384,7 @@ void editCurrentForm(Runtime& rt, FormlState& st) {
   if (!formLibrary(rt) || !selectFormLibrary(rt)) return;
   const bool utf8 = formEncoding(*formLibrary(rt)) == TextEncoding::Utf8;
   const std::string letter = formText(rt);
-  const CodePage page = utf8 ? editingPage(letter, rt.console.textCodePage()) : CodePage::cp437();
+  const CodePage page = utf8 ? editingPage(letter, rt.screen.textCodePage()) : CodePage::cp437();
   const std::optional<std::string> editable = editableText(letter, utf8, page);
   if (!editable) {
     cannotEditMessage(rt);

@@ -44,7 +44,7 @@ bool queryActive(const Runtime& rt) {
 
 void bindKeys(Runtime& rt) {
   registerToolkitProcedures(rt);
-  HotKeys& keys = rt.console.hotKeys();
+  HotKeys& keys = rt.keyboard.hotKeys();
   // F1 and F2 reach the screen that is active (the editor's key handler).
   keys.remove(key::F2);
   keys.remove(key::F1);
@@ -74,11 +74,11 @@ void mainMenuHelp(Runtime& rt) {
 
 void paintMainScreen(Runtime& rt) {
   // Dark grey on black under the main window: the colour it saves.
-  rt.console.setColor("8");
+  rt.screen.setColor("8");
   cls(rt, 8, "\xB0");
   makewind(rt, "f_ltr", 1, 4, 12, 30, colourVar(rt, "C_NORMCOL"));  // never closed
   bxx(rt, 20, 1, 23, 78);
-  rt.console.say(1, 5, "[Form Letters Utility]");
+  rt.screen.say(1, 5, "[Form Letters Utility]");
 }
 
 void paintStatus(Runtime& rt, const FormlState& st) {
@@ -106,9 +106,9 @@ std::vector<MenuPrompt> menuItems(const Runtime& rt, const FormlState& st) {
 [[noreturn]] void quit(Runtime& rt) {
   cls(rt);
   showQuitPanel(rt);
-  rt.console.setCursor(0, 0);
-  rt.console.clear(0, 0, 0, 79);
-  rt.console.waitKey();
+  rt.screen.setCursor(0, 0);
+  rt.screen.clear(0, 0, 0, 79);
+  rt.keyboard.waitKey();
   throw ProgramExit{0};
 }
 
@@ -159,10 +159,10 @@ std::string runForml(Runtime& rt, const Value* fields, const Value* descriptions
   bindKeys(rt);
   openFormLibrary(rt, st);
   capslock(rt);
-  rt.console.showCursor(true);
+  rt.screen.showCursor(true);
 
   ScopedWindow initializing(rt, "fMINUTE", 9, 30, 11, 50, colourVar(rt, "C_NORMCOL"));
-  rt.console.say(10, 31, "Initializing...");
+  rt.screen.say(10, 31, "Initializing...");
   if (fields && descriptions && fields->isArray() && descriptions->isArray()) {
     st.f_field = *fields;
     st.f_fdescr = *descriptions;

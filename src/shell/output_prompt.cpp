@@ -52,7 +52,7 @@ std::optional<std::string> askOutputFile(Runtime& rt) {
   Value outfile = Value::chr("QUILLDOC.PRN");
   for (;;) {
     one_read(rt, "Output to file:", outfile, "@K", "OUTFILE");
-    if (rt.console.lastKey() == key::Esc) return std::nullopt;
+    if (rt.keyboard.lastKey() == key::Esc) return std::nullopt;
     const std::string name(trimBlanks(outfile.str()));
     if (name.empty()) return std::string();  // the letters only pass over the screen
     OutputCheck target;
@@ -63,7 +63,7 @@ std::optional<std::string> askOutputFile(Runtime& rt) {
     if (target.target == OutputTarget::Regular) {
       // The first choice, "No", is the one highlighted; only "Yes" replaces.
       const bool no = messyn(rt, shownName(target.path) + " exists. Replace it ?", "No", "Yes");
-      if (no || rt.console.lastKey() == key::Esc) continue;
+      if (no || rt.keyboard.lastKey() == key::Esc) continue;
     }
     return target.path;
   }

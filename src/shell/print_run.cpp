@@ -132,7 +132,7 @@ class PrintRun {
   }
 
   bool selective() const { return use_tag || use_query; }
-  bool escaped() const { return con_.lastKey() == key::Esc; }
+  bool escaped() const { return con_.keyboard.lastKey() == key::Esc; }
 
   // The count, as wide as the table's record count needs (four digits at
   // least), so that every record can be printed in one run. Typing the
@@ -141,11 +141,11 @@ class PrintRun {
   bool askCount() {
     how_many = Value::integer(1);
     const std::string records = std::to_string(data_.recCount());
-    const bool confirm = rt_.console.setting(Setting::Confirm);
-    rt_.console.set(Setting::Confirm, true);
+    const bool confirm = rt_.settings.on(Setting::Confirm);
+    rt_.settings.set(Setting::Confirm, true);
     one_read(rt_, "Print how many (current datafile size is " + records + ") ?", how_many,
              std::string(std::max<std::size_t>(records.size(), 4), '9'), "HOW_MANY");
-    rt_.console.set(Setting::Confirm, confirm);
+    rt_.settings.set(Setting::Confirm, confirm);
     return !escaped() && how_many.num() > 0;
   }
 
@@ -280,8 +280,8 @@ class PrintRun {
   // and the run.
   struct SearchStopped {};
   void searchPause() {
-    if (con_.nextKey() == key::Esc) {
-      con_.clearTypeahead();
+    if (con_.keyboard.nextKey() == key::Esc) {
+      con_.keyboard.clearTypeahead();
       if (messyn(rt_, "Abort ?")) throw SearchStopped{};
     }
   }
@@ -290,8 +290,8 @@ class PrintRun {
   // looked at when the console says a look is due (about once a frame on a
   // real terminal), not for every letter.
   bool abortAsked() {
-    if (!con_.keyLookDue() || con_.nextKey() != key::Esc) return false;
-    con_.clearTypeahead();
+    if (!con_.keyboard.keyLookDue() || con_.keyboard.nextKey() != key::Esc) return false;
+    con_.keyboard.clearTypeahead();
     return messyn(rt_, "Abort ?");
   }
 
@@ -342,10 +342,10 @@ class PrintRun {
   // nothing was changed.
   void viewAndPrint(const printing::Letter& merged) {
     const std::string letter_(merged.text);
-    if (!letter_.empty()) con_.qqout(letter_);
+    if (!letter_.empty()) con_.output.qqout(letter_);
 
     ScopedWindow window(rt_, "mm", 1, 1, 23, 79, colourVar(rt_, selective() ? "C_NORMCOL" : "C_POPCOL"));
-    con_.say(1, 4, "[ F10 to save changes - ESC to restore original ]");
+    con_.screen.say(1, 4, "[ F10 to save changes - ESC to restore original ]");
     capsloff(rt_);
     // Every line of the letter comes after a line end; the editor starts on
     // the first line itself.
@@ -456,14 +456,14 @@ class PrintRun {
 
 void printRun(Runtime& rt, FormlState& st) {
   if (!selectFormLibrary(rt)) return;
-  const std::string screen2 = rt.console.screen().save(0, 0, 24, 79);
+  const std::string screen2 = rt.screen.buffer().save(0, 0, 24, 79);
   st.tempform = formText(rt);
   rt.areas.selectAlias(st.dbf_alias);
   if (Table* data = rt.areas.table()) {
     PrintRun run(rt, st, *data);
     run.run();
   }
-  rt.console.screen().restore(0, 0, 24, 79, screen2);
+  rt.screen.buffer().restore(0, 0, 24, 79, screen2);
 }
 
 }  // namespace qd

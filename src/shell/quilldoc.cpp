@@ -49,31 +49,31 @@ void setPublic(Runtime& rt, std::string_view name, Value v) {
 
 void fixConsoleSettings(Runtime& rt) {
   Console& con = rt.console;
-  con.set(Setting::Confirm, false);
-  con.set(Setting::Bell, false);
-  con.set(Setting::Scoreboard, false);
-  con.setTypeahead(50);
+  con.settings.set(Setting::Confirm, false);
+  con.settings.set(Setting::Bell, false);
+  con.settings.set(Setting::Scoreboard, false);
+  con.keyboard.setTypeahead(50);
   // Two-digit years: the query layer's epoch (1950-2049), for every date
   // typed or read from here on.
   registerQueryFunctions(rt);
   capslock(rt);
   setPublic(rt, "XPLODE", Value::logic(true));
-  const bool colour = con.colorDisplay();
+  const bool colour = con.screen.colorDisplay();
   for (const ColourScheme& c : kColours) setPublic(rt, c.name, Value::chr(colour ? c.colour : c.mono));
 }
 
 void paintBackground(Runtime& rt) {
-  rt.console.clear();
+  rt.screen.clear();
   att(rt, 0, 0, 24, 79, 8, "\xB1");
 }
 
 // Ends start-up with lines on an otherwise cleared screen, each after a new
 // line; `said` (when given) receives them for the restored terminal.
 int endWith(Runtime& rt, const std::vector<std::string_view>& lines, std::string* said) {
-  rt.console.clear();
+  rt.screen.clear();
   std::string text;
   for (std::string_view line : lines) {
-    rt.console.qout(line);
+    rt.output.qout(line);
     if (!text.empty()) text += '\n';
     text += line;
   }
@@ -198,7 +198,7 @@ int quilldoc(Runtime& rt, const std::vector<std::string>& args, std::string* sai
     dbfname = pickTable(rt, none);
     if (none) return showNoSuchTable(rt, nullptr, said);
     if (dbfname.empty()) {
-      rt.console.clear();
+      rt.screen.clear();
       return 0;
     }
   } else {
@@ -235,7 +235,7 @@ int quilldoc(Runtime& rt, const std::vector<std::string>& args, std::string* sai
   }
 
   forml(rt);
-  rt.console.clear();
+  rt.screen.clear();
   return 0;
 }
 
@@ -246,7 +246,7 @@ int runQuilldoc(Runtime& rt, const std::vector<std::string>& args, std::string* 
     } catch (const RuntimeError& e) {
       // An error outside every guarded operation: the policy decides; a
       // retry cannot resume here, so the program ends either way.
-      rt.console.applyErrorPolicy(e);
+      rt.errorPolicy.apply(e);
       throw ProgramExit{1, e.message()};
     }
   } catch (const ProgramExit& e) {

@@ -43,7 +43,7 @@ constexpr PanelLine kPanel[] = {
 }  // namespace
 
 void showQuitPanel(Runtime& rt) {
-  for (const PanelLine& line : kPanel) rt.console.say(line.row, line.col, line.text);
+  for (const PanelLine& line : kPanel) rt.screen.say(line.row, line.col, line.text);
 }
 
 }  // namespace qd

@@ -31,21 +31,21 @@ class TagBrowser {
     const bool onRecord = table && table->recCount() > 0 && !table->eof();
     const double recno = table ? static_cast<double>(table->recNo()) : 0;
     if (mode == 0) {
-      rt_.console.sayGlyphs(6, 50, onRecord && isTagged(tagged_, recno) ? "TAGGED" : kLine6);
+      rt_.screen.sayGlyphs(6, 50, onRecord && isTagged(tagged_, recno) ? "TAGGED" : kLine6);
       return 1;
     }
-    switch (rt_.console.lastKey()) {
+    switch (rt_.keyboard.lastKey()) {
       case key::Space:
         if (!onRecord) return 1;  // no record under the highlight
         if (removeTag(tagged_, recno)) {
-          rt_.console.sayGlyphs(6, 50, kLine6);
+          rt_.screen.sayGlyphs(6, 50, kLine6);
           --tagno_;
         } else if (tagno_ >= taglen_ || !tagged_.back().isUndef()) {
           // (a full last slot would drop off: an array passed in with tags)
           msg(rt_, {"Maximum records tagged"});
         } else {
           insertTag(tagged_, recno);
-          rt_.console.say(6, 50, "TAGGED");
+          rt_.screen.say(6, 50, "TAGGED");
           ++tagno_;
         }
         return 2;  // the mark column shows the change at once
@@ -108,8 +108,8 @@ bool tagit(Runtime& rt, Value& tag, const Value* fields, const Value* headings) 
   heads.insert(heads.begin(), mark);
 
   ScopedWindow window(rt, "tag", 4, 5, 20, 75);
-  rt.console.box(6, 6, 6, 74);
-  rt.console.sayGlyphs(5, 10, "\x18 \x19 \x1A \x1B     SPACE to tag     ESCAPE to quit");
+  rt.screen.box(6, 6, 6, 74);
+  rt.screen.sayGlyphs(5, 10, "\x18 \x19 \x1A \x1B     SPACE to tag     ESCAPE to quit");
 
   BrowseOptions options;
   options.columns = std::move(columns);

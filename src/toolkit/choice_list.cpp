@@ -39,19 +39,19 @@ std::string firstLetters(const ArrayData& items, int n) {
 }
 
 int t_mc_udf(Runtime& rt, const McChoiceState& state, int mode) {
-  const int k = rt.console.lastKey();
+  const int k = rt.keyboard.lastKey();
   if (k == key::Enter) return 1;
   if (k == key::Esc) return 0;
   // First letters match exactly: capitals only, as Caps Lock is kept on.
   if (k >= 2 && k <= 127 && state.firstLtrs.find(static_cast<char>(k)) != std::string::npos) {
     // The queued key is handled before the list's next idle call and becomes
     // the last key, so the jump is not repeated; with ALPH_RET it chooses.
-    rt.console.pushKey(state.alphRet ? key::Enter : key::Right);
+    rt.keyboard.pushKey(state.alphRet ? key::Enter : key::Right);
     return 3;
   }
   switch (mode) {
-    case 1: rt.console.pushKey(key::CtrlPgDn); return 2;  // wrap from the first item to the last
-    case 2: rt.console.pushKey(key::CtrlPgUp); return 2;  // and from the last to the first
+    case 1: rt.keyboard.pushKey(key::CtrlPgDn); return 2;  // wrap from the first item to the last
+    case 2: rt.keyboard.pushKey(key::CtrlPgUp); return 2;  // and from the last to the first
     default: return 2;
   }
 }
@@ -63,7 +63,7 @@ int mchoice(Runtime& rt, const ArrayData& items, int top, int left, int bottom, 
   bottom = std::min(bottom, top + n + 1);  // a short list gets a short box
 
   ScopedWindow window(rt, "arr", top, left, bottom, right);
-  rt.console.say(top, left + 1, title ? *title : std::string_view());
+  rt.screen.say(top, left + 1, title ? *title : std::string_view());
   int result = 0;
   // An empty list ends at once with no choice.
   if (shownItems(items) > 0) {

@@ -39,7 +39,7 @@ void initcol(Runtime& rt) {
   const Value* norm = rt.vars.find("C_NORMCOL");
   if (!norm || !norm->isChar()) {
     for (const ColourDefault& c : kScheme) rt.vars.declarePublic(c.name);
-    if (rt.console.colorDisplay()) {
+    if (rt.screen.colorDisplay()) {
       if (auto file = findFile("colors.mem")) {
         rt.vars.restore(*file, /*additive=*/true);
       } else {
@@ -57,25 +57,25 @@ void initcol(Runtime& rt) {
 
 std::string colourVar(const Runtime& rt, std::string_view name) {
   const Value* v = rt.vars.find(name);
-  return v && v->isChar() ? v->str() : rt.console.color();
+  return v && v->isChar() ? v->str() : rt.screen.color();
 }
 
 bool inittes(Runtime& rt) {
   if (!rt.vars.exists("C_NORMCOL")) initcol(rt);
   const Value* x = rt.vars.find("XPLODE");
   if (!x || !x->isLogic()) rt.vars.declarePublic("XPLODE") = Value::logic(true);
-  rt.console.set(Setting::Confirm, false);
-  rt.console.set(Setting::Bell, false);
-  rt.console.set(Setting::Wrap, true);
-  rt.console.set(Setting::Scoreboard, false);
-  rt.console.setTypeahead(100);
+  rt.settings.set(Setting::Confirm, false);
+  rt.settings.set(Setting::Bell, false);
+  rt.settings.set(Setting::Wrap, true);
+  rt.settings.set(Setting::Scoreboard, false);
+  rt.keyboard.setTypeahead(100);
   // The toolkit's key procedures (CTRLW) can be bound to keys from here on.
   registerToolkitProcedures(rt);
   return true;
 }
 
 void cls(Runtime& rt) {
-  rt.console.clear(0, 0, kRows - 1, kCols - 1);
+  rt.screen.clear(0, 0, kRows - 1, kCols - 1);
 }
 
 void cls(Runtime& rt, int attr) {

@@ -73,16 +73,16 @@ long numericValue(std::string_view s) {
 }  // namespace
 
 std::string save_env(Runtime& rt) {
-  std::string env = rt.console.screen().save(0, 0, kRows - 1, kCols - 1);
+  std::string env = rt.screen.buffer().save(0, 0, kRows - 1, kCols - 1);
   // Cells showing characters code page 437 lacks travel at the very end,
   // so every field keeps its place.
   const std::string beyond437 = env.substr(kScreenPart);
   env.resize(kScreenPart);
   for (int n = 1; n <= 4; ++n) env.push_back(tf(keybd(rt, n)));
-  env += colourField(rt.console.color());
+  env += colourField(rt.screen.color());
   for (int n = 1; n <= kSettings; ++n) env.push_back(tf(t_stat(rt, n)));
   env.append(21, ' ');
-  env.push_back(tf(rt.console.readExit()));
+  env.push_back(tf(rt.settings.readExit()));
 
   const int count = setk(rt);
   const std::size_t saved = std::min(static_cast<std::size_t>(count), kMaxSavedHotKeys);
@@ -101,9 +101,9 @@ std::string save_env(Runtime& rt) {
 void rest_env(Runtime& rt, std::string_view env) {
   for (int n = 1; n <= kSettings; ++n) {
     const char c = at(env, kSettingsAt + static_cast<std::size_t>(n) - 1);
-    if (c == 'T' || c == 'F') rt.console.set(static_cast<Setting>(n), c == 'T');
+    if (c == 'T' || c == 'F') rt.settings.set(static_cast<Setting>(n), c == 'T');
   }
-  rt.console.setReadExit(at(env, kReadExitAt) == 'T');
+  rt.settings.setReadExit(at(env, kReadExitAt) == 'T');
 
   const long count = numericValue(env.size() > kCountAt ? env.substr(kCountAt, 2) : std::string_view());
   for (long i = 0; i < count; ++i) {
@@ -113,32 +113,32 @@ void rest_env(Runtime& rt, std::string_view env) {
     if (trimBlanks(entry).empty()) break;
     const int keyCode = static_cast<int>(numericValue(entry.substr(0, 4)));
     const std::string_view name = entry.size() > 4 ? entry.substr(4) : std::string_view();
-    rt.console.hotKeys().set(keyCode, std::string(rtrimView(name)));
+    rt.keyboard.hotKeys().set(keyCode, std::string(rtrimView(name)));
   }
 
   if (env.size() >= kScreenPart) {
     std::string screen(env.substr(0, kScreenPart));
     const std::size_t beyond437 = kEnvFixedSize + static_cast<std::size_t>(std::max(count, 0L)) * kEnvHotKeySize;
     if (env.size() > beyond437) screen.append(env.substr(beyond437));
-    rt.console.screen().restore(0, 0, kRows - 1, kCols - 1, screen);
+    rt.screen.buffer().restore(0, 0, kRows - 1, kCols - 1, screen);
   }
-  rt.console.setInsertMode(at(env, kLocksAt) == 'T');
+  rt.keyboard.setInsertMode(at(env, kLocksAt) == 'T');
   if (at(env, kLocksAt + 1) == 'T') {
     capslock(rt);
   } else {
     capsloff(rt);
   }
   const std::string_view colour = env.size() > kColorAt ? env.substr(kColorAt, kColorWidth) : std::string_view();
-  rt.console.setColor(trimBlanks(colour));
+  rt.screen.setColor(trimBlanks(colour));
 }
 
 bool t_stat(const Runtime& rt, int which) {
   if (which < 1 || which > kSettings) return false;
-  return rt.console.setting(which);
+  return rt.settings.on(which);
 }
 
 int setk(Runtime& rt, ArrayData* keys, ArrayData* names) {
-  const auto& entries = rt.console.hotKeys().entries();
+  const auto& entries = rt.keyboard.hotKeys().entries();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (keys && i < keys->size()) (*keys)[i] = Value::integer(entries[i].first);
     if (names && i < names->size()) (*names)[i] = Value::chr(entries[i].second);
@@ -147,11 +147,11 @@ int setk(Runtime& rt, ArrayData* keys, ArrayData* names) {
 }
 
 void ctrlw(Runtime& rt) {
-  rt.console.keyboard(std::string(1, static_cast<char>(key::CtrlW)));
+  rt.keyboard.stuff(std::string(1, static_cast<char>(key::CtrlW)));
 }
 
 void registerToolkitProcedures(Runtime& rt) {
-  rt.console.registerProcedure("CTRLW", [&rt] { ctrlw(rt); });
+  rt.keyboard.registerProcedure("CTRLW", [&rt] { ctrlw(rt); });
 }
 
 }  // namespace qd

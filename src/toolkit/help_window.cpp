@@ -12,7 +12,7 @@ void helpWindow(Runtime& rt, std::span<const HelpLine> lines) {
   const int attr = standard(rt);
   for (const HelpLine& line : lines) prnt(rt, line.row, 12, line.text, attr);
   prnt(rt, 22, 12, "  ........press a key", attr);
-  rt.console.waitKey();
+  rt.keyboard.waitKey();
 }
 
 }  // namespace qd

@@ -25,15 +25,15 @@ void msg(Runtime& rt, const std::vector<std::string>& lines) {
   const int top = 8, bottom = 10 + n;
 
   ScopedWindow window(rt, "MESS", top, left, bottom, right);
-  for (int k = 1; k <= n; ++k) rt.console.say(8 + k, left + 2, lines[static_cast<std::size_t>(k - 1)]);
-  rt.console.say(9 + n, left + 2, "Press a key...");
-  rt.console.inkey(0);  // the key stays the last key for the caller
+  for (int k = 1; k <= n; ++k) rt.screen.say(8 + k, left + 2, lines[static_cast<std::size_t>(k - 1)]);
+  rt.screen.say(9 + n, left + 2, "Press a key...");
+  rt.keyboard.inkey(0);  // the key stays the last key for the caller
 }
 
 bool p_ready(Runtime& rt) {
   while (!rt.printer.ready()) {
     msg(rt, {"Printer apparently not ready", "Press a key when printer is ready", "Or press ESCAPE to abort"});
-    if (rt.console.lastKey() == key::Esc) return false;
+    if (rt.keyboard.lastKey() == key::Esc) return false;
   }
   return true;
 }

@@ -31,14 +31,14 @@ void one_read(Runtime& rt, const std::vector<ReadField>& fields) {
 
   ScopedWindow window(rt, "MSSG", top, left, bottom, right);
   const bool cursorWasOn = t_stat(rt, 6);
-  rt.console.set(Setting::Cursor, true);
-  rt.console.showCursor(true);
+  rt.settings.set(Setting::Cursor, true);
+  rt.screen.showCursor(true);
 
-  rt.console.setCursor(top, left);
+  rt.screen.setCursor(top, left);
   std::vector<GetField> gets;
   for (std::size_t i = 0; i < n; ++i) {
     const int row = top + 2 * static_cast<int>(i);
-    rt.console.say(row + 1, left + 1, fields[i].prompt);
+    rt.screen.say(row + 1, left + 1, fields[i].prompt);
     if (!fields[i].var) continue;
     GetField g;
     g.row = row + 2;
@@ -51,8 +51,8 @@ void one_read(Runtime& rt, const std::vector<ReadField>& fields) {
   if (!gets.empty()) readGets(rt, gets);
 
   if (!cursorWasOn) {
-    rt.console.set(Setting::Cursor, false);
-    rt.console.showCursor(false);
+    rt.settings.set(Setting::Cursor, false);
+    rt.screen.showCursor(false);
   }
 }
 

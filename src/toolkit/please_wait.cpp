@@ -22,13 +22,13 @@ void plswait(Runtime& rt, bool boxOn, std::string_view message) {
   }
   // The caller's colour is put back so that its later output is its own
   // while the box stays on the screen.
-  const std::string callerColor = rt.console.color();
+  const std::string callerColor = rt.screen.color();
   makewind(rt, kWindow, kBox.top, kBox.left, kBox.bottom, kBox.right);
-  rt.console.say(kBox.top + 1, kBox.left + 1, message);
-  rt.console.setColor(callerColor);
+  rt.screen.say(kBox.top + 1, kBox.left + 1, message);
+  rt.screen.setColor(callerColor);
   // The caller's work follows with no key wait to draw the screen, so the
   // box is put on the terminal now rather than at the next throttled draw.
-  rt.console.refresh(true);
+  rt.screen.refresh(true);
 }
 
 }  // namespace qd

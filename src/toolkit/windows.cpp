@@ -23,10 +23,10 @@ bool explodeOn(const Runtime& rt) {
 CellRect coveredCells(const CellRect& box) { return {box.top, box.left - 1, box.bottom + 1, box.right}; }
 
 std::string saveCells(Runtime& rt, const CellRect& r) {
-  return rt.console.screen().save(r.top, r.left, r.bottom, r.right);
+  return rt.screen.buffer().save(r.top, r.left, r.bottom, r.right);
 }
 void restoreCells(Runtime& rt, const CellRect& r, std::string_view saved) {
-  rt.console.screen().restore(r.top, r.left, r.bottom, r.right, saved);
+  rt.screen.buffer().restore(r.top, r.left, r.bottom, r.right, saved);
 }
 
 void openWindow(Runtime& rt, std::string_view name, const CellRect& box, const std::string_view* color) {
@@ -44,7 +44,7 @@ void openWindow(Runtime& rt, std::string_view name, const CellRect& box, const s
     // Without a usable pop-up colour the window keeps the colour in force.
     windowColor = colourVar(rt, "C_POPCOL");
   }
-  w.colourBefore = rt.console.setColor(windowColor);
+  w.colourBefore = rt.screen.setColor(windowColor);
   rt.windows.open(std::move(w));
 
   if (explodeOn(rt)) growWindow(rt, box, standard(rt));
@@ -69,7 +69,7 @@ void killwind(Runtime& rt, std::string_view name) {
   if (!w) return;  // a window that was never opened has nothing to put back
   if (explodeOn(rt)) shrinkWindow(rt, w->beneath, w->box);
   restoreCells(rt, w->covered, w->beneath);
-  rt.console.setColor(w->colourBefore);
+  rt.screen.setColor(w->colourBefore);
 }
 
 ScopedWindow::ScopedWindow(Runtime& rt, std::string_view name, int top, int left, int bottom, int right)
@@ -157,7 +157,7 @@ void growWindow(Runtime& rt, const CellRect& box, int attr, const std::function<
   const int hold = frameHoldMs(frames.size());
   for (const CellRect& f : frames) {
     bxx(rt, f.top, f.left, f.bottom, f.right, attr);
-    rt.console.animationFrame(hold);
+    rt.screen.animationFrame(hold, rt.keyboard.keysWaiting());
     if (onFrame) onFrame();
   }
 }
@@ -174,7 +174,7 @@ void shrinkWindow(Runtime& rt, std::string_view beneath, const CellRect& box,
     const std::string kept = saveCells(rt, keep);
     restoreCells(rt, whole, beneath);
     restoreCells(rt, keep, kept);
-    rt.console.animationFrame(hold);
+    rt.screen.animationFrame(hold, rt.keyboard.keysWaiting());
     if (onFrame) onFrame();
   }
 }

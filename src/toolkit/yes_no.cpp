@@ -24,12 +24,12 @@ bool messyn(Runtime& rt, std::string_view question, std::string_view choice1, st
   const int c2 = c1 + len1 + 2;
 
   ScopedWindow window(rt, "MSSG", t, l, b, r);
-  rt.console.say(t + 1, l + 1, question);
+  rt.screen.say(t + 1, l + 1, question);
   // No message line: keep the menu from writing (or blanking) the caller's.
-  const int messageRow = rt.console.messageRow();
-  rt.console.setMessageRow(0);
+  const int messageRow = rt.screen.messageRow();
+  rt.screen.setMessageRow(0);
   const int choice = menuTo(rt, {{t + 2, c1, std::string(choice1), ""}, {t + 2, c2, std::string(choice2), ""}}, 1);
-  rt.console.setMessageRow(messageRow);
+  rt.screen.setMessageRow(messageRow);
   return choice == 1;
 }
 

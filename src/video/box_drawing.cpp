@@ -43,9 +43,9 @@ void drawShadow(ScreenBuffer& screen, int t, int l, int b, int r, int pos, std::
 }
 
 void drawBox(Runtime& rt, const BoxArgs& a) {
-  ScreenBuffer& screen = rt.console.screen();
+  ScreenBuffer& screen = rt.screen.buffer();
   const int t = a.top, l = a.left, b = a.bottom, r = a.right;
-  const auto attr = static_cast<std::uint8_t>(a.attr ? (*a.attr & 0xFF) : rt.console.standardAttr());
+  const auto attr = static_cast<std::uint8_t>(a.attr ? (*a.attr & 0xFF) : rt.screen.standardAttr());
 
   if (a.shadowPos) {
     const auto shAttr = static_cast<std::uint8_t>(a.shadowAttr ? (*a.shadowAttr & 0xFF) : 7);

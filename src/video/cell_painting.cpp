@@ -13,7 +13,7 @@ namespace {
 // Paints attributes (and, when fill is given, characters) over the
 // rectangle; rows and columns off the screen are skipped.
 void paint(Runtime& rt, int top, int left, int bottom, int right, int attr, const std::string_view* fill) {
-  ScreenBuffer& screen = rt.console.screen();
+  ScreenBuffer& screen = rt.screen.buffer();
   const auto a = static_cast<std::uint8_t>(attr & 0xFF);
   const auto ch = static_cast<std::uint8_t>(fill && !fill->empty() ? (*fill)[0] : 0);
   const int t = std::max(top, 0), b = std::min(bottom, kRows - 1);
@@ -43,7 +43,7 @@ void prnt(Runtime& rt, int row, int col, std::string_view text, int attr) {
   // The cells are consecutive in the buffer, so a text past column 79 goes on
   // at the start of the next row; bytes before the first or after the last
   // cell are dropped.
-  ScreenBuffer& screen = rt.console.screen();
+  ScreenBuffer& screen = rt.screen.buffer();
   std::uint8_t* cells = screen.bytes();
   const auto a = static_cast<std::uint8_t>(attr & 0xFF);
   long offset = static_cast<long>(row) * kCols * 2 + static_cast<long>(col) * 2;

@@ -6,8 +6,8 @@
 
 namespace qd {
 
-int standard(const Runtime& rt) { return rt.console.standardAttr(); }
-int enhanced(const Runtime& rt) { return rt.console.enhancedAttr(); }
-int unselected(const Runtime& rt) { return rt.console.unselectedAttr(); }
+int standard(const Runtime& rt) { return rt.screen.standardAttr(); }
+int enhanced(const Runtime& rt) { return rt.screen.enhancedAttr(); }
+int unselected(const Runtime& rt) { return rt.screen.unselectedAttr(); }
 
 }  // namespace qd

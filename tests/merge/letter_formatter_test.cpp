@@ -77,11 +77,11 @@ class LetterFormatterTest : public ::testing::Test {
   template <class F>
   std::string capture(F&& write) {
     const std::string path = (dir_ / ("out" + std::to_string(++captures_) + ".txt")).string();
-    rt_->console.setAlternate(path);
-    rt_->console.set(Setting::Alternate, true);
+    rt_->output.setAlternate(path);
+    rt_->settings.set(Setting::Alternate, true);
     write();
-    rt_->console.set(Setting::Alternate, false);
-    rt_->console.closeAlternate();
+    rt_->settings.set(Setting::Alternate, false);
+    rt_->output.closeAlternate();
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();

@@ -153,18 +153,18 @@ TEST_F(QueryTest, ItemsNeedingAQueryDoNothingWithoutOne) {
 }
 
 TEST_F(QueryTest, QuitRestoresScreenRecordAndHotKeys) {
-  run.rt.console.say(0, 0, "Before the query");
-  run.rt.console.hotKeys().set(qd::key::F10, "CTRLW");
+  run.rt.screen.say(0, 0, "Before the query");
+  run.rt.keyboard.hotKeys().set(qd::key::F10, "CTRLW");
   run.rt.areas.table()->goTo(3);
-  const std::string before = run.rt.console.screen().save(0, 0, 24, 79);
-  const std::string color = run.rt.console.color();
+  const std::string before = run.rt.screen.buffer().save(0, 0, 24, 79);
+  const std::string color = run.rt.screen.color();
   runQuery(build(kCity, kEq).text("Boston").enter().done().quit());
-  EXPECT_EQ(run.rt.console.screen().save(0, 0, 24, 79), before);
-  EXPECT_EQ(run.rt.console.color(), color);
+  EXPECT_EQ(run.rt.screen.buffer().save(0, 0, 24, 79), before);
+  EXPECT_EQ(run.rt.screen.color(), color);
   EXPECT_EQ(run.rt.areas.table()->recNo(), 3u);
-  ASSERT_NE(run.rt.console.hotKeys().find(qd::key::F10), nullptr);
-  EXPECT_EQ(run.rt.console.hotKeys().find(qd::key::F2), nullptr);
-  EXPECT_EQ(run.rt.console.hotKeys().find(qd::key::F3), nullptr);
+  ASSERT_NE(run.rt.keyboard.hotKeys().find(qd::key::F10), nullptr);
+  EXPECT_EQ(run.rt.keyboard.hotKeys().find(qd::key::F2), nullptr);
+  EXPECT_EQ(run.rt.keyboard.hotKeys().find(qd::key::F3), nullptr);
 }
 
 TEST_F(QueryTest, BuilderScreenShowsTheQueryInItsFrame) {
@@ -234,9 +234,9 @@ TEST_F(QueryTest, EscFromARefusedDateAddsNoCondition) {
 
 TEST_F(QueryTest, NoTableReturnsEmptyAndShowsNothing) {
   run.rt.areas.close();
-  const std::string before = run.rt.console.screen().save(0, 0, 24, 79);
+  const std::string before = run.rt.screen.buffer().save(0, 0, 24, 79);
   EXPECT_EQ(query(run.rt), "");
-  EXPECT_EQ(run.rt.console.screen().save(0, 0, 24, 79), before);
+  EXPECT_EQ(run.rt.screen.buffer().save(0, 0, 24, 79), before);
 }
 
 TEST(ConditionText, LiteralDelimiters) {

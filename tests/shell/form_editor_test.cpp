@@ -24,9 +24,9 @@ class FormEditorTest : public ::testing::Test {
     r.vars.declarePublic("C_NORMCOL") = Value::chr("W/B,GR+/R,,,W/N");
     r.vars.declarePublic("C_POPCOL") = Value::chr("N/W,W+/B,,,N/BG");
     r.vars.declarePublic("XPLODE") = Value::logic(true);
-    r.console.setColor("W/B,GR+/R,,,W/N");
+    r.screen.setColor("W/B,GR+/R,,,W/N");
     registerToolkitProcedures(r);
-    r.console.hotKeys().set(F10, "CTRLW");
+    r.keyboard.hotKeys().set(F10, "CTRLW");
     // Field names padded as a caller might pass them.
     st.f_field = Value::array(2);
     *st.f_field.at(1) = Value::chr("NAME      ");
@@ -58,26 +58,26 @@ class FormEditorTest : public ::testing::Test {
 
 TEST_F(FormEditorTest, LineAndColumnShowLeftAlignedOnTheBottomFrame) {
   f_l_u(rt(), st, 0, 12, 7);
-  const ScreenBuffer& s = rt().console.screen();
+  const ScreenBuffer& s = rt().screen.buffer();
   EXPECT_EQ(RecordingTerminal::cells(s, 24, 6, 19), "Line: 12  Col: 7   ");
-  EXPECT_EQ(s.attr(24, 6), rt().console.standardAttr());
+  EXPECT_EQ(s.attr(24, 6), rt().screen.standardAttr());
   f_l_u(rt(), st, 0, 12345, 1234);
   EXPECT_EQ(RecordingTerminal::cells(s, 24, 6, 19), "Line: ****Col: 1234");
 }
 
 TEST_F(FormEditorTest, FrameLegendAndSaveWithF10) {
-  const std::string before = rt().console.screen().save(0, 0, 24, 79);
+  const std::string before = rt().screen.buffer().save(0, 0, 24, 79);
   term.feedText("Hi");
   term.feed({F10});
   EXPECT_TRUE(edit(""));
   EXPECT_EQ(st.tempform, "Hi");
   EXPECT_EQ(seen(0, 0, 6, 62), " F1:HELP   F2:Field picklist   F3:DATE   F10:SAVE  ESC:CANCEL ");
-  EXPECT_EQ(term.screens()[0].attr(0, 6), rt().console.enhancedAttr());
+  EXPECT_EQ(term.screens()[0].attr(0, 6), rt().screen.enhancedAttr());
   EXPECT_EQ(seen(0, 0, 72, 5), " INS ") << "the insert mode, right of the legend";
   EXPECT_EQ(term.screens()[0].ch(0, 0), 0xDA);
   EXPECT_EQ(term.screens()[0].ch(24, 79), 0xD9);
-  EXPECT_EQ(rt().console.screen().save(0, 0, 24, 79), before) << "the screen comes back";
-  EXPECT_TRUE(rt().console.insertMode());
+  EXPECT_EQ(rt().screen.buffer().save(0, 0, 24, 79), before) << "the screen comes back";
+  EXPECT_TRUE(rt().keyboard.insertMode());
   EXPECT_TRUE(keybd(rt(), 2)) << "Caps Lock on again";
 }
 
@@ -109,7 +109,7 @@ TEST_F(FormEditorTest, TheQuestionTakesTheLegendsPlaceAndGivesItBack) {
   // Screens at each key wait: X | Esc | the question | back to editing.
   EXPECT_EQ(seen(2, 0, 6, 44), " Abandon the changes to this letter ? (Y/N) ");
   EXPECT_EQ(seen(2, 0, 50, 18), std::string(18, ' ')) << "the rest of the legend is covered";
-  EXPECT_EQ(term.screens()[2].attr(0, 6), rt().console.enhancedAttr());
+  EXPECT_EQ(term.screens()[2].attr(0, 6), rt().screen.enhancedAttr());
   EXPECT_EQ(seen(3, 0, 6, 62), " F1:HELP   F2:Field picklist   F3:DATE   F10:SAVE  ESC:CANCEL ");
 }
 

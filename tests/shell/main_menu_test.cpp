@@ -149,8 +149,8 @@ TEST_F(MainMenuTest, EscAtTheMenuQuitsThroughTheInformationPanel) {
     EXPECT_EQ(RecordingTerminal::cells(panel, row, 0, kCols), std::string(kCols, ' ')) << "row " << row;
   }
   EXPECT_TRUE(RecordingTerminal::screenHas(panel, "FORM.DBF"));
-  EXPECT_EQ(runtime().console.row(), 0);
-  EXPECT_EQ(runtime().console.col(), 0);
+  EXPECT_EQ(runtime().screen.row(), 0);
+  EXPECT_EQ(runtime().screen.col(), 0);
 }
 
 }  // namespace

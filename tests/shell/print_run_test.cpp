@@ -80,7 +80,7 @@ TEST_F(PrintRunTest, ACountBeyondTheTableEndsAtItsLastRecordInTheProposedFile) {
   std::string all;
   for (std::size_t r = 1; r <= 25; ++r) all += expectedLetter(r) + kFiveBreaks;
   EXPECT_EQ(readFile("QUILLDOC.PRN"), all);
-  EXPECT_EQ(chars(runtime().console.screen()), chars(term.screens().at(atPrint))) << "the screen is restored";
+  EXPECT_EQ(chars(runtime().screen.buffer()), chars(term.screens().at(atPrint))) << "the screen is restored";
 }
 
 // A count typed to the full width of its field waits for Enter, as the

@@ -197,7 +197,7 @@ class ShellScenario : public ::testing::Test {
     return RecordingTerminal::cells(term.screens().at(key), row, col, len);
   }
   std::string now(int row, int col, int len) {
-    return RecordingTerminal::cells(runtime().console.screen(), row, col, len);
+    return RecordingTerminal::cells(runtime().screen.buffer(), row, col, len);
   }
 
   // The date is held for every scenario, in the program run here and in

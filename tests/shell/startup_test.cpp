@@ -109,8 +109,8 @@ TEST_F(StartupTest, TablesNamedLikeTheProgramsOwnAreRefused) {
     std::string farewell;
     EXPECT_EQ(runQuilldoc(rt, c.args, &farewell), kExitUsage);
     EXPECT_EQ(farewell, std::string(c.reason) + "\n Usage : QUILLDOC  <dbf>");
-    EXPECT_EQ(RecordingTerminal::cells(rt.console.screen(), 1, 0, kCols).rfind(c.reason, 0), 0u);
-    EXPECT_EQ(RecordingTerminal::cells(rt.console.screen(), 2, 0, 24), " Usage : QUILLDOC  <dbf>");
+    EXPECT_EQ(RecordingTerminal::cells(rt.screen.buffer(), 1, 0, kCols).rfind(c.reason, 0), 0u);
+    EXPECT_EQ(RecordingTerminal::cells(rt.screen.buffer(), 2, 0, 24), " Usage : QUILLDOC  <dbf>");
     EXPECT_EQ(rt.areas.table(1), nullptr) << "nothing is opened";
     EXPECT_EQ(t.pending(), 0u);
   }
@@ -164,9 +164,9 @@ TEST_F(StartupTest, ConsoleIsSetUpForTheWholeRun) {
   ASSERT_EQ(run({"CUSTOMER"}).code, 0);
   Runtime& rt = runtime();
   EXPECT_TRUE(keybd(rt, 2)) << "Caps Lock stays on";
-  EXPECT_FALSE(rt.console.setting(Setting::Confirm));
-  EXPECT_FALSE(rt.console.setting(Setting::Bell));
-  EXPECT_FALSE(rt.console.setting(Setting::Scoreboard));
+  EXPECT_FALSE(rt.settings.on(Setting::Confirm));
+  EXPECT_FALSE(rt.settings.on(Setting::Bell));
+  EXPECT_FALSE(rt.settings.on(Setting::Scoreboard));
   EXPECT_EQ(rt.vars.find("C_NORMCOL")->str(), "W/B,GR+/R,,,W/N");
   EXPECT_EQ(rt.vars.find("C_POPCOL")->str(), "N/W,W+/B,,,N/BG");
   EXPECT_TRUE(rt.vars.find("XPLODE")->logic());

@@ -17,7 +17,7 @@ struct HeadlessRuntime {
   Runtime rt{term, "/tmp/x/printer"};
 
   Console& con() { return rt.console; }
-  ScreenBuffer& screen() { return rt.console.screen(); }
+  ScreenBuffer& screen() { return rt.screen.buffer(); }
 
   void keys(std::initializer_list<int> k) { term.feed(k); }
   void type(std::string_view text) { term.feedText(text); }
@@ -25,11 +25,11 @@ struct HeadlessRuntime {
   // len cells of a row from col, as CP437 bytes.
   std::string text(int row, int col, int len) {
     std::string out;
-    for (int c = col; c < col + len; ++c) out += static_cast<char>(rt.console.screen().ch(row, c));
+    for (int c = col; c < col + len; ++c) out += static_cast<char>(rt.screen.buffer().ch(row, c));
     return out;
   }
   std::string row(int r) { return text(r, 0, kCols); }
-  std::uint8_t attr(int row, int col) { return rt.console.screen().attr(row, col); }
+  std::uint8_t attr(int row, int col) { return rt.screen.buffer().attr(row, col); }
   // True when every cell of the run has the attribute.
   bool attrs(int row, int col, int len, std::uint8_t a) {
     for (int c = col; c < col + len; ++c)

@@ -56,7 +56,7 @@ class ToolkitFixture : public ::testing::Test {
   }
 
   Runtime& rt() { return *rt_; }
-  ScreenBuffer& screen() { return rt_->console.screen(); }
+  ScreenBuffer& screen() { return rt_->screen.buffer(); }
   const std::filesystem::path& dir() const { return dir_; }
 
   // The whole screen as bytes, to compare before and after.

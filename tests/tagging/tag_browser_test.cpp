@@ -114,18 +114,18 @@ TEST_F(TagTest, HundredTagsIsTheLimitAndUntaggingMakesRoom) {
 }
 
 TEST_F(TagTest, RestoresTheScreenAndLeavesTheRecordWhereTheBrowseWas) {
-  run.rt.console.say(0, 0, "Main menu");
-  const std::string before = run.rt.console.screen().save(0, 0, 24, 79);
+  run.rt.screen.say(0, 0, "Main menu");
+  const std::string before = run.rt.screen.buffer().save(0, 0, 24, 79);
   tagWith({Down, Down, Esc});
-  EXPECT_EQ(run.rt.console.screen().save(0, 0, 24, 79), before);
+  EXPECT_EQ(run.rt.screen.buffer().save(0, 0, 24, 79), before);
   EXPECT_EQ(run.rt.areas.table()->recNo(), 3u);
 }
 
 TEST_F(TagTest, NotAnArrayReturnsFalseAndShowsNothing) {
   Value notArray = Value::chr("TAG");
-  const std::string before = run.rt.console.screen().save(0, 0, 24, 79);
+  const std::string before = run.rt.screen.buffer().save(0, 0, 24, 79);
   EXPECT_FALSE(tagit(run.rt, notArray));
-  EXPECT_EQ(run.rt.console.screen().save(0, 0, 24, 79), before);
+  EXPECT_EQ(run.rt.screen.buffer().save(0, 0, 24, 79), before);
 }
 
 TEST_F(TagTest, OutsideTagitNoRecordIsTagged) {

@@ -47,7 +47,7 @@ std::string memEntry(const std::string& name, const std::string& value) {
 }
 
 TEST_F(ColourSchemeTest, ColourDisplayWithoutFileAssignsDefaultsAndWritesColorsMem) {
-  ASSERT_TRUE(rt().console.colorDisplay());
+  ASSERT_TRUE(rt().screen.colorDisplay());
   initcol(rt());
   for (const auto& [name, value] : kColourDefaults) EXPECT_EQ(charVar(name.c_str()), value) << name;
   const Value* x = rt().vars.find("XPLODE");
@@ -88,7 +88,7 @@ TEST_F(ColourSchemeTest, ColorsMemIsReadIntoTheVariablesIgnoringTheUnusedBytes) 
 }
 
 TEST_F(ColourSchemeTest, MonochromeDisplayUsesItsDefaultsAndNoFile) {
-  rt().console.forceMonochrome(true);
+  rt().screen.forceMonochrome(true);
   initcol(rt());
   EXPECT_EQ(charVar("C_NORMCOL"), "w/n,n/w,,,+w/n");
   EXPECT_EQ(charVar("C_NORMMENU"), "w/n,n/w");
@@ -111,22 +111,22 @@ TEST_F(ColourSchemeTest, ASchemeSetByTheProgramIsLeftAlone) {
 }
 
 TEST_F(ColourSchemeTest, InittesSetsTheToolkitsSettings) {
-  rt().console.set(Setting::Confirm, true);
-  rt().console.set(Setting::Bell, true);
-  rt().console.set(Setting::Wrap, false);
-  rt().console.set(Setting::Scoreboard, true);
+  rt().settings.set(Setting::Confirm, true);
+  rt().settings.set(Setting::Bell, true);
+  rt().settings.set(Setting::Wrap, false);
+  rt().settings.set(Setting::Scoreboard, true);
   rt().vars.declarePublic("XPLODE") = Value::chr("not logical");
   EXPECT_TRUE(inittes(rt()));
-  EXPECT_FALSE(rt().console.setting(Setting::Confirm));
-  EXPECT_FALSE(rt().console.setting(Setting::Bell));
-  EXPECT_TRUE(rt().console.setting(Setting::Wrap));
-  EXPECT_FALSE(rt().console.setting(Setting::Scoreboard));
-  EXPECT_EQ(rt().console.typeahead(), 100);
+  EXPECT_FALSE(rt().settings.on(Setting::Confirm));
+  EXPECT_FALSE(rt().settings.on(Setting::Bell));
+  EXPECT_TRUE(rt().settings.on(Setting::Wrap));
+  EXPECT_FALSE(rt().settings.on(Setting::Scoreboard));
+  EXPECT_EQ(rt().keyboard.typeahead(), 100);
   const Value* x = rt().vars.find("XPLODE");
   ASSERT_TRUE(x && x->isLogic());
   EXPECT_TRUE(x->logic());
   EXPECT_EQ(charVar("C_POPCOL"), "N/BG,N/W,,,BG+/N");
-  EXPECT_TRUE(rt().console.hasProcedure("CTRLW"));
+  EXPECT_TRUE(rt().keyboard.hasProcedure("CTRLW"));
 }
 
 }  // namespace

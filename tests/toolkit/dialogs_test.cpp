@@ -20,7 +20,7 @@ class DialogsTest : public testing::ToolkitFixture {
   void SetUp() override {
     ToolkitFixture::SetUp();
     inittes(rt());
-    rt().console.setColor("W/B,GR+/R,,,W/N");
+    rt().screen.setColor("W/B,GR+/R,,,W/N");
     paintPattern();
     before_ = snapshot();
   }
@@ -39,7 +39,7 @@ class DialogsTest : public testing::ToolkitFixture {
   std::string shownAt(int row, int col, int len) { return cells(term.shownAtKey(), row, col, len); }
   void expectScreenBack() {
     EXPECT_EQ(snapshot(), before_);
-    EXPECT_EQ(rt().console.color().substr(0, 9), "W/B,GR+/R");
+    EXPECT_EQ(rt().screen.color().substr(0, 9), "W/B,GR+/R");
   }
   std::string before_;
 };
@@ -69,7 +69,7 @@ TEST_F(DialogsTest, MessageBoxIsCentredOnTheLongestLine) {
     }
     EXPECT_EQ(shownAt(9 + n, c.left + 2, 14), "Press a key...");
     EXPECT_EQ(term.shownAtKey().attr(9, c.left + 2), 0x30);  // the pop-up colour N/BG
-    EXPECT_EQ(rt().console.lastKey(), 'x');
+    EXPECT_EQ(rt().keyboard.lastKey(), 'x');
     expectScreenBack();
   }
 }
@@ -86,7 +86,7 @@ TEST_F(DialogsTest, YesNoQuestionAloneAnswersWithTheFirstChoice) {
 
   term.feed(key::Esc);
   EXPECT_FALSE(messyn(rt(), "Abort ?"));
-  EXPECT_EQ(rt().console.lastKey(), key::Esc);
+  EXPECT_EQ(rt().keyboard.lastKey(), key::Esc);
   term.feed('n');
   EXPECT_FALSE(messyn(rt(), "Abort ?"));
   EXPECT_EQ(term.pending(), 0u);
@@ -129,7 +129,7 @@ TEST_F(DialogsTest, PleaseWaitOpensAndClosesAndLeavesTheCallersColour) {
   plswait(rt(), false);  // closed: nothing happens
   EXPECT_EQ(snapshot(), before_);
 
-  rt().console.refresh(true);  // the terminal was just drawn: no draw is due
+  rt().screen.refresh(true);  // the terminal was just drawn: no draw is due
   plswait(rt(), true);
   EXPECT_TRUE(plswaitOpen(rt()));
   EXPECT_EQ(cells(screen(), 11, 21, 14), "Please wait...");
@@ -139,7 +139,7 @@ TEST_F(DialogsTest, PleaseWaitOpensAndClosesAndLeavesTheCallersColour) {
   EXPECT_EQ(screen().ch(10, 20), kTL);
   EXPECT_EQ(screen().ch(12, 60), kBR);
   EXPECT_EQ(screen().attr(11, 21), 0x30);
-  rt().console.say(0, 0, "caller");
+  rt().screen.say(0, 0, "caller");
   EXPECT_EQ(screen().attr(0, 0), 23);  // the caller's W/B
 
   plswait(rt(), false);
@@ -163,7 +163,7 @@ TEST_F(DialogsTest, OneReadBoxFitsThePromptAndTheValue) {
   expectBox(6, 10, 9, 24);
   EXPECT_EQ(shownAt(7, 11, 11), "Form width ");
   EXPECT_EQ(shownAt(8, 11, 3), " 80");
-  EXPECT_EQ(rt().console.lastKey(), key::Esc);
+  EXPECT_EQ(rt().keyboard.lastKey(), key::Esc);
   EXPECT_EQ(width.num(), 80);
   expectScreenBack();
 
@@ -184,8 +184,8 @@ TEST_F(DialogsTest, OneReadBoxFitsThePromptAndTheValue) {
 
 TEST_F(DialogsTest, OneReadWithTwoFieldsAndTheCursorState) {
   Value a = Value::chr("one  "), b = Value::chr("two  ");
-  rt().console.set(Setting::Cursor, false);
-  rt().console.showCursor(false);
+  rt().settings.set(Setting::Cursor, false);
+  rt().screen.showCursor(false);
   term.feed({key::Enter, key::Enter});
   one_read(rt(), {{"First", &a, "", "a"}, {"Second", &b, "", "b"}});
   expectBox(6, 10, 11, 24);
@@ -194,7 +194,7 @@ TEST_F(DialogsTest, OneReadWithTwoFieldsAndTheCursorState) {
   EXPECT_EQ(shownAt(9, 11, 6), "Second");
   EXPECT_EQ(shownAt(10, 11, 5), "two  ");
   EXPECT_TRUE(term.cursorVisibleAtKey());  // shown during the edit
-  EXPECT_FALSE(rt().console.cursorVisible());
+  EXPECT_FALSE(rt().screen.cursorVisible());
   expectScreenBack();
 
   const long presents = term.presents();

@@ -15,16 +15,16 @@ using EnvironmentTest = testing::ToolkitFixture;
 
 TEST_F(EnvironmentTest, TextLayoutWithoutHotKeys) {
   paintPattern();
-  rt().console.setLockFlags(0x40 | 0x10);  // Caps Lock, Scroll Lock
-  rt().console.setColor("W/B,GR+/R,,,W/N");
-  for (int n = 1; n <= 19; ++n) rt().console.set(static_cast<Setting>(n), n % 3 == 0);
-  rt().console.setReadExit(true);
+  rt().keyboard.setLockFlags(0x40 | 0x10);  // Caps Lock, Scroll Lock
+  rt().screen.setColor("W/B,GR+/R,,,W/N");
+  for (int n = 1; n <= 19; ++n) rt().settings.set(static_cast<Setting>(n), n % 3 == 0);
+  rt().settings.setReadExit(true);
 
   const std::string env = save_env(rt());
   ASSERT_EQ(env.size(), 4077u);
   EXPECT_EQ(env.substr(0, 4000), snapshot());
   EXPECT_EQ(env.substr(4000, 4), "FTFT");
-  const std::string colour = rt().console.color();
+  const std::string colour = rt().screen.color();
   ASSERT_LE(colour.size(), 30u);
   EXPECT_EQ(env.substr(4004, 30), colour + std::string(30 - colour.size(), ' '));
   std::string settings;
@@ -37,23 +37,23 @@ TEST_F(EnvironmentTest, TextLayoutWithoutHotKeys) {
 }
 
 TEST_F(EnvironmentTest, CellsBeyondCodePage437TravelAfterTheHotKeys) {
-  rt().console.hotKeys().set(key::F10, "CTRLW");
-  rt().console.screen().writeText(4, 2, "\xC8\xC2\xC0\xCD", 7, *CodePage::load(1251));  // ИВАН
+  rt().keyboard.hotKeys().set(key::F10, "CTRLW");
+  rt().screen.buffer().writeText(4, 2, "\xC8\xC2\xC0\xCD", 7, *CodePage::load(1251));  // ИВАН
   const std::string env = save_env(rt());
   EXPECT_EQ(env.substr(4075, 2), " 1");
   EXPECT_EQ(env.substr(4077, 19), "  -9CTRLW          ");
   EXPECT_EQ(env.substr(4096, ScreenBuffer::kCodePointsMark.size()), ScreenBuffer::kCodePointsMark);
-  rt().console.clear();
-  rt().console.hotKeys().remove(key::F10);
+  rt().screen.clear();
+  rt().keyboard.hotKeys().remove(key::F10);
   rest_env(rt(), env);
-  EXPECT_EQ(rt().console.screen().rowText(4).substr(2, 8), "ИВАН");
-  EXPECT_NE(rt().console.hotKeys().find(key::F10), nullptr);
+  EXPECT_EQ(rt().screen.buffer().rowText(4).substr(2, 8), "ИВАН");
+  EXPECT_NE(rt().keyboard.hotKeys().find(key::F10), nullptr);
 }
 
 TEST_F(EnvironmentTest, HotKeyEntries) {
-  rt().console.hotKeys().set(key::F10, "CTRLW");
-  rt().console.hotKeys().set(key::F2, "Q_ALT_GET");
-  rt().console.hotKeys().set(28, "HELP");
+  rt().keyboard.hotKeys().set(key::F10, "CTRLW");
+  rt().keyboard.hotKeys().set(key::F2, "Q_ALT_GET");
+  rt().keyboard.hotKeys().set(28, "HELP");
   const std::string env = save_env(rt());
   ASSERT_EQ(env.size(), 4077u + 3 * 19);
   EXPECT_EQ(env.substr(4075, 2), " 3");
@@ -61,67 +61,67 @@ TEST_F(EnvironmentTest, HotKeyEntries) {
   EXPECT_EQ(env.substr(4096, 19), "  -1Q_ALT_GET      ");
   EXPECT_EQ(env.substr(4115, 19), "  28HELP           ");
 
-  rt().console.hotKeys().remove(key::F10);
-  rt().console.hotKeys().remove(key::F2);
-  rt().console.hotKeys().set(key::F3, "LATER");
+  rt().keyboard.hotKeys().remove(key::F10);
+  rt().keyboard.hotKeys().remove(key::F2);
+  rt().keyboard.hotKeys().set(key::F3, "LATER");
   rest_env(rt(), env);
-  const auto& e = rt().console.hotKeys().entries();
+  const auto& e = rt().keyboard.hotKeys().entries();
   ASSERT_EQ(e.size(), 4u);  // the one assigned since the save stays
-  EXPECT_EQ(*rt().console.hotKeys().find(key::F10), "CTRLW");
-  EXPECT_EQ(*rt().console.hotKeys().find(key::F2), "Q_ALT_GET");
-  EXPECT_EQ(*rt().console.hotKeys().find(key::F3), "LATER");
+  EXPECT_EQ(*rt().keyboard.hotKeys().find(key::F10), "CTRLW");
+  EXPECT_EQ(*rt().keyboard.hotKeys().find(key::F2), "Q_ALT_GET");
+  EXPECT_EQ(*rt().keyboard.hotKeys().find(key::F3), "LATER");
 }
 
 TEST_F(EnvironmentTest, RestorePutsScreenSettingsColourAndLocksBack) {
-  rt().console.setColor("GR+/B,W+/R,,,W/N");  // 17 characters as given
+  rt().screen.setColor("GR+/B,W+/R,,,W/N");  // 17 characters as given
   paintPattern();
-  rt().console.setLockFlags(0x40);  // Caps Lock on, insert off
-  rt().console.set(Setting::Bell, true);
-  rt().console.set(Setting::Wrap, false);
-  const std::string colour = rt().console.color();
+  rt().keyboard.setLockFlags(0x40);  // Caps Lock on, insert off
+  rt().settings.set(Setting::Bell, true);
+  rt().settings.set(Setting::Wrap, false);
+  const std::string colour = rt().screen.color();
   const std::string screenBefore = snapshot();
   const std::string env = save_env(rt());
 
   screen().clear(0, 0, 24, 79, 0x07);
-  rt().console.setColor("W/N");
-  rt().console.setLockFlags(0x80 | 0x20 | 0x10);  // insert, Num, Scroll; Caps off
-  rt().console.set(Setting::Bell, false);
-  rt().console.set(Setting::Wrap, true);
-  rt().console.setReadExit(true);
+  rt().screen.setColor("W/N");
+  rt().keyboard.setLockFlags(0x80 | 0x20 | 0x10);  // insert, Num, Scroll; Caps off
+  rt().settings.set(Setting::Bell, false);
+  rt().settings.set(Setting::Wrap, true);
+  rt().settings.setReadExit(true);
 
   rest_env(rt(), env);
   EXPECT_EQ(snapshot(), screenBefore);
-  EXPECT_EQ(rt().console.color(), colour);
+  EXPECT_EQ(rt().screen.color(), colour);
   EXPECT_TRUE(keybd(rt(), 2));         // Caps Lock back on
   EXPECT_FALSE(keybd(rt(), 1));        // insert back off
   EXPECT_TRUE(keybd(rt(), 3));         // Num and Scroll Lock keep their state
   EXPECT_TRUE(keybd(rt(), 4));
-  EXPECT_TRUE(rt().console.setting(Setting::Bell));
-  EXPECT_FALSE(rt().console.setting(Setting::Wrap));
-  EXPECT_FALSE(rt().console.readExit());
+  EXPECT_TRUE(rt().settings.on(Setting::Bell));
+  EXPECT_FALSE(rt().settings.on(Setting::Wrap));
+  EXPECT_FALSE(rt().settings.readExit());
 }
 
 TEST_F(EnvironmentTest, ColourIsPaddedAndRestoredWithoutTheBlanks) {
-  rt().console.setColor("N/BG,N/W,,,BG+/N");
-  const std::string colour = rt().console.color();
+  rt().screen.setColor("N/BG,N/W,,,BG+/N");
+  const std::string colour = rt().screen.color();
   const std::string env = save_env(rt());
   EXPECT_EQ(env.substr(4004 + colour.size(), 30 - colour.size()), std::string(30 - colour.size(), ' '));
-  rt().console.setColor("W/N,N/W,,,W/N");
+  rt().screen.setColor("W/N,N/W,,,W/N");
   rest_env(rt(), env);
-  EXPECT_EQ(rt().console.color(), colour);
+  EXPECT_EQ(rt().screen.color(), colour);
 }
 
 // A colour text longer than its 30 places would shift every later field; it
 // is kept to the pairs the drawing uses.
 TEST_F(EnvironmentTest, OverlongColourKeepsTheLayout) {
-  rt().console.setColor("GR+*/RB,W+*/BG,GR/RB,GR/RB,BG+*/RB");
-  ASSERT_GT(rt().console.color().size(), 30u);
+  rt().screen.setColor("GR+*/RB,W+*/BG,GR/RB,GR/RB,BG+*/RB");
+  ASSERT_GT(rt().screen.color().size(), 30u);
   const int s = standard(rt()), e = enhanced(rt()), u = unselected(rt());
-  rt().console.set(Setting::Wrap, true);
+  rt().settings.set(Setting::Wrap, true);
   const std::string env = save_env(rt());
   ASSERT_EQ(env.size(), 4077u);
   EXPECT_EQ(env[4034 + 18], 'T');  // WRAP still in its place
-  rt().console.setColor("W/N,N/W,N/N,N/N,N/W");
+  rt().screen.setColor("W/N,N/W,N/N,N/N,N/W");
   rest_env(rt(), env);
   EXPECT_EQ(standard(rt()), s);
   EXPECT_EQ(enhanced(rt()), e);
@@ -130,51 +130,51 @@ TEST_F(EnvironmentTest, OverlongColourKeepsTheLayout) {
 
 TEST_F(EnvironmentTest, NestedSaveAndRestore) {
   paintPattern();
-  rt().console.setColor("W/B");
+  rt().screen.setColor("W/B");
   const std::string outerScreen = snapshot();
-  const std::string outerColour = rt().console.color();
+  const std::string outerColour = rt().screen.color();
   const std::string outer = save_env(rt());
 
   capslock(rt());
-  rt().console.setColor("N/W");
+  rt().screen.setColor("N/W");
   att(rt(), 0, 0, 24, 79, 8, "\xB1");
-  rt().console.hotKeys().set(key::F2, "Q_ALT_GET");
+  rt().keyboard.hotKeys().set(key::F2, "Q_ALT_GET");
   const std::string innerScreen = snapshot();
   const std::string inner = save_env(rt());
 
-  rt().console.setColor("W/R");
+  rt().screen.setColor("W/R");
   capsloff(rt());
   screen().clear(0, 0, 24, 79, 0x47);
   rest_env(rt(), inner);
   EXPECT_EQ(snapshot(), innerScreen);
   EXPECT_TRUE(keybd(rt(), 2));
-  EXPECT_EQ(rt().console.color().substr(0, 3), "N/W");
+  EXPECT_EQ(rt().screen.color().substr(0, 3), "N/W");
 
   rest_env(rt(), outer);
   EXPECT_EQ(snapshot(), outerScreen);
   EXPECT_FALSE(keybd(rt(), 2));
-  EXPECT_EQ(rt().console.color(), outerColour);
-  EXPECT_NE(rt().console.hotKeys().find(key::F2), nullptr);  // not listed in the outer text: stays
+  EXPECT_EQ(rt().screen.color(), outerColour);
+  EXPECT_NE(rt().keyboard.hotKeys().find(key::F2), nullptr);  // not listed in the outer text: stays
 }
 
 TEST_F(EnvironmentTest, TStatNumbers) {
-  rt().console.set(Setting::Intensity, true);
+  rt().settings.set(Setting::Intensity, true);
   EXPECT_TRUE(t_stat(rt(), 13));
   EXPECT_TRUE(t_stat(rt(), 14));
-  rt().console.set(Setting::Intensity, false);
+  rt().settings.set(Setting::Intensity, false);
   EXPECT_FALSE(t_stat(rt(), 13));
   EXPECT_FALSE(t_stat(rt(), 14));
-  rt().console.set(Setting::Confirm, true);
+  rt().settings.set(Setting::Confirm, true);
   EXPECT_TRUE(t_stat(rt(), 4));
-  rt().console.set(Setting::Confirm, false);
+  rt().settings.set(Setting::Confirm, false);
   EXPECT_FALSE(t_stat(rt(), 4));
   for (int n : {0, 20, -1}) EXPECT_FALSE(t_stat(rt(), n)) << n;
 }
 
 TEST_F(EnvironmentTest, SetkFillsWhatFits) {
-  rt().console.hotKeys().set(key::F2, "A1");
-  rt().console.hotKeys().set(key::F3, "A2");
-  rt().console.hotKeys().set(key::F10, "CTRLW");
+  rt().keyboard.hotKeys().set(key::F2, "A1");
+  rt().keyboard.hotKeys().set(key::F3, "A2");
+  rt().keyboard.hotKeys().set(key::F10, "CTRLW");
   EXPECT_EQ(setk(rt()), 3);
   ArrayData keys(2), names(2);
   EXPECT_EQ(setk(rt(), &keys, &names), 3);
@@ -189,15 +189,15 @@ TEST_F(EnvironmentTest, SetkFillsWhatFits) {
 }
 
 TEST_F(EnvironmentTest, CtrlwReplacesTheTypeAhead) {
-  rt().console.keyboard("abc");
+  rt().keyboard.stuff("abc");
   ctrlw(rt());
-  EXPECT_EQ(rt().console.inkey(), key::CtrlW);
-  EXPECT_EQ(rt().console.inkey(), 0);
+  EXPECT_EQ(rt().keyboard.inkey(), key::CtrlW);
+  EXPECT_EQ(rt().keyboard.inkey(), 0);
 
   registerToolkitProcedures(rt());
-  rt().console.hotKeys().set(key::F10, "CTRLW");
-  EXPECT_TRUE(rt().console.runHotKey(key::F10));
-  EXPECT_EQ(rt().console.inkey(), key::CtrlW);
+  rt().keyboard.hotKeys().set(key::F10, "CTRLW");
+  EXPECT_TRUE(rt().keyboard.runHotKey(key::F10));
+  EXPECT_EQ(rt().keyboard.inkey(), key::CtrlW);
 }
 
 }  // namespace

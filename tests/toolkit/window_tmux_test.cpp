@@ -37,7 +37,7 @@ TEST(WindowTmux, OpeningAndClosingLeavesTheScreenBeneathAsBefore) {
   HeadlessTerminal headless;
   Runtime expected(headless, "/dev/null");
   demo::drawToolkitBackground(expected);
-  const ScreenBuffer& base = expected.console.screen();
+  const ScreenBuffer& base = expected.screen.buffer();
 
   ASSERT_TRUE(s.waitForRow(24, "BASE:"));
   const auto before = s.screen();

@@ -59,7 +59,7 @@ TEST(WindowFrames, ShrinkSequenceOfMm) {
 // Every frame drawn while "mm" grows, checked on the buffer right after it is
 // drawn: the corners sit where the sequence says, in the window's colour.
 TEST_F(WindowsTest, GrowDrawsEachFrameIntoTheBuffer) {
-  rt().console.setColor("W/B");
+  rt().screen.setColor("W/B");
   const auto frames = growFrames({1, 1, 23, 79});
   std::size_t k = 0;
   growWindow(rt(), {1, 1, 23, 79}, standard(rt()), [&] {
@@ -82,13 +82,13 @@ TEST_F(WindowsTest, GrowDrawsEachFrameIntoTheBuffer) {
 
 TEST_F(WindowsTest, OpenAndCloseWithExplodingPutsEverythingBack) {
   inittes(rt());
-  rt().console.setColor("GR+/B,W/R");
-  const std::string colourBefore = rt().console.color();
+  rt().screen.setColor("GR+/B,W/R");
+  const std::string colourBefore = rt().screen.color();
   paintPattern();
   const std::string before = snapshot();
 
   makewind(rt(), "mm", 1, 1, 23, 79, "W/B,GR+/R,,,W/N");
-  EXPECT_EQ(rt().console.color().substr(0, 3), "W/B");
+  EXPECT_EQ(rt().screen.color().substr(0, 3), "W/B");
 
   // The window: frame and blank interior in its standard colour, its shadow
   // one row down and one column left in light grey on black.
@@ -103,7 +103,7 @@ TEST_F(WindowsTest, OpenAndCloseWithExplodingPutsEverythingBack) {
 
   killwind(rt(), "mm");
   EXPECT_EQ(snapshot(), before);
-  EXPECT_EQ(rt().console.color(), colourBefore);
+  EXPECT_EQ(rt().screen.color(), colourBefore);
   EXPECT_FALSE(windowOpen(rt(), "mm"));
 }
 
@@ -154,12 +154,12 @@ TEST_F(WindowsTest, EveryExplosionFrameReachesTheTerminalPacedAndTypeAheadIsKept
   EXPECT_LT(term.heldMs() - held, 100);
   EXPECT_EQ(term.pending(), 2u) << "keys typed ahead are still there";
   // Keys in the program's own type-ahead buffer: no frame waits.
-  rt().console.keyboard("x");
+  rt().keyboard.stuff("x");
   held = term.heldMs();
   makewind(rt(), "fMINUTE", 9, 30, 11, 50, "W/B");
   killwind(rt(), "fMINUTE");
   EXPECT_EQ(term.heldMs(), held);
-  EXPECT_EQ(rt().console.inkey(), 'x');
+  EXPECT_EQ(rt().keyboard.inkey(), 'x');
 }
 
 TEST_F(WindowsTest, WithoutAColourTheWindowUsesThePopUpColour) {
@@ -202,7 +202,7 @@ TEST_F(WindowsTest, NestedWindowsCloseInReverseOrder) {
   inittes(rt());
   paintPattern();
   const std::string before = snapshot();
-  const std::string colour = rt().console.color();
+  const std::string colour = rt().screen.color();
   makewind(rt(), "help_w", 2, 5, 22, 75);
   const std::string afterFirst = snapshot();
   makewind(rt(), "GVAL", 10, 9, 13, 70, "W/R");
@@ -210,7 +210,7 @@ TEST_F(WindowsTest, NestedWindowsCloseInReverseOrder) {
   EXPECT_EQ(snapshot(), afterFirst);
   killwind(rt(), "help_w");
   EXPECT_EQ(snapshot(), before);
-  EXPECT_EQ(rt().console.color(), colour);
+  EXPECT_EQ(rt().screen.color(), colour);
 }
 
 // A scoped window closes at the end of its scope or at close(), and stays
@@ -246,14 +246,14 @@ TEST_F(WindowsTest, ClosingAWindowThatIsNotOpenChangesNothing) {
   inittes(rt());
   paintPattern();
   const std::string before = snapshot();
-  const std::string colour = rt().console.color();
+  const std::string colour = rt().screen.color();
   killwind(rt(), "never");
   EXPECT_EQ(snapshot(), before);
-  EXPECT_EQ(rt().console.color(), colour);
+  EXPECT_EQ(rt().screen.color(), colour);
 }
 
 TEST_F(WindowsTest, ClsClearsAndPaints) {
-  rt().console.setColor("W/B");
+  rt().screen.setColor("W/B");
   paintPattern();
   cls(rt());
   EXPECT_EQ(screen().ch(0, 0), ' ');

@@ -11,15 +11,15 @@ namespace {
 using KeyboardLockTest = testing::ToolkitFixture;
 
 TEST_F(KeyboardLockTest, CapsLockOnAndOffLeaveTheOtherBits) {
-  rt().console.setLockFlags(0x30);  // Num Lock and Scroll Lock on
+  rt().keyboard.setLockFlags(0x30);  // Num Lock and Scroll Lock on
   capslock(rt());
   capslock(rt());
   EXPECT_TRUE(keybd(rt(), 2));
-  EXPECT_EQ(rt().console.lockFlags(), 0x70);
+  EXPECT_EQ(rt().keyboard.lockFlags(), 0x70);
   capsloff(rt());
   capsloff(rt());
   EXPECT_FALSE(keybd(rt(), 2));
-  EXPECT_EQ(rt().console.lockFlags(), 0x30);
+  EXPECT_EQ(rt().keyboard.lockFlags(), 0x30);
 }
 
 TEST_F(KeyboardLockTest, KeybdReportsTheFourStates) {
@@ -32,7 +32,7 @@ TEST_F(KeyboardLockTest, KeybdReportsTheFourStates) {
       {0xFF, {false, true, true, true, true, false}},
   };
   for (const auto& c : cases) {
-    rt().console.setLockFlags(c.flags);
+    rt().keyboard.setLockFlags(c.flags);
     for (int n = 0; n <= 5; ++n) EXPECT_EQ(keybd(rt(), n), c.expect[n]) << int(c.flags) << " n=" << n;
   }
 }
@@ -40,11 +40,11 @@ TEST_F(KeyboardLockTest, KeybdReportsTheFourStates) {
 TEST_F(KeyboardLockTest, TypedLettersFollowCapsLock) {
   capslock(rt());
   term.feed({'a', 'B'});
-  EXPECT_EQ(rt().console.inkey(0), 'A');
-  EXPECT_EQ(rt().console.inkey(0), 'b');
+  EXPECT_EQ(rt().keyboard.inkey(0), 'A');
+  EXPECT_EQ(rt().keyboard.inkey(0), 'b');
   capsloff(rt());
   term.feed({'a'});
-  EXPECT_EQ(rt().console.inkey(0), 'a');
+  EXPECT_EQ(rt().keyboard.inkey(0), 'a');
 }
 
 }  // namespace

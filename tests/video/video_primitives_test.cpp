@@ -75,7 +75,7 @@ TEST_F(VideoTest, BoxShapesUseTheFramePositions) {
 }
 
 TEST_F(VideoTest, BoxWithoutAttributeUsesTheStandardColourAndTheDefaultFrame) {
-  rt().console.setColor("W/B,GR+/R");
+  rt().screen.setColor("W/B,GR+/R");
   paintPattern();
   bxx(rt(), 2, 3, 5, 8);
   EXPECT_EQ(screen().ch(2, 3), kTL);
@@ -184,7 +184,7 @@ TEST_F(VideoTest, AttributesOfTheColourPairs) {
       {"N+/N,W+/N,,,GR+/N", 8, 15, 14},
   };
   for (const auto& c : cases) {
-    rt().console.setColor(c.colours);
+    rt().screen.setColor(c.colours);
     EXPECT_EQ(standard(rt()), c.standard) << c.colours;
     EXPECT_EQ(enhanced(rt()), c.enhanced) << c.colours;
     EXPECT_EQ(unselected(rt()), c.unselected) << c.colours;

@@ -2,14 +2,15 @@
 // then either the end of the program or, for open and printer errors, the
 // question "Retry? (Y/N)", whose N ends the program or gives the operation
 // up. A sharing conflict while opening fails quietly.
+#include "platform/console/error_policy.h"
+
 #include <algorithm>
 
-#include "platform/console/console_impl.h"
 #include "platform/core/errors.h"
 
 namespace qd {
 
-bool Console::applyErrorPolicy(const RuntimeError& e, RetryRefusal refusal) {
+bool ErrorPolicy::apply(const RuntimeError& e, RetryRefusal refusal) {
   if (e.errorClass() == ErrorClass::Open) {
     if (const auto* open = dynamic_cast<const OpenError*>(&e); open && open->sharing()) return false;
   }
@@ -17,50 +18,47 @@ bool Console::applyErrorPolicy(const RuntimeError& e, RetryRefusal refusal) {
   const bool mayRetry = e.errorClass() == ErrorClass::Open || e.errorClass() == ErrorClass::Printer;
   if (!mayRetry) {
     // The message goes to the screen only, whatever echo was on.
-    impl_->settings[static_cast<int>(Setting::Printer) - 1] = false;
-    impl_->settings[static_cast<int>(Setting::Alternate) - 1] = false;
-    const std::uint8_t attr = standardAttr();
-    screen().clear(0, 0, 0, kCols - 1, attr);
-    screen().write(0, 0, message, attr);
-    refresh(true);
+    settings_.setEchoes(false, false);
+    ScreenBuffer& cells = screen_.buffer();
+    const std::uint8_t attr = screen_.standardAttr();
+    cells.clear(0, 0, 0, kCols - 1, attr);
+    cells.write(0, 0, message, attr);
+    screen_.refresh(true);
     throw ProgramExit{1, message};
   }
   if (askRetry(message)) return true;
   if (refusal == RetryRefusal::GivesUp) return false;
-  impl_->settings[static_cast<int>(Setting::Printer) - 1] = false;
-  impl_->settings[static_cast<int>(Setting::Alternate) - 1] = false;
+  settings_.setEchoes(false, false);
   throw ProgramExit{1, message};
 }
 
-bool Console::askRetry(const std::string& message) {
+bool ErrorPolicy::askRetry(const std::string& message) {
   // The message goes to the screen only, whatever echo was on.
-  const bool printerOn = setting(Setting::Printer);
-  const bool alternateOn = setting(Setting::Alternate);
-  impl_->settings[static_cast<int>(Setting::Printer) - 1] = false;
-  impl_->settings[static_cast<int>(Setting::Alternate) - 1] = false;
+  const bool printerOn = settings_.on(Setting::Printer);
+  const bool alternateOn = settings_.on(Setting::Alternate);
+  settings_.setEchoes(false, false);
 
-  const std::uint8_t attr = standardAttr();
+  const std::uint8_t attr = screen_.standardAttr();
   // N leaves the screen as it was found: the row must not go on showing the
   // question over the menu or the editor the program goes back to.
-  const std::string under = screen().save(0, 0, 0, kCols - 1);
-  const int cursorRow = row(), cursorCol = col();
-  screen().clear(0, 0, 0, kCols - 1, attr);
+  const std::string under = screen_.buffer().save(0, 0, 0, kCols - 1);
+  const int cursorRow = screen_.row(), cursorCol = screen_.col();
+  screen_.buffer().clear(0, 0, 0, kCols - 1, attr);
   // The question keeps its column, over a longer message.
   constexpr int kRetryCol = 65;
-  screen().write(0, 0, message, attr);
+  screen_.buffer().write(0, 0, message, attr);
   constexpr std::string_view kRetry = "Retry? (Y/N)";
-  screen().write(0, kRetryCol, kRetry, attr);
-  setCursor(0, std::min<int>(kRetryCol + static_cast<int>(kRetry.size()), kCols - 1));
+  screen_.buffer().write(0, kRetryCol, kRetry, attr);
+  screen_.setCursor(0, std::min<int>(kRetryCol + static_cast<int>(kRetry.size()), kCols - 1));
   // Keys typed before the error must not answer the question.
-  clearTypeahead();
+  keyboard_.clearTypeahead();
   int k = 0;
-  while (k != 'Y' && k != 'y' && k != 'N' && k != 'n') k = waitKey();
+  while (k != 'Y' && k != 'y' && k != 'N' && k != 'n') k = keyboard_.waitKey();
   const bool again = k == 'Y' || k == 'y';
-  if (again) screen().clear(0, 0, 0, kCols - 1, attr);
-  else screen().restore(0, 0, 0, kCols - 1, under);
-  setCursor(cursorRow, cursorCol);
-  impl_->settings[static_cast<int>(Setting::Printer) - 1] = printerOn;
-  impl_->settings[static_cast<int>(Setting::Alternate) - 1] = alternateOn;
+  if (again) screen_.buffer().clear(0, 0, 0, kCols - 1, attr);
+  else screen_.buffer().restore(0, 0, 0, kCols - 1, under);
+  screen_.setCursor(cursorRow, cursorCol);
+  settings_.setEchoes(printerOn, alternateOn);
   return again;
 }
 

@@ -18,12 +18,12 @@ class ScopedHotKey {
  public:
   ScopedHotKey(Console& con, int key, std::string procName, std::function<void()> fn)
       : con_(con), key_(key), procName_(std::move(procName)) {
-    con_.registerProcedure(procName_, std::move(fn));
-    con_.hotKeys().set(key_, procName_);
+    con_.keyboard.registerProcedure(procName_, std::move(fn));
+    con_.keyboard.hotKeys().set(key_, procName_);
   }
   ~ScopedHotKey() {
-    con_.hotKeys().remove(key_);
-    con_.registerProcedure(std::move(procName_), [] {});
+    con_.keyboard.hotKeys().remove(key_);
+    con_.keyboard.registerProcedure(std::move(procName_), [] {});
   }
   ScopedHotKey(const ScopedHotKey&) = delete;
   ScopedHotKey& operator=(const ScopedHotKey&) = delete;

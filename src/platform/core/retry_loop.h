@@ -1,7 +1,7 @@
 // The one Retry loop of the program: an operation is run again for as long as
 // the question asked after each of its failures says so. Who asks, and what
 // a refusal means, belongs to the caller: the screen asks "Retry? (Y/N)"
-// (Console::applyErrorPolicy, wrapped by shell/error_guard.h); a caller
+// (ErrorPolicy::apply, wrapped by shell/error_guard.h); a caller
 // without a screen passes an answer of its own.
 #pragma once
 

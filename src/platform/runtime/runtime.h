@@ -1,8 +1,7 @@
 // The one runtime object: everything the xBase platform kept globally (work
-// areas, memory variables, expression engine, printer, console, the windows
-// open on the screen). Created once
-// in main with the terminal backend, in tests with the headless one, and
-// passed by reference.
+// areas, memory variables, expression engine, printer, the console's roles,
+// the windows open on the screen). Created once in main with the terminal
+// backend, in tests with the headless one, and passed by reference.
 #pragma once
 
 #include "platform/console/console.h"
@@ -26,6 +25,12 @@ class Runtime {
   MemVars vars;
   Printer printer;
   Console console;
+  // The console's roles, each by itself.
+  Settings& settings = console.settings;
+  Screen& screen = console.screen;
+  Keyboard& keyboard = console.keyboard;
+  LineOutput& output = console.output;
+  ErrorPolicy& errorPolicy = console.errorPolicy;
   ExprEngine expr;
   WindowStack windows;
 
@@ -34,7 +39,7 @@ class Runtime {
   void useTextCodePageOf(const Table& data) {
     const std::optional<CodePage> page = CodePage::load(data.textCodePage());
     const CodePage& cp = page ? *page : CodePage::cp437();
-    console.setTextCodePage(cp);
+    screen.setTextCodePage(cp);
     expr.setTextCodePage(cp);
   }
 };

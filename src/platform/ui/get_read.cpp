@@ -52,7 +52,7 @@ int shownColumn(std::string_view text, int byteColumn, const CodePage& page) {
 
 void paintField(Console& con, const GetField& f, DateRules dates, std::uint8_t attr) {
   GetEditor shown(*f.var, f.picture, dates.century, dates.epoch);
-  con.screen().writeText(f.row, f.col, shown.shown(), attr, con.textCodePage());
+  con.screen.buffer().writeText(f.row, f.col, shown.shown(), attr, con.screen.textCodePage());
 }
 
 bool usable(const GetField& f, DateRules dates) {
@@ -61,7 +61,7 @@ bool usable(const GetField& f, DateRules dates) {
 
 Leave editField(Runtime& rt, GetField& f, DateRules dates, InsertIndicator& insertShown) {
   Console& con = rt.console;
-  ScreenBuffer& screen = con.screen();
+  ScreenBuffer& screen = con.screen.buffer();
   GetEditor ed(*f.var, f.picture, dates.century, dates.epoch);
   const Value entry = *f.var;
   const std::uint8_t hi = highlightAttr(con);
@@ -75,8 +75,8 @@ Leave editField(Runtime& rt, GetField& f, DateRules dates, InsertIndicator& inse
     assigned = *f.var;
   };
   auto show = [&] {
-    screen.writeText(f.row, f.col, ed.shown(), hi, con.textCodePage());
-    con.setCursor(f.row, f.col + shownColumn(ed.shown(), ed.cursorColumn(), con.textCodePage()));
+    screen.writeText(f.row, f.col, ed.shown(), hi, con.screen.textCodePage());
+    con.screen.setCursor(f.row, f.col + shownColumn(ed.shown(), ed.cursorColumn(), con.screen.textCodePage()));
   };
   // After a hot-key procedure: a variable it changed is loaded again; one it
   // left alone keeps the buffer as typed (a half-typed number or date would
@@ -102,12 +102,12 @@ Leave editField(Runtime& rt, GetField& f, DateRules dates, InsertIndicator& inse
       case key::CtrlHome: how = Leave::Top; break;
       case key::PgUp: case key::PgDn: case key::CtrlW: how = Leave::Write; break;
       case key::Esc:
-        if (!con.setting(Setting::Escape)) { leaving = false; break; }
+        if (!con.settings.on(Setting::Escape)) { leaving = false; break; }
         *f.var = entry;
-        paintField(con, f, dates, con.standardAttr());
+        paintField(con, f, dates, con.screen.standardAttr());
         return Leave::Escape;
       case key::Ins:
-        con.setInsertMode(!con.insertMode());
+        con.keyboard.setInsertMode(!con.keyboard.insertMode());
         insertShown.show();
         leaving = false;
         break;
@@ -126,8 +126,8 @@ Leave editField(Runtime& rt, GetField& f, DateRules dates, InsertIndicator& inse
         leaving = false;
         if (k >= 32 && k <= 255) {
           // CONFIRM OFF: filling the last position leaves the field.
-          if (ed.type(k, con.insertMode()) == GetEditor::Typed::Filled && !con.setting(Setting::Confirm)) {
-            con.beep();
+          if (ed.type(k, con.keyboard.insertMode()) == GetEditor::Typed::Filled && !con.settings.on(Setting::Confirm)) {
+            con.screen.beep();
             leaving = true;
             how = Leave::Next;
           }
@@ -138,13 +138,13 @@ Leave editField(Runtime& rt, GetField& f, DateRules dates, InsertIndicator& inse
     if (ed.badDate()) {
       f.dateRefused = true;
       savedMessage = screen.save(kMessageRow, kMessageCol, kMessageRow, kMessageCol + 11);
-      screen.write(kMessageRow, kMessageCol, "Invalid Date", con.standardAttr());
+      screen.write(kMessageRow, kMessageCol, "Invalid Date", con.screen.standardAttr());
       ed.home();
       continue;
     }
     assign();
     if (f.valid && !f.valid(*f.var)) continue;
-    paintField(con, f, dates, con.standardAttr());
+    paintField(con, f, dates, con.screen.standardAttr());
     return how;
   }
 }
@@ -153,12 +153,12 @@ Leave editField(Runtime& rt, GetField& f, DateRules dates, InsertIndicator& inse
 
 void readGets(Runtime& rt, std::vector<GetField>& fields) {
   Console& con = rt.console;
-  const DateRules dates{con.setting(Setting::Century), rt.expr.epoch};
+  const DateRules dates{con.settings.on(Setting::Century), rt.expr.epoch};
   const int n = static_cast<int>(fields.size());
   for (const GetField& f : fields)
-    if (f.var) paintField(con, f, dates, con.standardAttr());
+    if (f.var) paintField(con, f, dates, con.screen.standardAttr());
   InsertIndicator insertShown(con, "Ins");
-  if (con.insertMode()) insertShown.show();
+  if (con.keyboard.insertMode()) insertShown.show();
 
   auto next = [&](int i) {
     for (int j = i + 1; j < n; ++j)
@@ -187,14 +187,14 @@ void readGets(Runtime& rt, std::vector<GetField>& fields) {
       case Leave::Down:
         j = next(i);
         if (j < 0) {
-          if (con.readExit()) return;
+          if (con.settings.readExit()) return;
           j = i;
         }
         break;
       case Leave::Up:
         j = prev(i);
         if (j < 0) {
-          if (con.readExit()) return;
+          if (con.settings.readExit()) return;
           j = i;
         }
         break;

@@ -48,20 +48,20 @@ class Picker {
   }
 
   void draw() {
-    ScreenBuffer& screen = con_.screen();
+    ScreenBuffer& screen = con_.screen.buffer();
     for (int r = 0; r < rows_; ++r) {
       int item = top_item_ + r;
       std::string line(static_cast<std::size_t>(width_), ' ');
-      std::uint8_t attr = con_.standardAttr();
+      std::uint8_t attr = con_.screen.standardAttr();
       if (item >= 1 && item <= n_) {
         const std::string& t = texts_[static_cast<std::size_t>(item - 1)];
         line.replace(0, std::min(t.size(), line.size()), t, 0, std::min(t.size(), line.size()));
         if (item == cur_) attr = highlightAttr(con_);
-        else if (!selectable(item)) attr = con_.unselectedAttr();
+        else if (!selectable(item)) attr = con_.screen.unselectedAttr();
       }
-      screen.writeText(top_ + r, left_, line, attr, con_.textCodePage());
+      screen.writeText(top_ + r, left_, line, attr, con_.screen.textCodePage());
     }
-    con_.setCursor(top_ + relRow(), left_);
+    con_.screen.setCursor(top_ + relRow(), left_);
   }
 
   // A move key; returns false when the move was refused at an end.
@@ -112,7 +112,7 @@ class Picker {
   // the top again when none follows.
   void jump(int k) {
     if (k <= 0 || k > 255) return;
-    const CodePage& page = con_.textCodePage();
+    const CodePage& page = con_.screen.textCodePage();
     auto upper = [&](int c) { return static_cast<int>(page.upper(static_cast<std::uint8_t>(c))); };
     for (int step = 1; step <= n_; ++step) {
       int i = (cur_ - 1 + step) % n_ + 1;
@@ -191,7 +191,7 @@ int pickWithHandler(Runtime& rt, Picker& p, const PickerHandler& handler) {
     switch (a) {
       case Abort: out = 0; return true;
       case Select: out = p.current(); return true;
-      case Goto: p.jump(con.lastKey()); return false;
+      case Goto: p.jump(con.keyboard.lastKey()); return false;
       default: return false;  // continue (and redraw)
     }
   };
@@ -212,7 +212,7 @@ int pickWithHandler(Runtime& rt, Picker& p, const PickerHandler& handler) {
       p.draw();
       if (answer(handler(Exception, p.current(), p.relRow()), result)) return result;
     }
-    if (idleDue && con.nextKey() == 0) {
+    if (idleDue && con.keyboard.nextKey() == 0) {
       p.draw();
       if (answer(handler(Idle, p.current(), p.relRow()), result)) return result;
     }

@@ -110,7 +110,7 @@ void MemoEditor::resumeAt(const MemoPlace& place) {
 }
 
 MemoPlace MemoEditor::place() const {
-  return {cur_.par, cur_.off, topLine_.par, topLine_.line, leftCol_, changed_, !con_.insertMode()};
+  return {cur_.par, cur_.off, topLine_.par, topLine_.line, leftCol_, changed_, !con_.keyboard.insertMode()};
 }
 
 void MemoEditor::follow() {
@@ -134,8 +134,8 @@ void MemoEditor::follow() {
 
 void MemoEditor::draw() {
   follow();
-  ScreenBuffer& screen = con_.screen();
-  const std::uint8_t attr = con_.standardAttr();
+  ScreenBuffer& screen = con_.screen.buffer();
+  const std::uint8_t attr = con_.screen.standardAttr();
   MemoDocument::LineRef r = topLine_;
   bool more = true;
   int cursorRow = 0;
@@ -156,10 +156,10 @@ void MemoEditor::draw() {
   }
   if (opt_.modeShown.row >= 0) {
     const int modeAttr = opt_.modeShown.attr >= 0 ? opt_.modeShown.attr : attr;
-    screen.write(opt_.modeShown.row, opt_.modeShown.col, con_.insertMode() ? " INS " : " OVR ",
+    screen.write(opt_.modeShown.row, opt_.modeShown.col, con_.keyboard.insertMode() ? " INS " : " OVR ",
                  static_cast<std::uint8_t>(modeAttr));
   }
-  con_.setCursor(top_ + cursorRow, left_ + column() - leftCol_);
+  con_.screen.setCursor(top_ + cursorRow, left_ + column() - leftCol_);
 }
 
 void MemoEditor::moveTo(MemoDocument::Pos p, bool keepColumn) {
@@ -192,7 +192,7 @@ void MemoEditor::vertical(int lines) {
 
 void MemoEditor::typeChar(int c) {
   char ch = static_cast<char>(c);
-  if (con_.insertMode()) moveTo(doc_.insert(cur_, std::string_view(&ch, 1)));
+  if (con_.keyboard.insertMode()) moveTo(doc_.insert(cur_, std::string_view(&ch, 1)));
   else moveTo(doc_.overwrite(cur_, ch));
   changed();
 }
@@ -253,17 +253,17 @@ void MemoEditor::wordRight() {
 }
 
 void MemoEditor::toggleInsert() {
-  con_.setInsertMode(!con_.insertMode());
+  con_.keyboard.setInsertMode(!con_.keyboard.insertMode());
   insertShown_.show();
 }
 
 // With SCOREBOARD on, Esc after changes asks first.
 bool MemoEditor::confirmAbort() {
-  if (!changed_ || !con_.setting(Setting::Scoreboard)) return true;
-  ScreenBuffer& screen = con_.screen();
+  if (!changed_ || !con_.settings.on(Setting::Scoreboard)) return true;
+  ScreenBuffer& screen = con_.screen.buffer();
   const std::string question = "Abort Edit? (Y/N)";
   std::string saved = screen.save(kScoreRow, kScoreCol, kScoreRow, kScoreCol + 16);
-  screen.write(kScoreRow, kScoreCol, question, con_.standardAttr());
+  screen.write(kScoreRow, kScoreCol, question, con_.screen.standardAttr());
   int k = waitStateKey(rt_);
   screen.restore(kScoreRow, kScoreCol, kScoreRow, kScoreCol + 16, saved);
   return k == 'Y' || k == 'y';
@@ -303,7 +303,7 @@ MemoEditor::Outcome MemoEditor::perform(int k) {
     case key::CtrlLeft: wordLeft(); break;
     case key::Ins: toggleInsert(); break;
     case key::Enter:
-      if (edit && con_.insertMode()) {
+      if (edit && con_.keyboard.insertMode()) {
         moveTo(doc_.split(cur_));
         changed();
       } else if (doc_.nextLine(r)) {
@@ -339,7 +339,7 @@ MemoEditor::Outcome MemoEditor::perform(int k) {
     case key::Tab: {
       int col = column();
       int n = tab_ - col % tab_;
-      if (edit && con_.insertMode()) {
+      if (edit && con_.keyboard.insertMode()) {
         moveTo(doc_.insert(cur_, std::string(static_cast<std::size_t>(n), ' ')));
         changed();
       } else {
@@ -377,8 +377,8 @@ MemoEditor::Outcome MemoEditor::offer(int k, bool& acted) {
 }
 
 std::string MemoEditor::run() {
-  if (opt_.allowEdit) con_.setInsertMode(!(opt_.place && opt_.place->overwrite));
-  if (con_.insertMode()) insertShown_.show();
+  if (opt_.allowEdit) con_.keyboard.setInsertMode(!(opt_.place && opt_.place->overwrite));
+  if (con_.keyboard.insertMode()) insertShown_.show();
   if (opt_.handler) {
     draw();
     for (int i = 0; i < kMaxInitCalls; ++i) {
@@ -398,17 +398,17 @@ std::string MemoEditor::run() {
     bool acted = true;
     if (ownKey(k)) out = perform(k);
     else out = offer(k, acted);
-    if (out == Outcome::Go && acted && opt_.handler && con_.nextKey() == 0) {
+    if (out == Outcome::Go && acted && opt_.handler && con_.keyboard.nextKey() == 0) {
       draw();
       call(Idle);
     }
   }
   if (opt_.place) *opt_.place = place();
   if (out == Outcome::Save && opt_.allowEdit) {
-    con_.setLastKey(key::CtrlW);
+    con_.keyboard.setLastKey(key::CtrlW);
     return doc_.text();
   }
-  con_.setLastKey(out == Outcome::Save ? key::CtrlW : key::Esc);
+  con_.keyboard.setLastKey(out == Outcome::Save ? key::CtrlW : key::Esc);
   return original_;
 }
 
@@ -419,9 +419,9 @@ std::string memoEdit(Runtime& rt, const std::string& text, int top, int left, in
   // The text is code page 437 (a letter, a file), whatever the table's code
   // page: typed characters come as its bytes, with the substitutes of typed
   // text, while it is edited.
-  const CodePage run = rt.console.textCodePage();
-  rt.console.setTextCodePage(options.codePage ? *options.codePage : CodePage::cp437());
-  const ScopeGuard back([&]() noexcept { rt.console.setTextCodePage(run); });
+  const CodePage run = rt.screen.textCodePage();
+  rt.screen.setTextCodePage(options.codePage ? *options.codePage : CodePage::cp437());
+  const ScopeGuard back([&]() noexcept { rt.screen.setTextCodePage(run); });
   MemoEditor editor(rt, text, top, left, bottom, right, options);
   return editor.run();
 }

@@ -23,25 +23,25 @@ int firstNonBlank(const std::string& s) noexcept {
 
 int menuTo(Runtime& rt, const std::vector<MenuPrompt>& prompts, int initial) {
   Console& con = rt.console;
-  ScreenBuffer& screen = con.screen();
+  ScreenBuffer& screen = con.screen.buffer();
   const int n = static_cast<int>(prompts.size());
   if (n == 0) return 0;
   HiddenCursor hidden(con);
-  const int messageRow = con.messageRow();
+  const int messageRow = con.screen.messageRow();
   std::size_t shownMessage = 0;  // width of the message on the message row
 
-  for (const MenuPrompt& p : prompts) screen.write(p.row, p.col, p.text, con.standardAttr());
+  for (const MenuPrompt& p : prompts) screen.write(p.row, p.col, p.text, con.screen.standardAttr());
   int cur = std::clamp(initial, 1, n);
 
   auto paint = [&](int item, bool current) {
     const MenuPrompt& p = prompts[static_cast<std::size_t>(item - 1)];
-    screen.write(p.row, p.col, p.text, current ? highlightAttr(con) : con.standardAttr());
+    screen.write(p.row, p.col, p.text, current ? highlightAttr(con) : con.screen.standardAttr());
   };
   auto showMessage = [&] {
     if (messageRow <= 0) return;
-    if (shownMessage > 0) screen.write(messageRow, 0, std::string(shownMessage, ' '), con.standardAttr());
+    if (shownMessage > 0) screen.write(messageRow, 0, std::string(shownMessage, ' '), con.screen.standardAttr());
     const std::string& m = prompts[static_cast<std::size_t>(cur - 1)].message;
-    screen.write(messageRow, 0, m, con.standardAttr());
+    screen.write(messageRow, 0, m, con.screen.standardAttr());
     shownMessage = m.size();
   };
   auto moveTo = [&](int item) {
@@ -58,9 +58,9 @@ int menuTo(Runtime& rt, const std::vector<MenuPrompt>& prompts, int initial) {
   };
   paint(cur, true);
   showMessage();
-  const bool wrap = con.setting(Setting::Wrap);
+  const bool wrap = con.settings.on(Setting::Wrap);
   for (;;) {
-    con.setCursor(prompts[static_cast<std::size_t>(cur - 1)].row, prompts[static_cast<std::size_t>(cur - 1)].col);
+    con.screen.setCursor(prompts[static_cast<std::size_t>(cur - 1)].row, prompts[static_cast<std::size_t>(cur - 1)].col);
     int k = waitStateKey(rt, {}, paintAll);
     switch (k) {
       case key::Down:

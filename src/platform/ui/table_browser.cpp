@@ -75,7 +75,7 @@ class Browser {
     if (texts.empty())
       for (const FieldInfo& f : table.fields()) texts.push_back(f.name);
     if (table_.eof() && table_.recCount() > 0) table_.goBottom();
-    const bool century = con_.setting(Setting::Century);
+    const bool century = con_.settings.on(Setting::Century);
     for (std::size_t i = 0; i < texts.size(); ++i) {
       Column col;
       col.text = texts[i];
@@ -197,9 +197,9 @@ std::string Browser::cell(const Column& c, bool century) {
 }
 
 void Browser::draw() {
-  ScreenBuffer& screen = con_.screen();
-  const bool century = con_.setting(Setting::Century);
-  const std::uint8_t normal = con_.standardAttr();
+  ScreenBuffer& screen = con_.screen.buffer();
+  const bool century = con_.settings.on(Setting::Century);
+  const std::uint8_t normal = con_.screen.standardAttr();
   const int width = windowWidth();
   int lastCol = lastVisibleColumn();
   // A column wider than the whole window never fits beside others: it is
@@ -253,7 +253,7 @@ void Browser::draw() {
       const std::string line = compose([&](const Column& c) { return cell(c, century); }, colSep_, ' ');
       const std::uint8_t attr = r == rowPos_ ? highlightAttr(con_) : normal;
       screen.write(dataTop() + r, left_, line, attr);
-      const CodePage& page = con_.textCodePage();
+      const CodePage& page = con_.screen.textCodePage();
       if (!page.isCp437() && !page.isUtf8()) {
         // The values' bytes are the table's text; the separators stay glyphs.
         const std::string values = compose(
@@ -293,7 +293,7 @@ void Browser::draw() {
     for (int r = 0; r < rows_; ++r)
       screen.write(dataTop() + r, left_, std::string(static_cast<std::size_t>(width), ' '), normal);
   }
-  con_.setCursor(dataTop() + rowPos_, left_);
+  con_.screen.setCursor(dataTop() + rowPos_, left_);
 }
 
 bool Browser::handleMove(int k) {
@@ -365,7 +365,7 @@ void Browser::run() {
   draw();
   for (;;) {
     // The rows are read again only when no key is waiting.
-    if (con_.nextKey() == 0) {
+    if (con_.keyboard.nextKey() == 0) {
       draw();
       if (handler && idleDue) {
         int mode = empty() ? Empty : hitBottom_ ? HitBottom : hitTop_ ? HitTop : Idle;

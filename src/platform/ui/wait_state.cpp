@@ -9,9 +9,9 @@ int waitStateKey(Runtime& rt, const std::function<void()>& beforeOffer,
                  const std::function<void()>& afterHotKey) {
   Console& con = rt.console;
   for (;;) {
-    int k = con.waitKey();
+    int k = con.keyboard.waitKey();
     if (beforeOffer) beforeOffer();
-    if (!con.runHotKey(k)) return k;
+    if (!con.keyboard.runHotKey(k)) return k;
     if (afterHotKey) afterHotKey();
   }
 }
@@ -19,14 +19,14 @@ int waitStateKey(Runtime& rt, const std::function<void()>& beforeOffer,
 int waitAnyKey(Runtime& rt) { return waitStateKey(rt); }
 
 unsigned char highlightAttr(const Console& con) noexcept {
-  return con.setting(Setting::Intensity) ? con.enhancedAttr() : con.standardAttr();
+  return con.settings.on(Setting::Intensity) ? con.screen.enhancedAttr() : con.screen.standardAttr();
 }
 
-HiddenCursor::HiddenCursor(Console& con) noexcept : con_(con), wasVisible_(con.cursorVisible()) {
-  con_.showCursor(false);
+HiddenCursor::HiddenCursor(Console& con) noexcept : con_(con), wasVisible_(con.screen.cursorVisible()) {
+  con_.screen.showCursor(false);
 }
 
-HiddenCursor::~HiddenCursor() { con_.showCursor(wasVisible_); }
+HiddenCursor::~HiddenCursor() { con_.screen.showCursor(wasVisible_); }
 
 namespace {
 constexpr int kScoreRow = 0, kScoreCol = 60;
@@ -36,18 +36,18 @@ InsertIndicator::InsertIndicator(Console& con, std::string_view onText) : con_(c
 
 InsertIndicator::~InsertIndicator() {
   if (shown_)
-    con_.screen().restore(kScoreRow, kScoreCol, kScoreRow, kScoreCol + static_cast<int>(on_.size()) - 1, saved_);
+    con_.screen.buffer().restore(kScoreRow, kScoreCol, kScoreRow, kScoreCol + static_cast<int>(on_.size()) - 1, saved_);
 }
 
 void InsertIndicator::show() {
-  if (!con_.setting(Setting::Scoreboard)) return;
+  if (!con_.settings.on(Setting::Scoreboard)) return;
   const int last = kScoreCol + static_cast<int>(on_.size()) - 1;
   if (!shown_) {
-    saved_ = con_.screen().save(kScoreRow, kScoreCol, kScoreRow, last);
+    saved_ = con_.screen.buffer().save(kScoreRow, kScoreCol, kScoreRow, last);
     shown_ = true;
   }
-  con_.screen().write(kScoreRow, kScoreCol, con_.insertMode() ? on_ : std::string(on_.size(), ' '),
-                      con_.standardAttr());
+  con_.screen.buffer().write(kScoreRow, kScoreCol, con_.keyboard.insertMode() ? on_ : std::string(on_.size(), ' '),
+                      con_.screen.standardAttr());
 }
 
 }  // namespace qd

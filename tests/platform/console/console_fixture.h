@@ -36,7 +36,7 @@ class ConsoleTest : public ::testing::Test {
     printer.endJob();
     return pipe_.text();
   }
-  std::string row(int r) { return con.screen().rowText(r); }
+  std::string row(int r) { return con.screen.buffer().rowText(r); }
   std::string shownRow(int r) const { return term.shown().rowText(r); }
 
   HeadlessTerminal term;

@@ -14,9 +14,9 @@ TEST_F(ConsoleTest, ErrorsThatEndTheProgramShowTheirMessageOnRowZero) {
   const OtherError other("Out of memory");
   const DatabaseError db("Corruption detected");
   for (const RuntimeError* e : std::initializer_list<const RuntimeError*>{&expr, &name, &other, &db}) {
-    con.say(0, 0, std::string(80, '#'));
+    con.screen.say(0, 0, std::string(80, '#'));
     try {
-      con.applyErrorPolicy(*e);
+      con.errorPolicy.apply(*e);
       FAIL() << "the program goes on after " << e->message();
     } catch (const ProgramExit& x) {
       EXPECT_NE(x.code, 0);
@@ -33,10 +33,10 @@ TEST_F(ConsoleTest, ErrorsThatEndTheProgramShowTheirMessageOnRowZero) {
 TEST_F(ConsoleTest, OpenErrorAsksRetryUntilYesOrNo) {
   const OpenError e("Open error", "FORM.DBF", 2);
   term.feed({'x', 13, 'q', 'y'});
-  con.say(0, 0, std::string(80, '#'));
-  con.say(5, 5, "kept");
-  con.keyboard("n");  // type-ahead does not answer the question
-  EXPECT_TRUE(con.applyErrorPolicy(e));
+  con.screen.say(0, 0, std::string(80, '#'));
+  con.screen.say(5, 5, "kept");
+  con.keyboard.stuff("n");  // type-ahead does not answer the question
+  EXPECT_TRUE(con.errorPolicy.apply(e));
   EXPECT_EQ(term.pending(), 0u);
   // While asking: the message at column 0, the question at column 65.
   std::string asked = shownRow(0);
@@ -48,12 +48,12 @@ TEST_F(ConsoleTest, OpenErrorAsksRetryUntilYesOrNo) {
   EXPECT_EQ(rtrim(row(5)), "     kept");
 
   term.feed({'Y'});
-  EXPECT_TRUE(con.applyErrorPolicy(e));
+  EXPECT_TRUE(con.errorPolicy.apply(e));
   term.feed({'n'});
-  EXPECT_THROW(con.applyErrorPolicy(e), ProgramExit);
+  EXPECT_THROW(con.errorPolicy.apply(e), ProgramExit);
   term.feed({'z', 'N'});
   try {
-    con.applyErrorPolicy(e);
+    con.errorPolicy.apply(e);
     FAIL();
   } catch (const ProgramExit& x) {
     EXPECT_NE(x.code, 0);
@@ -62,56 +62,56 @@ TEST_F(ConsoleTest, OpenErrorAsksRetryUntilYesOrNo) {
 
 TEST_F(ConsoleTest, SharingConflictFailsQuietly) {
   const OpenError e("Open error", "DATA.DBF", 11, /*sharing=*/true);
-  con.say(0, 0, "unchanged");
+  con.screen.say(0, 0, "unchanged");
   long presents = term.presents();
-  EXPECT_FALSE(con.applyErrorPolicy(e));
+  EXPECT_FALSE(con.errorPolicy.apply(e));
   EXPECT_EQ(rtrim(row(0)), "unchanged");
   EXPECT_EQ(term.presents(), presents);
 }
 
 TEST_F(ConsoleTest, PrinterErrorSwitchesOutputToTheScreenWhileAsking) {
-  con.set(Setting::Printer, true);
-  con.setAlternate(path("out.txt"));
-  con.set(Setting::Alternate, true);
-  con.qout("letter");
+  con.settings.set(Setting::Printer, true);
+  con.output.setAlternate(path("out.txt"));
+  con.settings.set(Setting::Alternate, true);
+  con.output.qout("letter");
   const PrinterError e;
   term.feed('y');
-  EXPECT_TRUE(con.applyErrorPolicy(e));
+  EXPECT_TRUE(con.errorPolicy.apply(e));
   EXPECT_EQ(shownRow(0).substr(0, e.message().size()), e.message());
   EXPECT_EQ(e.message(), "printer not ready");
   // The retry finds the echo as it was.
-  EXPECT_TRUE(con.setting(Setting::Printer));
-  EXPECT_TRUE(con.setting(Setting::Alternate));
-  con.qout("again");
-  con.closeAlternate();
+  EXPECT_TRUE(con.settings.on(Setting::Printer));
+  EXPECT_TRUE(con.settings.on(Setting::Alternate));
+  con.output.qout("again");
+  con.output.closeAlternate();
   EXPECT_EQ(printed(), "\r\nletter\r\nagain");
   EXPECT_EQ(slurp(path("out.txt")), "\r\nletter\r\nagain");
 
-  con.set(Setting::Printer, true);
+  con.settings.set(Setting::Printer, true);
   term.feed('n');
-  EXPECT_THROW(con.applyErrorPolicy(e), ProgramExit);
-  EXPECT_FALSE(con.setting(Setting::Printer));
+  EXPECT_THROW(con.errorPolicy.apply(e), ProgramExit);
+  EXPECT_FALSE(con.settings.on(Setting::Printer));
 }
 
 // N where the caller may give the operation up: the program goes on, so
 // row 0 and the echo are as they were before the question.
 TEST_F(ConsoleTest, RetryRefusedWhereTheOperationMayBeGivenUpPutsTheScreenAndEchoBack) {
   const std::string under = std::string(40, '.') + std::string(40, '#');
-  con.say(0, 0, under);
-  con.setCursor(7, 9);
-  con.set(Setting::Printer, true);
-  con.set(Setting::Alternate, true);
+  con.screen.say(0, 0, under);
+  con.screen.setCursor(7, 9);
+  con.settings.set(Setting::Printer, true);
+  con.settings.set(Setting::Alternate, true);
   const OpenError e("Write error", "FORM.DBT", 27);
   term.feed('n');
-  EXPECT_FALSE(con.applyErrorPolicy(e, RetryRefusal::GivesUp));
+  EXPECT_FALSE(con.errorPolicy.apply(e, RetryRefusal::GivesUp));
   EXPECT_NE(shownRow(0).find("Retry? (Y/N)"), std::string::npos) << "asked first";
   EXPECT_EQ(row(0), under);
-  EXPECT_EQ(con.row(), 7);
-  EXPECT_EQ(con.col(), 9);
-  EXPECT_TRUE(con.setting(Setting::Printer));
-  EXPECT_TRUE(con.setting(Setting::Alternate));
+  EXPECT_EQ(con.screen.row(), 7);
+  EXPECT_EQ(con.screen.col(), 9);
+  EXPECT_TRUE(con.settings.on(Setting::Printer));
+  EXPECT_TRUE(con.settings.on(Setting::Alternate));
   // Errors that are not open or printer errors still end the program.
-  EXPECT_THROW(con.applyErrorPolicy(DatabaseError("Corruption detected"), RetryRefusal::GivesUp), ProgramExit);
+  EXPECT_THROW(con.errorPolicy.apply(DatabaseError("Corruption detected"), RetryRefusal::GivesUp), ProgramExit);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ ScreenBuffer headlessDemoScreen() {
   Printer printer("/dev/null");
   Console con(term, printer);
   demo::drawDemoScreen(con);
-  return con.screen();
+  return con.screen.buffer();
 }
 
 // What a cell of a given attribute looks like in tmux on a terminal with

@@ -72,10 +72,10 @@ TEST(GetRead, InsertModeIsTheConsoles) {
   HeadlessRuntime h;
   Value v = readOne(h, Value::chr("abc "), "", {key::Ins, 'X', key::Enter});
   EXPECT_EQ(v.str(), "Xabc");
-  EXPECT_TRUE(h.con().insertMode());  // stays on for the memo editor and later reads
+  EXPECT_TRUE(h.con().keyboard.insertMode());  // stays on for the memo editor and later reads
   Value w = readOne(h, Value::chr("abc "), "", {'X', key::Ins, 'Y', key::Enter});
   EXPECT_EQ(w.str(), "XYbc");  // insert mode was already on; Ins turned it off after X
-  EXPECT_FALSE(h.con().insertMode());
+  EXPECT_FALSE(h.con().keyboard.insertMode());
 }
 
 TEST(GetRead, ScrollingFieldShowsNColumns) {
@@ -83,11 +83,11 @@ TEST(GetRead, ScrollingFieldShowsNColumns) {
   Value v = Value::chr(std::string(10, ' '));
   std::string seen;
   int cursorCol = -1;
-  h.con().registerProcedure("LOOK", [&] {
+  h.con().keyboard.registerProcedure("LOOK", [&] {
     seen = h.text(5, 10, 6);
-    cursorCol = h.con().col();
+    cursorCol = h.con().screen.col();
   });
-  h.con().hotKeys().set(key::F2, "LOOK");
+  h.con().keyboard.hotKeys().set(key::F2, "LOOK");
   for (int k : text("abcdefg", {key::F2, key::Enter})) h.term.feed(k);
   std::vector<GetField> fields{{5, 10, &v, "@S5", {}, "V"}};
   readGets(h.rt, fields);
@@ -158,10 +158,10 @@ TEST(GetRead, EditsStayBetweenTheLiterals) {
   };
   for (const auto& c : cases) {
     HeadlessRuntime h;
-    h.con().setInsertMode(c.insert);
+    h.con().keyboard.setInsertMode(c.insert);
     std::string seen;
-    h.con().registerProcedure("LOOK", [&] { seen = h.text(5, 10, static_cast<int>(c.shownWhileEditing.size())); });
-    h.con().hotKeys().set(key::F9, "LOOK");
+    h.con().keyboard.registerProcedure("LOOK", [&] { seen = h.text(5, 10, static_cast<int>(c.shownWhileEditing.size())); });
+    h.con().keyboard.hotKeys().set(key::F9, "LOOK");
     std::vector<int> keys = c.keys;
     keys.push_back(key::F9);
     keys.push_back(key::Esc);
@@ -174,8 +174,8 @@ TEST(GetRead, EditsStayBetweenTheLiterals) {
 // typed: a number or a date half entered goes on where it was.
 TEST(GetRead, HotKeyLeavingTheVariableKeepsTheBuffer) {
   HeadlessRuntime h;
-  h.con().registerProcedure("NOTHING", [] {});
-  h.con().hotKeys().set(key::F3, "NOTHING");
+  h.con().keyboard.registerProcedure("NOTHING", [] {});
+  h.con().keyboard.hotKeys().set(key::F3, "NOTHING");
   Value n = readOne(h, Value::num(0, 10, 2), "9999999999.99", {'5', key::F3, '0', key::Enter});
   EXPECT_DOUBLE_EQ(n.num(), 50);
   Value d = readOne(h, Value::date(0), "", {'1', '2', key::F3, '3', '1', '8', '9'});
@@ -193,8 +193,8 @@ TEST(GetRead, Dates) {
 TEST(GetRead, BadDateStaysInTheField) {
   HeadlessRuntime h;
   std::string message;
-  h.con().registerProcedure("LOOK", [&] { message = h.text(0, 60, 12); });
-  h.con().hotKeys().set(key::F2, "LOOK");
+  h.con().keyboard.registerProcedure("LOOK", [&] { message = h.text(0, 60, 12); });
+  h.con().keyboard.hotKeys().set(key::F2, "LOOK");
   Value v = Value::date(0);
   for (int k : text("023089")) h.term.feed(k);  // Feb 30th: refused, cursor back at the start
   h.term.feed(key::F2);
@@ -216,7 +216,7 @@ TEST(GetRead, BadDateThenEscKeepsTheDate) {
   h.term.feed(key::Esc);
   readGets(h.rt, fields);
   EXPECT_EQ(v.day(), julianDay(1990, 1, 1));  // Esc: unchanged
-  EXPECT_EQ(h.con().lastKey(), key::Esc);
+  EXPECT_EQ(h.con().keyboard.lastKey(), key::Esc);
   EXPECT_EQ(h.text(0, 60, 12), "            ");  // cleared by the next key
 }
 
@@ -239,13 +239,13 @@ TEST(GetRead, EscUndoesTheCurrentFieldOnly) {
   readGets(h.rt, fields);
   EXPECT_EQ(a.str(), "xaa");
   EXPECT_EQ(b.str(), "bbb");
-  EXPECT_EQ(h.con().lastKey(), key::Esc);
+  EXPECT_EQ(h.con().keyboard.lastKey(), key::Esc);
   EXPECT_EQ(h.text(6, 10, 3), "bbb");
 }
 
 TEST(GetRead, EscIgnoredWithEscapeOff) {
   HeadlessRuntime h;
-  h.con().set(Setting::Escape, false);
+  h.con().settings.set(Setting::Escape, false);
   Value v = readOne(h, Value::chr("ab"), "", {key::Esc, 'x', key::Enter});
   EXPECT_EQ(v.str(), "xb");
 }
@@ -258,7 +258,7 @@ TEST(GetRead, EndingKeysKeepValues) {
     h.keys({'x', end});
     readGets(h.rt, fields);
     EXPECT_EQ(a.str(), "xaa") << end;
-    EXPECT_EQ(h.con().lastKey(), end);
+    EXPECT_EQ(h.con().keyboard.lastKey(), end);
   }
 }
 
@@ -286,8 +286,8 @@ TEST(GetRead, MovingBetweenFields) {
   };
   for (const NavCase& c : cases) {
     HeadlessRuntime h;
-    h.con().setReadExit(c.readExit);
-    h.con().set(Setting::Confirm, c.confirm);
+    h.con().settings.setReadExit(c.readExit);
+    h.con().settings.set(Setting::Confirm, c.confirm);
     Value a = Value::chr("a_"), b = Value::chr("b_"), d = Value::chr("c_");
     std::vector<GetField> fields{{5, 10, &a, "", {}, "A"}, {6, 10, &b, "", {}, "B"}, {7, 10, &d, "", {}, "C"}};
     for (int k : c.keys) h.term.feed(k);
@@ -336,15 +336,15 @@ TEST(GetRead, HotKeysSeeTheBufferAndReloadIt) {
   Value v = Value::chr("abcd");
   std::string seenByProc;
   bool highlighted = false;
-  h.con().registerProcedure("SWAP", [&] {
+  h.con().keyboard.registerProcedure("SWAP", [&] {
     seenByProc = v.str();
     highlighted = h.attrs(5, 10, 4, kEnh);
     v = Value::chr("wxyz");
   });
-  h.con().hotKeys().set(key::F2, "SWAP");
+  h.con().keyboard.hotKeys().set(key::F2, "SWAP");
   std::string shownAfter;
-  h.con().registerProcedure("LOOK", [&] { shownAfter = h.text(5, 10, 4); });
-  h.con().hotKeys().set(key::F9, "LOOK");
+  h.con().keyboard.registerProcedure("LOOK", [&] { shownAfter = h.text(5, 10, 4); });
+  h.con().keyboard.hotKeys().set(key::F9, "LOOK");
   h.keys({'X', key::F2, key::F9, key::Right, 'Q', key::Enter});
   std::vector<GetField> fields{{5, 10, &v, "", {}, "V"}};
   readGets(h.rt, fields);
@@ -358,13 +358,13 @@ TEST(GetRead, HotKeysSeeTheBufferAndReloadIt) {
 TEST(GetRead, HotKeyStuffedKeysAreTyped) {
   HeadlessRuntime h;
   Value v = Value::chr("     ");
-  h.con().registerProcedure("PICK", [&] { h.con().keyboard("Boston"); });
-  h.con().hotKeys().set(key::F3, "PICK");
+  h.con().keyboard.registerProcedure("PICK", [&] { h.con().keyboard.stuff("Boston"); });
+  h.con().keyboard.hotKeys().set(key::F3, "PICK");
   h.keys({key::F3});
   std::vector<GetField> fields{{5, 10, &v, "", {}, "V"}};
   readGets(h.rt, fields);  // "Bosto" fills the field and ends the read; "n" stays queued
   EXPECT_EQ(v.str(), "Bosto");
-  EXPECT_EQ(h.con().nextKey(), 'n');
+  EXPECT_EQ(h.con().keyboard.nextKey(), 'n');
 }
 
 struct SayCase {
@@ -401,11 +401,11 @@ TEST(GetRead, FieldsShownWhileEdited) {
   Value a = Value::chr("aa"), b = Value::integer(5);
   std::vector<GetField> fields{{5, 10, &a, "", {}, "A"}, {6, 10, &b, "999", {}, "B"}};
   bool firstHigh = false, secondStd = false;
-  h.con().registerProcedure("LOOK", [&] {
+  h.con().keyboard.registerProcedure("LOOK", [&] {
     firstHigh = h.attrs(5, 10, 2, kEnh);
     secondStd = h.attrs(6, 10, 3, kStd) && h.text(6, 10, 3) == "  5";
   });
-  h.con().hotKeys().set(key::F2, "LOOK");
+  h.con().keyboard.hotKeys().set(key::F2, "LOOK");
   h.keys({key::F2, key::CtrlW});
   readGets(h.rt, fields);
   EXPECT_TRUE(firstHigh);

@@ -78,18 +78,18 @@ TEST(ListPicker, DrawsScrollsAndHidesTheCursor) {
   HeadlessRuntime h;
   std::vector<std::string> seen;
   bool cursorHidden = false, colours = false;
-  h.con().registerProcedure("LOOK", [&] {
+  h.con().keyboard.registerProcedure("LOOK", [&] {
     seen = {h.text(5, 10, 11), h.text(6, 10, 11), h.text(7, 10, 11)};
-    cursorHidden = !h.con().cursorVisible();
+    cursorHidden = !h.con().screen.cursorVisible();
     colours = h.attrs(7, 10, 11, kEnh) && h.attrs(5, 10, 11, kStd);
   });
-  h.con().hotKeys().set(key::F2, "LOOK");
+  h.con().keyboard.hotKeys().set(key::F2, "LOOK");
   h.keys({key::Down, key::Down, key::Down, key::F2, key::Enter});
   EXPECT_EQ(listPick(h.rt, 5, 10, 7, 20, greek()), 4);
   EXPECT_EQ(seen, (std::vector<std::string>{"beta       ", "Gamma      ", "delta      "}));
   EXPECT_TRUE(cursorHidden);
   EXPECT_TRUE(colours);
-  EXPECT_TRUE(h.con().cursorVisible());
+  EXPECT_TRUE(h.con().screen.cursorVisible());
 
   // Items wider than the window are cut.
   HeadlessRuntime w;
@@ -110,7 +110,7 @@ TEST(ListPicker, UnselectableItems) {
   HeadlessRuntime h;
   h.keys({key::Down, key::Enter});
   EXPECT_EQ(listPickWith(h.rt, 5, 10, 9, 20, greek(), {true, false, true}), 3);
-  EXPECT_TRUE(h.attrs(6, 10, 11, h.con().unselectedAttr()));
+  EXPECT_TRUE(h.attrs(6, 10, 11, h.con().screen.unselectedAttr()));
   HeadlessRuntime n;
   EXPECT_EQ(listPickWith(n.rt, 5, 10, 9, 20, items({"a", "b"}), {false, false}), 0);
 }
@@ -125,7 +125,7 @@ struct Recorder {
   std::vector<std::tuple<int, int, int, int>> calls;  // mode, item, row, last key
   PickerHandler handler() {
     return [this](int mode, int cur, int row) {
-      calls.emplace_back(mode, cur, row, h.con().lastKey());
+      calls.emplace_back(mode, cur, row, h.con().keyboard.lastKey());
       if (!drip.empty()) {
         h.term.feed(drip.front());
         drip.erase(drip.begin());
@@ -191,15 +191,15 @@ TEST(ListPicker, QueuedKeysComeBeforeTheIdleCall) {
   std::vector<int> modes;
   PickerHandler wrap = [&](int mode, int, int) {
     modes.push_back(mode);
-    int k = h.con().lastKey();
+    int k = h.con().keyboard.lastKey();
     if (k == key::Enter) return 1;
     if (k == key::Esc) return 0;
     if (k >= 'A' && k <= 'Z') {
-      h.con().pushKey(key::Right);
+      h.con().keyboard.pushKey(key::Right);
       return 3;
     }
-    if (mode == 1) h.con().pushKey(key::CtrlPgDn);
-    if (mode == 2) h.con().pushKey(key::CtrlPgUp);
+    if (mode == 1) h.con().keyboard.pushKey(key::CtrlPgDn);
+    if (mode == 2) h.con().keyboard.pushKey(key::CtrlPgUp);
     if (mode == 0) h.term.feed(key::Enter);  // the user's next key
     return 2;
   };
@@ -212,10 +212,10 @@ TEST(ListPicker, QueuedKeysComeBeforeTheIdleCall) {
   m.clear();
   PickerHandler wrap2 = [&](int mode, int, int) {
     m.push_back(mode);
-    int k = g.con().lastKey();
+    int k = g.con().keyboard.lastKey();
     if (k == key::Enter) return 1;
     if (k >= 'A' && k <= 'Z') {
-      g.con().pushKey(key::Right);
+      g.con().keyboard.pushKey(key::Right);
       return 3;
     }
     if (mode == 0) g.term.feed(key::Enter);

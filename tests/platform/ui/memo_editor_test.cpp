@@ -24,7 +24,7 @@ std::string withoutSoftReturns(std::string s) {
 }
 
 struct Editor : HeadlessRuntime {
-  Editor() { con().set(Setting::Scoreboard, false); }
+  Editor() { con().settings.set(Setting::Scoreboard, false); }
   std::string run(const std::string& text, const MemoOptions& opt = {}) {
     return memoEdit(rt, text, 1, 1, 23, 78, opt);
   }
@@ -37,7 +37,7 @@ TEST(MemoEditor, TypesAndSaves) {
   e.type("Hello");
   e.keys({key::CtrlW});
   EXPECT_EQ(e.run(""), "Dear Sir\r\nHello");
-  EXPECT_EQ(e.con().lastKey(), key::CtrlW);
+  EXPECT_EQ(e.con().keyboard.lastKey(), key::CtrlW);
   EXPECT_EQ(e.text(1, 1, 9), "Dear Sir ");
   EXPECT_EQ(e.text(2, 1, 6), "Hello ");
 }
@@ -47,18 +47,18 @@ TEST(MemoEditor, EscGivesBackTheOriginal) {
   e.type("xyz");
   e.keys({key::Esc});
   EXPECT_EQ(e.run("abc"), "abc");
-  EXPECT_EQ(e.con().lastKey(), key::Esc);
+  EXPECT_EQ(e.con().keyboard.lastKey(), key::Esc);
 }
 
 TEST(MemoEditor, EscAsksWithScoreboardOnAfterChanges) {
   HeadlessRuntime h;  // SCOREBOARD is on by default
   std::string question;
-  h.con().registerProcedure("LOOK", [&] { question = h.text(0, 60, 17); });
-  h.con().hotKeys().set(key::F9, "LOOK");
+  h.con().keyboard.registerProcedure("LOOK", [&] { question = h.text(0, 60, 17); });
+  h.con().keyboard.hotKeys().set(key::F9, "LOOK");
   // No change: Esc leaves at once. After a change: "n" goes on editing.
   h.type("x");
   h.keys({key::Esc, 'n', 'y', key::Esc, 'y'});
-  h.con().setInsertMode(true);
+  h.con().keyboard.setInsertMode(true);
   EXPECT_EQ(memoEdit(h.rt, "abc", 1, 1, 23, 78), "abc");
   EXPECT_EQ(h.text(0, 60, 17), std::string(17, ' '));  // the question is gone
   EXPECT_EQ(h.text(0, 60, 8), std::string(8, ' '));     // and so is <insert>
@@ -139,7 +139,7 @@ TEST(MemoEditor, PageKeysMoveAWindowAtATime) {
   Editor e;
   std::string text;
   for (int i = 1; i <= 30; ++i) text += (i > 1 ? "\r\n" : "") + std::string("line ") + std::to_string(i);
-  e.con().setInsertMode(true);
+  e.con().keyboard.setInsertMode(true);
   e.keys({key::PgDn, 'X', key::PgDn, key::PgUp, 'Y', key::CtrlW});
   std::string out = memoEdit(e.rt, text, 1, 1, 5, 78);  // five rows
   EXPECT_NE(out.find("\r\nXYline 6\r\n"), std::string::npos);  // back at the column left
@@ -152,13 +152,13 @@ TEST(MemoEditor, PgDnKeepsTheLastWindowFull) {
   Editor e;
   std::string text;
   for (int i = 1; i <= 12; ++i) text += (i > 1 ? "\r\n" : "") + std::string("line ") + std::to_string(i);
-  e.con().setInsertMode(true);
+  e.con().keyboard.setInsertMode(true);
   std::vector<std::string> seen;
-  e.con().registerProcedure("LOOK", [&] {
+  e.con().keyboard.registerProcedure("LOOK", [&] {
     seen.clear();
     for (int r = 1; r <= 5; ++r) seen.push_back(e.text(r, 1, 7));
   });
-  e.con().hotKeys().set(key::F9, "LOOK");
+  e.con().keyboard.hotKeys().set(key::F9, "LOOK");
   e.keys({key::PgDn, key::PgDn, key::F9, 'X', key::CtrlW});
   std::string out = memoEdit(e.rt, text, 1, 1, 5, 78);  // five rows
   EXPECT_EQ(seen, (std::vector<std::string>{"line 8 ", "line 9 ", "line 10", "line 11", "line 12"}));
@@ -170,24 +170,24 @@ TEST(MemoEditor, PgDnKeepsTheLastWindowFull) {
 // the mode where it is asked to, and Ins switches the shared mode.
 TEST(MemoEditor, StartsInInsertModeAndShowsTheModeWhereAsked) {
   Editor e;
-  e.con().setInsertMode(false);
+  e.con().keyboard.setInsertMode(false);
   std::vector<std::string> shown;
-  e.con().registerProcedure("LOOK", [&] { shown.push_back(e.text(0, 70, 5)); });
-  e.con().hotKeys().set(key::F9, "LOOK");
+  e.con().keyboard.registerProcedure("LOOK", [&] { shown.push_back(e.text(0, 70, 5)); });
+  e.con().keyboard.hotKeys().set(key::F9, "LOOK");
   MemoOptions opt;
   opt.modeShown = {0, 70, -1};
   e.type("ABC");
   e.keys({key::F9, key::Ins, key::F9, 'X', key::CtrlW});
   EXPECT_EQ(e.run("01/01/27", opt), "ABCX1/01/27");
   EXPECT_EQ(shown, (std::vector<std::string>{" INS ", " OVR "}));
-  EXPECT_FALSE(e.con().insertMode());
+  EXPECT_FALSE(e.con().keyboard.insertMode());
   // A view that cannot be edited leaves the mode alone.
   Editor view;
   MemoOptions viewOnly;
   viewOnly.allowEdit = false;
   view.keys({key::Esc});
   view.run("text", viewOnly);
-  EXPECT_FALSE(view.con().insertMode());
+  EXPECT_FALSE(view.con().keyboard.insertMode());
 }
 
 TEST(MemoEditor, ScrollsSidewaysWhenLinesAreWiderThanTheWindow) {
@@ -195,11 +195,11 @@ TEST(MemoEditor, ScrollsSidewaysWhenLinesAreWiderThanTheWindow) {
   e.type("abcdefghijklmnopqrstuvwxyz0123");
   std::string seen;
   int cursorCol = -1;
-  e.con().registerProcedure("LOOK", [&] {
+  e.con().keyboard.registerProcedure("LOOK", [&] {
     seen = e.text(1, 1, 20);
-    cursorCol = e.con().col();
+    cursorCol = e.con().screen.col();
   });
-  e.con().hotKeys().set(key::F9, "LOOK");
+  e.con().keyboard.hotKeys().set(key::F9, "LOOK");
   e.keys({key::F9, key::Home, key::CtrlW});
   MemoOptions opt;
   opt.lineLength = 40;
@@ -227,7 +227,7 @@ struct Udf {
   std::vector<std::tuple<int, int, int, int>> calls;  // mode, line, col, last key
   MemoHandler handler() {
     return [this](int mode, int line, int col) {
-      calls.emplace_back(mode, line, col, h.con().lastKey());
+      calls.emplace_back(mode, line, col, h.con().keyboard.lastKey());
       if (!drip.empty()) {
         h.term.feed(drip.front());
         drip.erase(drip.begin());
@@ -242,7 +242,7 @@ struct Udf {
 
 TEST(MemoEditor, HandlerModesAndPositions) {
   Editor e;
-  e.con().setInsertMode(true);
+  e.con().keyboard.setInsertMode(true);
   Udf u{e, {}, {}, {}};
   e.keys({key::F2, 'a', 'b', key::F2, key::CtrlW});
   MemoOptions opt;
@@ -285,9 +285,9 @@ TEST(MemoEditor, HandlerIdleAfterOfferedKeysTheEditorActedOn) {
     opt.handler = [&](int mode, int line, int col) {
       calls.emplace_back(mode, line, col);
       if (mode == 3) e.keys({key::Down, key::End});
-      if (mode == 0 && e.con().lastKey() == key::End) e.keys({key::CtrlY});
-      if (mode == 0 && e.con().lastKey() == key::CtrlY) e.keys({key::Esc});
-      if (mode == 1 && e.con().lastKey() == key::CtrlY) {
+      if (mode == 0 && e.con().keyboard.lastKey() == key::End) e.keys({key::CtrlY});
+      if (mode == 0 && e.con().keyboard.lastKey() == key::CtrlY) e.keys({key::Esc});
+      if (mode == 1 && e.con().keyboard.lastKey() == key::CtrlY) {
         if (answer == 32) e.keys({key::Esc});  // no idle call to wait for
         return answer;
       }
@@ -321,14 +321,14 @@ TEST(MemoEditor, HandlerAnswers) {
   };
   for (const AnswerCase& c : cases) {
     Editor e;
-    e.con().setInsertMode(true);
+    e.con().keyboard.setInsertMode(true);
     Udf u{e, {0}, {}, {}};
     u.answers.insert(u.answers.end(), c.answers.begin(), c.answers.end());
     for (int k : c.keys) e.term.feed(k);
     MemoOptions opt;
     opt.handler = u.handler();
     EXPECT_EQ(e.run("abc", opt), c.expected) << c.name;
-    EXPECT_EQ(e.con().lastKey(), c.lastKey) << c.name;
+    EXPECT_EQ(e.con().keyboard.lastKey(), c.lastKey) << c.name;
   }
 }
 
@@ -345,19 +345,19 @@ TEST(MemoEditor, StartUpRepeatsWhileToggling) {
 
 TEST(MemoEditor, KeysStuffedByTheHandlerAreTyped) {
   Editor e;
-  e.con().setInsertMode(true);
+  e.con().keyboard.setInsertMode(true);
   const std::string placeholder = "\xAE" "DTOC(date())" "\xAF";
   MemoOptions opt;
   int idleCalls = 0;
   opt.handler = [&](int mode, int, int) {
     if (mode == 0) ++idleCalls;
     if (mode == 0 || mode == 3) return 0;
-    if (e.con().lastKey() == key::F3) {
-      e.con().keyboard(placeholder);
+    if (e.con().keyboard.lastKey() == key::F3) {
+      e.con().keyboard.stuff(placeholder);
       return 0;
     }
-    if (e.con().lastKey() == key::F2) {
-      e.con().keyboard("\xAE" "NAME" "\xAF");
+    if (e.con().keyboard.lastKey() == key::F2) {
+      e.con().keyboard.stuff("\xAE" "NAME" "\xAF");
       return 32;
     }
     return 0;
@@ -370,15 +370,15 @@ TEST(MemoEditor, KeysStuffedByTheHandlerAreTyped) {
 
 TEST(MemoEditor, HotKeyF10SavesThroughCtrlW) {
   Editor e;
-  e.con().registerProcedure("CTRLW", [&] { e.con().keyboard("\x17"); });
-  e.con().hotKeys().set(key::F10, "CTRLW");
-  e.con().setInsertMode(true);
+  e.con().keyboard.registerProcedure("CTRLW", [&] { e.con().keyboard.stuff("\x17"); });
+  e.con().keyboard.hotKeys().set(key::F10, "CTRLW");
+  e.con().keyboard.setInsertMode(true);
   int offered = 0;
   MemoOptions opt;
   opt.handler = [&](int mode, int, int) {
     if (mode == 1 || mode == 2) {
       ++offered;
-      EXPECT_EQ(e.con().lastKey(), key::CtrlW);  // F10 itself never reaches the handler
+      EXPECT_EQ(e.con().keyboard.lastKey(), key::CtrlW);  // F10 itself never reaches the handler
     }
     return 0;
   };
@@ -386,7 +386,7 @@ TEST(MemoEditor, HotKeyF10SavesThroughCtrlW) {
   e.keys({key::F10});
   EXPECT_EQ(e.run("text", opt), "new text");
   EXPECT_EQ(offered, 1);
-  EXPECT_EQ(e.con().lastKey(), key::CtrlW);
+  EXPECT_EQ(e.con().keyboard.lastKey(), key::CtrlW);
 }
 
 // Edits re-wrap only from the line before them; after any run of edits the
@@ -400,7 +400,7 @@ TEST(MemoEditor, EditedTextWrapsAsIfWrappedAfresh) {
   for (unsigned seed = 1; seed <= 40; ++seed) {
     std::mt19937 rng(seed);
     Editor e;
-    e.con().setInsertMode(seed % 2 == 1);
+    e.con().keyboard.setInsertMode(seed % 2 == 1);
     const int len = 3 + static_cast<int>(rng() % 30);
     for (int i = 0; i < 600; ++i) {
       const auto r = rng() % 100;
@@ -422,7 +422,7 @@ TEST(MemoEditor, LargeTexts) {
   std::string many;
   while (many.size() < 100 * 1024) many += "The quick brown fox jumps over the lazy dog again.\r\n";
   Editor e;
-  e.con().setInsertMode(true);
+  e.con().keyboard.setInsertMode(true);
   e.keys({key::CtrlPgDn});
   e.type("END");
   e.keys({key::CtrlPgUp});
@@ -435,7 +435,7 @@ TEST(MemoEditor, LargeTexts) {
   std::string import;
   while (import.size() < 4000) import += "word" + std::to_string(import.size() % 97) + " ";
   Editor f;
-  f.con().setInsertMode(true);
+  f.con().keyboard.setInsertMode(true);
   f.type("X");
   for (int i = 0; i < 200; ++i) f.term.feed(key::Down);
   f.type("Y");

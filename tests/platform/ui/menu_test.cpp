@@ -46,36 +46,36 @@ TEST(Menu, KeysChooseItems) {
   };
   for (const MenuCase& c : cases) {
     HeadlessRuntime h;
-    h.con().set(Setting::Wrap, c.wrap);
+    h.con().settings.set(Setting::Wrap, c.wrap);
     for (int k : c.keys) h.term.feed(k);
     EXPECT_EQ(menuTo(h.rt, threePrompts(), c.initial), c.expected) << c.name;
     EXPECT_EQ(h.term.pending(), 0u) << c.name;
-    EXPECT_EQ(h.con().lastKey(), c.keys.back()) << c.name;
+    EXPECT_EQ(h.con().keyboard.lastKey(), c.keys.back()) << c.name;
   }
 }
 
 TEST(Menu, PaintsPromptsAndHighlight) {
   HeadlessRuntime h;
   int seenHighlight = -1;
-  h.con().registerProcedure("LOOK", [&] {
+  h.con().keyboard.registerProcedure("LOOK", [&] {
     seenHighlight = h.attrs(3, 3, 6, kEnh) && h.attrs(2, 3, 5, kStd) && h.attrs(4, 3, 3, kStd);
-    EXPECT_FALSE(h.con().cursorVisible());
+    EXPECT_FALSE(h.con().screen.cursorVisible());
   });
-  h.con().hotKeys().set(key::F2, "LOOK");
+  h.con().keyboard.hotKeys().set(key::F2, "LOOK");
   h.keys({key::Down, key::F2, key::Enter});
   EXPECT_EQ(menuTo(h.rt, threePrompts(), 1), 2);
   EXPECT_EQ(seenHighlight, 1);
   EXPECT_EQ(h.text(2, 3, 5), "Build");
   EXPECT_EQ(h.text(3, 3, 6), "  Quit");
-  EXPECT_TRUE(h.con().cursorVisible());
+  EXPECT_TRUE(h.con().screen.cursorVisible());
 }
 
 TEST(Menu, MessagesOnTheMessageRow) {
   HeadlessRuntime h;
-  h.con().setMessageRow(23);
+  h.con().screen.setMessageRow(23);
   std::string first, second;
-  h.con().registerProcedure("LOOK", [&] { (first.empty() ? first : second) = h.text(23, 0, 16); });
-  h.con().hotKeys().set(key::F2, "LOOK");
+  h.con().keyboard.registerProcedure("LOOK", [&] { (first.empty() ? first : second) = h.text(23, 0, 16); });
+  h.con().keyboard.hotKeys().set(key::F2, "LOOK");
   h.keys({key::F2, key::Down, key::F2, key::Esc});
   EXPECT_EQ(menuTo(h.rt, threePrompts(), 1), 0);
   EXPECT_EQ(first, "Make a new one  ");

@@ -35,21 +35,21 @@ struct FieldPickEditor {
   int handler(int mode) {
     Console& con = h.con();
     if (mode == 3 || mode == 0) return 0;
-    if (con.lastKey() != key::F2) return 0;
+    if (con.keyboard.lastKey() != key::F2) return 0;
     int n = listPick(h.rt, 8, 46, 21, 74, shown);
     if (n > 0) {
       Value answer = Value::chr("Y");
       std::vector<GetField> f{{9, 64, &answer, "!", yesNo, "ANSWER"}};
       readGets(h.rt, f);
-      con.keyboard("\xAE" + std::string(answer.str() == "Y" ? "\xDD" : "") + names[static_cast<std::size_t>(n - 1)] +
+      con.keyboard.stuff("\xAE" + std::string(answer.str() == "Y" ? "\xDD" : "") + names[static_cast<std::size_t>(n - 1)] +
                    "\xAF");
     }
     return 32;
   }
 
   std::string run(std::initializer_list<int> keys) {
-    h.con().set(Setting::Scoreboard, false);
-    h.con().setInsertMode(true);
+    h.con().settings.set(Setting::Scoreboard, false);
+    h.con().keyboard.setInsertMode(true);
     h.keys(keys);
     h.keys({key::CtrlW});
     MemoOptions opt;
@@ -78,29 +78,29 @@ TEST(NestedScreens, HotKeysOfAValueEntry) {
 
   // F2: pick another field, then end the entry as if Enter were pressed.
   std::string tempVal;
-  h.con().registerProcedure("Q_ALT_GET", [&] {
+  h.con().keyboard.registerProcedure("Q_ALT_GET", [&] {
     ArrayData fields{Value::chr("PAID"), Value::chr("SENT")};
     int n = listPick(h.rt, 6, 31, 14, 59, fields);
     tempVal = n > 0 ? fields[static_cast<std::size_t>(n - 1)].str() : "";
-    h.con().keyboard("\r");
+    h.con().keyboard.stuff("\r");
   });
   // F3: browse the field's values; Enter types the highlighted one.
-  h.con().registerProcedure("Q_CURR_GET", [&] {
+  h.con().keyboard.registerProcedure("Q_CURR_GET", [&] {
     BrowseOptions o;
     o.columns = {"NAME"};
     o.headings = {"Current Contents"};
     o.handler = [&](int mode, int) {
       if (mode != 4) return 1;
-      if (h.con().lastKey() == key::Enter) {
-        h.con().keyboard(h.rt.expr.eval("NAME").str());
+      if (h.con().keyboard.lastKey() == key::Enter) {
+        h.con().keyboard.stuff(h.rt.expr.eval("NAME").str());
         return 0;
       }
-      return h.con().lastKey() == key::Esc ? 0 : 1;
+      return h.con().keyboard.lastKey() == key::Esc ? 0 : 1;
     };
     browseTable(h.rt, 4, 40, 8, 60, o);
   });
-  h.con().hotKeys().set(key::F2, "Q_ALT_GET");
-  h.con().hotKeys().set(key::F3, "Q_CURR_GET");
+  h.con().keyboard.hotKeys().set(key::F2, "Q_ALT_GET");
+  h.con().keyboard.hotKeys().set(key::F3, "Q_CURR_GET");
 
   // A one-letter logical entry still wants T or F after the F2 pick.
   Value logical = Value::chr(" ");

@@ -197,7 +197,7 @@ TEST(TableBrowser, MovementKeys) {
     browseTable(h.rt, 2, 5, 7, 40, nameAge());  // four data rows
     EXPECT_EQ(h.rt.areas.table()->recNo(), c.record) << c.name;
     EXPECT_EQ(h.text(4, 5, static_cast<int>(c.topRow.size())), c.topRow) << c.name;
-    EXPECT_EQ(h.con().lastKey(), key::Esc);
+    EXPECT_EQ(h.con().keyboard.lastKey(), key::Esc);
   }
 }
 
@@ -210,7 +210,7 @@ struct Udf {
   std::vector<std::tuple<int, int, int, std::uint32_t>> calls;  // mode, column, last key, record
   BrowseHandler handler() {
     return [this](int mode, int col) {
-      calls.emplace_back(mode, col, h.con().lastKey(), h.rt.areas.table()->recNo());
+      calls.emplace_back(mode, col, h.con().keyboard.lastKey(), h.rt.areas.table()->recNo());
       if (!drip.empty()) {
         h.term.feed(drip.front());
         drip.erase(drip.begin());
@@ -272,7 +272,7 @@ TEST(TableBrowser, RowsRedrawAfterTheHandler) {
   BrowseOptions o;
   o.columns = {"m->mark", "NAME"};
   o.handler = [&](int mode, int) {
-    if (mode == 4 && h.con().lastKey() == ' ') {
+    if (mode == 4 && h.con().keyboard.lastKey() == ' ') {
       h.rt.vars.assign("MARK", Value::chr("\xFB"));
       return 2;
     }

@@ -13,10 +13,10 @@ int main() {
     qd::Runtime rt(*term, "/dev/null");
     qd::inittes(rt);
     qd::demo::drawToolkitBackground(rt);
-    rt.console.showCursor(false);
+    rt.screen.showCursor(false);
     bool open = false;
     for (;;) {
-      const int k = rt.console.waitKey();
+      const int k = rt.keyboard.waitKey();
       if (k == 'q') return 0;
       if (k == 'o' && !open) {
         qd::demo::openDemoWindow(rt);

@@ -18,7 +18,7 @@ constexpr int kWinTop = 3, kWinLeft = 10, kWinBottom = 18, kWinRight = 60;
 // A background of shaded text in many attributes (drawn with the video
 // primitives), so that any cell not put back shows, and a status row.
 inline void drawToolkitBackground(Runtime& rt) {
-  rt.console.setColor("W/B,GR+/R,,,W/N");
+  rt.screen.setColor("W/B,GR+/R,,,W/N");
   att(rt, 0, 0, 24, 79, 8, "\xB1");
   for (int row = 0; row < 24; ++row) {
     char text[96];
@@ -32,7 +32,7 @@ inline void drawToolkitBackground(Runtime& rt) {
 
 inline void openDemoWindow(Runtime& rt) {
   makewind(rt, "mm", kWinTop, kWinLeft, kWinBottom, kWinRight, "W/B,GR+/R,,,W/N");
-  rt.console.say(kWinTop + 1, kWinLeft + 2, "WINDOW OPEN");
+  rt.screen.say(kWinTop + 1, kWinLeft + 2, "WINDOW OPEN");
 }
 
 inline void closeDemoWindow(Runtime& rt) {

@@ -16,11 +16,11 @@ constexpr int kAttrTop = 12, kAttrLeft = 3;     // 8 rows of 32 attributes (0-25
 constexpr int kAttrBottom = kAttrTop + 7;
 
 inline void drawDemoScreen(Console& con) {
-  con.setColor("W/B,GR+/R,,,W/N");
-  con.clear();
-  con.box(0, 0, 24, 79);
-  con.say(0, 3, " QUILLDOC terminal demo \xAE\xDD" "field\xAF ");
-  ScreenBuffer& s = con.screen();
+  con.screen.setColor("W/B,GR+/R,,,W/N");
+  con.screen.clear();
+  con.screen.box(0, 0, 24, 79);
+  con.screen.say(0, 3, " QUILLDOC terminal demo \xAE\xDD" "field\xAF ");
+  ScreenBuffer& s = con.screen.buffer();
   for (int b = 0; b < 256; ++b) {
     int r = kGlyphTop + b / 32, c = kGlyphLeft + (b % 32) * 2;
     s.set(r, c, static_cast<std::uint8_t>(b), 0x1F);
@@ -32,11 +32,11 @@ inline void drawDemoScreen(Console& con) {
     s.set(r, c, static_cast<std::uint8_t>('A' + a % 26), static_cast<std::uint8_t>(a));
     s.set(r, c + 1, 0xB1, static_cast<std::uint8_t>(a));
   }
-  con.box(21, 2, 21, 77);
-  con.setColor("N/BG");
-  con.box(10, 70, 20, 77);
-  con.say(23, 2, "\xFB done \x18\x19\x1A\x1B \xDB\xB0\xB2 \x7F");
-  con.setCursor(23, 20);
+  con.screen.box(21, 2, 21, 77);
+  con.screen.setColor("N/BG");
+  con.screen.box(10, 70, 20, 77);
+  con.screen.say(23, 2, "\xFB done \x18\x19\x1A\x1B \xDB\xB0\xB2 \x7F");
+  con.screen.setCursor(23, 20);
 }
 
 }  // namespace qd::demo

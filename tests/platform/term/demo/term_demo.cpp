@@ -17,14 +17,14 @@
 namespace {
 
 int showKeys(qd::Console& con, bool exits) {
-  con.clear();
-  con.say(0, 0, "READY");
+  con.screen.clear();
+  con.screen.say(0, 0, "READY");
   for (long n = 1;; ++n) {
-    int k = con.waitKey();
+    int k = con.keyboard.waitKey();
     char line[64];
     std::snprintf(line, sizeof line, "KEY %ld = %d.", n, k);
-    con.clear(1, 0, 1, 79);
-    con.say(1, 0, line);
+    con.screen.clear(1, 0, 1, 79);
+    con.screen.say(1, 0, line);
     if (!exits) continue;
     if (k == 'e') return 0;
     if (k == 'x') throw qd::ProgramExit{3, "ended by request"};
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     try {
       if (mode == "screen") {
         qd::demo::drawDemoScreen(con);
-        while (con.waitKey() != 'q') {
+        while (con.keyboard.waitKey() != 'q') {
         }
       } else {
         rc = showKeys(con, mode == "exit");

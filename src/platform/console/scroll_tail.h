@@ -1,18 +1,11 @@
-// The console's private state, shared by the source files that implement it
-// (screen and keyboard, line output, error policy).
+// The rows line output scrolled in that are not in the screen buffer yet.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <deque>
-#include <functional>
-#include <map>
-#include <string>
-#include <vector>
 
-#include "platform/console/alternate_file.h"
-#include "platform/console/console.h"
+#include "platform/console/screen_buffer.h"
 
 namespace qd {
 
@@ -105,29 +98,5 @@ class ScrollTail {
   int rows_ = 0;
   int head_ = 0;
 };
-
-// The T_STAT number a setting is stored under (INTENSITY is 13 and 14).
-inline std::size_t settingIndex(int number) noexcept { return static_cast<std::size_t>(number == 14 ? 12 : number - 1); }
-
-struct Console::Impl {
-  bool on(Setting s) const noexcept { return settings[settingIndex(static_cast<int>(s))]; }
-
-  // ON/OFF settings by T_STAT number - 1 (14 is stored as 13).
-  std::array<bool, 19> settings{};
-  std::deque<int> typeahead;
-  // Hot-key procedures by upper-case name (10 significant characters).
-  std::map<std::string, std::function<void()>, std::less<>> procedures;
-  // Keys whose procedure is running, so that a key does not re-enter itself.
-  std::vector<int> runningHotKeys;
-  AlternateFile alternate;
-  // Line output for the screen not written to it yet, and its colour.
-  static constexpr std::size_t kScreenTextLimit = 32 * 1024;
-  std::string screenText;
-  std::uint8_t screenTextAttr = 7;
-  ScrollTail scrollTail;
-};
-
-// The name a procedure is known by: upper case, first 10 characters.
-std::string procedureKey(std::string_view name);
 
 }  // namespace qd
