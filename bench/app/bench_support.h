@@ -126,7 +126,9 @@ inline double parallelFloorRead(const std::string& path, int threads) {
 
 // The I/O floor of the run: a file of that many bytes written in 256 KB
 // chunks and closed. Returns the milliseconds; the file is removed.
-inline double writeFloor(const std::string& path, long long bytes) {
+// `durable`: the file flushed to disk before the clock stops (fsync), as
+// the program does before it puts a print file in place.
+inline double writeFloor(const std::string& path, long long bytes, bool durable = false) {
   std::vector<char> chunk(256 * 1024, 'x');
   const auto t0 = Clock::now();
   std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -134,6 +136,7 @@ inline double writeFloor(const std::string& path, long long bytes) {
   std::setvbuf(f, nullptr, _IONBF, 0);
   for (long long left = bytes; left > 0; left -= static_cast<long long>(chunk.size()))
     std::fwrite(chunk.data(), 1, static_cast<std::size_t>(std::min<long long>(left, static_cast<long long>(chunk.size()))), f);
+  if (durable) (void)::fsync(::fileno(f));
   std::fclose(f);
   const double ms = msSince(t0);
   std::remove(path.c_str());

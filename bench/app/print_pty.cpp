@@ -9,7 +9,8 @@
 // exploding window is held on the pty as long as the program holds it (the
 // terminal's own hold: a poll that no key ends). The run is timed from the
 // Enter that accepts the file name to the main menu's next wait, in turns
-// with the floor (the same bytes written in 256 KB chunks), with the same
+// with the floor (the same bytes written in 256 KB chunks; again flushed to
+// disk with fsync, as the program makes its file), with the same
 // run without the window animation (XPLODE off) and on the headless
 // terminal (no terminal, no hold), best of five each.
 //
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
       drawn += n;
     }
   });
-  double ptyMs = 1e300, stillMs = 1e300, headlessMs = 1e300, floorMs = 1e300;
+  double ptyMs = 1e300, stillMs = 1e300, headlessMs = 1e300, floorMs = 1e300, durableMs = 1e300;
   long long bytes = 0, drawnPerRun = 0;
   bool ok = true;
   {
@@ -174,6 +175,8 @@ int main(int argc, char** argv) {
       }
       ::sync();
       floorMs = std::min(floorMs, writeFloor("FLOOR.PRN", bytes));
+      ::sync();
+      durableMs = std::min(durableMs, writeFloor("FLOOR.PRN", bytes, true));
     }
     tty.close();
   }
@@ -188,6 +191,9 @@ int main(int argc, char** argv) {
   std::printf("still    the same, windows not exploding %7.1f ms  %.2fx the floor; the animation %.1f ms\n", stillMs,
               stillMs / floorMs, ptyMs - stillMs);
   std::printf("headless the print run, no terminal    %9.1f ms  %.2fx the floor\n", headlessMs, headlessMs / floorMs);
+  // The program makes its file durable before putting it in place; the goal's
+  // floor does not, so this floor shows what that part costs on this disk.
+  std::printf("durable  the floor's bytes, fsync'd      %7.1f ms  the pty run %.2fx it\n", durableMs, ptyMs / durableMs);
   std::remove("QUILLDOC.PRN");
   if (!ok) {
     std::printf("FAILED: a run did not end at the main menu\n");

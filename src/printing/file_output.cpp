@@ -1,6 +1,7 @@
 // The print run's output file over the atomic write.
 #include "printing/file_output.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,6 +42,19 @@ void FileOutput::flush() {
     throw;
   }
   buffer_.clear();
+  startWriteBack();
+}
+
+// The disk's write-back of what the file holds so far is started now, a few
+// megabytes at a time, so that it runs while the next letters are merged:
+// the commit's fsync then waits only for the last stretch, not for the
+// whole file. Only a hint: a failure here shows at the fsync.
+void FileOutput::startWriteBack() noexcept {
+  const std::uint64_t written = file_->size();
+  if (written - writtenBack_ < kWriteBackStep) return;
+  (void)::sync_file_range(file_->fd(), static_cast<off_t>(writtenBack_), static_cast<off_t>(written - writtenBack_),
+                          SYNC_FILE_RANGE_WRITE);
+  writtenBack_ = written;
 }
 
 void FileOutput::commit() {

@@ -6,6 +6,7 @@
 // fails keeps what it could not write, so flush() can try again.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,14 @@ class FileOutput {
     if (buffer_.size() >= kChunk) flush();
   }
   void flush();
+  // The buffer itself, for a letter to be merged onto its end (see
+  // LetterSink::mergeTarget); none for standard output. appendHeld() adds
+  // to it without writing; flushIfFull() writes once a chunk has gathered.
+  std::string* heldBuffer() noexcept { return toStdout_ ? nullptr : &buffer_; }
+  void appendHeld(std::string_view bytes) { buffer_.append(bytes); }
+  void flushIfFull() {
+    if (buffer_.size() >= kChunk) flush();
+  }
   // Writes the rest, flushes the file to disk and renames it into place.
   // Throws OpenError "Write error".
   void commit();
@@ -45,11 +54,15 @@ class FileOutput {
 
  private:
   static constexpr std::size_t kChunk = 256 * 1024;
+  static constexpr std::uint64_t kWriteBackStep = 4 * 1024 * 1024;
+
+  void startWriteBack() noexcept;
 
   std::string path_;
   std::optional<AtomicFile> file_;  // none when done, or for standard output
   bool toStdout_ = false;
   std::string buffer_;
+  std::uint64_t writtenBack_ = 0;  // the bytes whose write-back has been started
 };
 
 }  // namespace qd::printing

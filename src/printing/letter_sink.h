@@ -23,6 +23,14 @@ class LetterSink {
  public:
   virtual ~LetterSink() = default;
   virtual void put(const Letter& letter) = 0;
+  // A sink that gathers its output in a buffer may offer it for the next
+  // letter to be merged into (LetterSource::merge(into)): put() then only
+  // adds what follows the letter, and the letter stays valid for the echo.
+  // Null when the sink has no such buffer.
+  virtual std::string* mergeTarget() noexcept { return nullptr; }
+  // Writes out what the sink holds, when enough has gathered; called after
+  // the letter was echoed. Throws as put() does; retry() writes it again.
+  virtual void settle() {}
   // Writes what the last failed put() kept.
   virtual void retry() = 0;
   // Completes the output: the file put in place, the print job closed.

@@ -10,11 +10,22 @@ LetterSource::LetterSource(Runtime& rt, std::string form, int width, bool keepOr
   fmt_.setLetterEncoding(formEncoding);
 }
 
-const Letter& LetterSource::merge() {
-  text_.clear();
+const Letter& LetterSource::merge(std::string* into) {
   originals_.clear();
-  fmt_.merge(form_, width_, text_, keepOriginals_ ? &originals_ : nullptr);
   const Table* t = rt_.areas.table();
+  if (into && !keepOriginals_) {
+    const std::size_t start = into->size();
+    try {
+      fmt_.merge(form_, width_, *into, nullptr);
+    } catch (...) {
+      into->resize(start);
+      throw;
+    }
+    letter_ = Letter{t ? t->recNo() : 0u, std::string_view(*into).substr(start), {}};
+    return letter_;
+  }
+  text_.clear();
+  fmt_.merge(form_, width_, text_, keepOriginals_ ? &originals_ : nullptr);
   letter_ = Letter{t ? t->recNo() : 0u, text_, originals_};
   return letter_;
 }

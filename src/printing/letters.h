@@ -33,8 +33,11 @@ class LetterSource {
   LetterSource(Runtime& rt, std::string form, int width, bool keepOriginals,
                TextEncoding formEncoding = TextEncoding::Cp437);
 
-  // The letter for the current record of the current table.
-  const Letter& merge();
+  // The letter for the current record of the current table. With `into`
+  // (a sink's own output buffer, see LetterSink::mergeTarget) the letter is
+  // merged onto the end of it, so it is not copied again; a merge that
+  // fails leaves `into` as it was.
+  const Letter& merge(std::string* into = nullptr);
   int width() const noexcept { return width_; }
 
  private:

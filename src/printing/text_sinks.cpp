@@ -1,4 +1,5 @@
 // The text sinks: a text file, the printer and the screen's echo.
+#include <functional>
 #include <string_view>
 
 #include "platform/console/console.h"
@@ -15,8 +16,26 @@ class TextFileSink final : public LetterSink {
  public:
   TextFileSink(std::string path, TextEncoding encoding) : file_(std::move(path)), encoding_(encoding) {}
 
+  // A letter in code page 437 is merged straight into the file's buffer;
+  // its end goes after it and the buffer is written out once the letter
+  // has been echoed (settle()), since both would move the letter's bytes.
+  std::string* mergeTarget() noexcept override {
+    return encoding_ == TextEncoding::Cp437 ? file_.heldBuffer() : nullptr;
+  }
+  void settle() override {
+    if (endPending_) {
+      endPending_ = false;
+      file_.appendHeld(kFileLetterEnd);
+    }
+    file_.flushIfFull();
+  }
+
   void put(const Letter& letter) override {
-    if (encoding_ == TextEncoding::Cp437) {
+    if (const std::string* held = file_.heldBuffer();
+        held && !letter.text.empty() && std::less_equal<const char*>{}(held->data(), letter.text.data()) &&
+        letter.text.data() + letter.text.size() == held->data() + held->size()) {
+      endPending_ = true;
+    } else if (encoding_ == TextEncoding::Cp437) {
       file_.write(letter.text, kFileLetterEnd);
     } else {
       encoded_.clear();
@@ -25,7 +44,10 @@ class TextFileSink final : public LetterSink {
     }
   }
   void retry() override { file_.flush(); }
-  void finish() override { file_.commit(); }
+  void finish() override {
+    settle();
+    file_.commit();
+  }
   bool keepWritten() noexcept override { return file_.commitWritten(); }
   void abandon() noexcept override { file_.discard(); }
 
@@ -33,6 +55,7 @@ class TextFileSink final : public LetterSink {
   FileOutput file_;
   TextEncoding encoding_;
   std::string encoded_;
+  bool endPending_ = false;  // a letter merged into the buffer waits for its end
 };
 
 // The printer takes nothing of a write that fails, so what is left of a

@@ -308,7 +308,9 @@ class PrintRun {
 
   void produceLetter() {
     const printing::Letter* letter = nullptr;
-    underErrorPolicy(rt_, [&] { letter = &letters_->merge(); });
+    // Straight into the sink's buffer, unless the letter may be edited first.
+    std::string* into = sink_ && !editfirst ? sink_->mergeTarget() : nullptr;
+    underErrorPolicy(rt_, [&] { letter = &letters_->merge(into); });
     if (!letter) return;
     if (editfirst) {
       viewAndPrint(*letter);
@@ -317,23 +319,25 @@ class PrintRun {
     deliver(*letter);
   }
 
-  // A letter to the sink and over the screen. A write that fails is offered
-  // again: the sink writes what it kept.
+  // A letter to the sink and over the screen, then what the sink gathered
+  // written out. A write that fails is offered again: the sink writes what
+  // it kept.
   bool deliver(const printing::Letter& letter) {
-    if (sink_) {
-      bool written = false;
-      const bool ok = outputStep([&] {
-        if (written) {
-          sink_->retry();
-          return;
-        }
-        written = true;
-        sink_->put(letter);
-      });
-      if (!ok) return false;
-    }
+    if (sink_ && !sinkStep([&] { sink_->put(letter); })) return false;
     echo_->put(letter);
-    return true;
+    return !sink_ || sinkStep([&] { sink_->settle(); });
+  }
+  template <class Step>
+  bool sinkStep(Step&& step) {
+    bool tried = false;
+    return outputStep([&] {
+      if (tried) {
+        sink_->retry();
+        return;
+      }
+      tried = true;
+      step();
+    });
   }
 
   // The merged letter passes over the screen and is shown in the memo
