@@ -189,8 +189,9 @@ int runForms(const ParsedArgs& args, CommandIo& io) {
     // Shown on a terminal, safe and in its character set; otherwise (a pipe,
     // a file, export) byte for byte in the encoding asked for.
     const TextEncoding libEnc = formEncoding(lib);
-    const std::string text = show && io.outIsTerminal ? textForTerminal(libEnc, formTextOf(lib), io.charset)
-                                                      : textOut(libEnc, args, formTextOf(lib));
+    const bool toTerminal = (show || args.operands[2] == "-") && io.outIsTerminal;
+    const std::string text = toTerminal ? textForTerminal(libEnc, formTextOf(lib), io.charset)
+                                        : textOut(libEnc, args, formTextOf(lib));
     io.out.flush();
     TextOutput output(show ? "-" : args.operands[2], force, session.rt());
     output.write(text);

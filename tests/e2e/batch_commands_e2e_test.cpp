@@ -312,6 +312,8 @@ TEST_F(BatchE2E, TextFromFilesNeverReachesTheTerminalRaw) {
   EXPECT_EQ(show.code, 0) << show.err;
   EXPECT_EQ(show.terminal, "Dear \\x1B[2J\xC3\xBC" "ber \xC2\xAB" "CITY\xC2\xBB,\nline two");
   EXPECT_EQ(quilldoc({"forms", "show", "GR\xC3\x9CSSE"}).out, text);
+  EXPECT_EQ(onTerminal({"forms", "export", "grüsse", "-"}).terminal, show.terminal) << "export to a terminal is a show";
+  EXPECT_EQ(quilldoc({"forms", "export", "grüsse", "-"}).out, text);
 
   const auto missing = quilldoc({"forms", "show", "\x1B[31mRED"});
   EXPECT_EQ(missing.code, 1);
