@@ -56,6 +56,12 @@ char spareByteFor(char32_t c, std::vector<char32_t>& spare) {
   return kSpareBytes[spare.size() - 1];
 }
 
+// A character of a value's own text, by the kept byte it stands on.
+struct CarriedCharacter {
+  std::size_t kept = 0;
+  std::string utf8;
+};
+
 // A UTF-8 letter as the merge reads it (see letter_formatter.h).
 std::string letterBytesOf(std::string_view utf8, std::vector<char32_t>& foreign, char foreignByte,
                           std::vector<char32_t>& spare) {
@@ -89,6 +95,51 @@ std::string letterBytesOf(std::string_view utf8, std::vector<char32_t>& foreign,
     }
   }
   return out;
+}
+
+}  // namespace
+
+namespace {
+
+// A byte the wrap keeps as it is, in the order it stands: any but blanks,
+// tabs and line ends (which it lays out afresh).
+bool wrapKeeps(char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\x8D'; }
+
+// The characters noted for the line from `start`, each by the number of the
+// kept byte it stands on; those originals are taken off the list.
+std::vector<CarriedCharacter> carriedCharacters(std::string_view out, std::size_t start,
+                                                std::vector<OriginalText>& originals) {
+  std::size_t first = originals.size();
+  while (first > 0 && originals[first - 1].at >= start) --first;
+  std::vector<CarriedCharacter> carried;
+  std::size_t kept = 0, pos = start;
+  for (std::size_t o = first; o < originals.size(); ++o) {
+    const OriginalText& text = originals[o];
+    for (; pos < text.at && pos < out.size(); ++pos)
+      if (wrapKeeps(out[pos])) ++kept;
+    // One byte a character, as putText writes them.
+    std::size_t u = 0;
+    for (std::size_t k = 0; k < text.len && pos < out.size(); ++k, ++pos) {
+      char32_t c = 0;
+      const std::size_t len = u < text.utf8.size() ? utf8Sequence(text.utf8, u, c) : 0;
+      if (wrapKeeps(out[pos]) && len) carried.push_back({kept, text.utf8.substr(u, len)});
+      if (wrapKeeps(out[pos])) ++kept;
+      u += len ? len : 1;
+    }
+  }
+  originals.resize(first);
+  return carried;
+}
+
+// Notes the carried characters again where the wrap put their bytes.
+void placeCarried(std::string_view out, std::size_t start, const std::vector<CarriedCharacter>& carried,
+                  std::vector<OriginalText>& originals) {
+  std::size_t kept = 0, next = 0;
+  for (std::size_t pos = start; pos < out.size() && next < carried.size(); ++pos) {
+    if (!wrapKeeps(out[pos])) continue;
+    if (carried[next].kept == kept) originals.push_back({pos, 1, carried[next++].utf8});
+    ++kept;
+  }
 }
 
 }  // namespace
@@ -183,11 +234,13 @@ void LetterFormatter::merge(std::string_view memofield, int pagewidth, std::stri
       continue;
     }
     if (marks.rewrap) {
-      // Its originals would point into the text before it moved: the line
-      // keeps its code page 437 text.
-      while (originals && !originals->empty() && originals->back().at >= start) originals->pop_back();
+      // The wrap moves the text and changes only blanks and line ends: the
+      // originals noted in the line go with their characters.
+      std::vector<CarriedCharacter> carried;
+      if (originals) carried = carriedCharacters(out, start, *originals);
       rewrapLine(out, start, pagewidth);
-      if (foreignLetter_) placeForeign(out, start, lineForeign, false);
+      if (originals) placeCarried(out, start, carried, *originals);
+      if (foreignLetter_) placeForeign(out, start, lineForeign, true);
       continue;
     }
     // Longer than the width: only blanks are cut (see fitToWidth).

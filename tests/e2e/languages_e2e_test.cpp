@@ -189,6 +189,16 @@ TEST_F(LanguagesE2E, TextConstantsInExpressionsKeepTheirCharacters) {
   }
 }
 
+// A memo of a Windows-1251 table keeps its characters when its line is
+// wrapped afresh, in a UTF-8 file and in an --each name.
+TEST_F(LanguagesE2E, AMemoMergesAsItsOwnCharacters) {
+  makeForms({{"M", "\xAE" "NOTE\xAF"}});
+  auto r = quilldoc({"print", "RU", "--form", "m", "--records", "1", "--width", "12", "--encoding", "utf-8", "-o", "-"});
+  EXPECT_EQ(r.out, "\r\nДорогой     \r\nИван, счёт №\r\n5 — €12     \r\n\r\n\r\n\r\n\r\n") << r.err;
+  r = quilldoc({"print", "RU", "--form", "m", "--records", "1", "--each", "{NOTE}.pdf", "-n"});
+  EXPECT_EQ(r.out, "Дорогой Иван, счёт № 5 — €12.pdf\n1 letter\n") << r.err;
+}
+
 // A letter written on the screen for a Windows-1251 table goes into a UTF-8
 // library with its line ends as line ends.
 TEST_F(LanguagesE2E, ALetterSavedOnTheScreenIntoAUtf8LibraryKeepsItsLines) {
