@@ -110,6 +110,11 @@ bool GetEditor::input(int i) const noexcept {
   }
 }
 
+int GetEditor::upper(int ch) const noexcept {
+  if (upperBytes_ && ch >= 0x80 && ch <= 0xFF) return upperBytes_[ch];
+  return upperKey(ch);
+}
+
 int GetEditor::acceptAt(int ch, int i) const noexcept {
   char t = tmpl_[static_cast<std::size_t>(i)];
   switch (kind_) {
@@ -130,7 +135,7 @@ int GetEditor::acceptAt(int ch, int i) const noexcept {
     case '#': c = (isDigit(ch) || ch == ' ' || ch == '.' || ch == '+' || ch == '-') ? ch : -1; break;
     case 'A': c = isLetter(ch) ? ch : -1; break;
     case 'N': c = (isLetter(ch) || isDigit(ch)) ? ch : -1; break;
-    case '!': c = upperKey(ch); break;
+    case '!': c = upper(ch); break;
     case 'L': {
       int u = upperKey(ch);
       c = (u == 'T' || u == 'F' || u == 'Y' || u == 'N') ? u : -1;
@@ -143,7 +148,7 @@ int GetEditor::acceptAt(int ch, int i) const noexcept {
     }
     default: c = ch; break;  // X
   }
-  if (c >= 0 && pic_.upper) c = upperKey(c);
+  if (c >= 0 && pic_.upper) c = upper(c);
   return c;
 }
 

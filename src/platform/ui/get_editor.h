@@ -17,6 +17,10 @@ class GetEditor {
   // typed into a date, as CTOD reads it (SET EPOCH).
   GetEditor(const Value& v, std::string_view picture, bool century, int epoch);
 
+  // The capitals of the run's code page for the bytes 128-255 typed under
+  // "!" and "@!" (its Cyrillic, Greek, accented letters); nullptr: as typed.
+  void setUpperBytes(const std::uint8_t* upper) noexcept { upperBytes_ = upper; }
+
   // False for a field that cannot be edited (no width, or an array/NIL).
   bool editable() const noexcept { return !buf_.empty() && kind_ != Kind::Undef; }
   // Columns the field takes on screen (@S<n> or the whole buffer).
@@ -54,6 +58,8 @@ class GetEditor {
   void reload(const Value& v);
 
  private:
+  int upper(int ch) const noexcept;
+  const std::uint8_t* upperBytes_ = nullptr;
   void load(const Value& v);
   bool input(int i) const noexcept;
   int acceptAt(int ch, int i) const noexcept;  // the stored byte, or -1

@@ -2,6 +2,7 @@
 // moving between fields, ending the read, VALID and hot keys inside it.
 #include <gtest/gtest.h>
 
+#include "platform/core/code_pages.h"
 #include "support/headless_runtime.h"
 #include "platform/console/keys.h"
 #include "platform/ui/get_read.h"
@@ -66,6 +67,18 @@ TEST(GetRead, CharacterPicturesAndEditing) {
     Value v = readOne(h, Value::chr(c.initial), c.picture, c.keys);
     EXPECT_EQ(v.str(), c.expected) << c.name;
   }
+}
+
+// "@!" and "!" make the letters of the run's code page capitals too: и, ё
+// of Windows-1251 become И, Ё; code page 437 keeps its accented letters as
+// typed, as always.
+TEST(GetRead, CapitalsFollowTheRunsCodePage) {
+  HeadlessRuntime h;
+  h.con().setTextCodePage(*CodePage::load(1251));
+  EXPECT_EQ(readOne(h, Value::chr("    "), "@!", {0xE8, 0xB8, 'a', key::Enter}).str(), "\xC8\xA8" "A ");
+  EXPECT_EQ(readOne(h, Value::chr(" "), "!", {0xE8}).str(), "\xC8");
+  h.con().setTextCodePage(CodePage::cp437());
+  EXPECT_EQ(readOne(h, Value::chr("  "), "@!", {0x82, key::Enter}).str(), "\x82 ");
 }
 
 TEST(GetRead, InsertModeIsTheConsoles) {
