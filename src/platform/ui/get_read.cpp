@@ -63,7 +63,7 @@ Leave editField(Runtime& rt, GetField& f, DateRules dates, InsertIndicator& inse
   Console& con = rt.console;
   ScreenBuffer& screen = con.screen.buffer();
   GetEditor ed(*f.var, f.picture, dates.century, dates.epoch);
-  if (con.textCodePage().caseByBytes()) ed.setUpperBytes(con.textCodePage().upperBytes());
+  if (con.screen.textCodePage().caseByBytes()) ed.setUpperBytes(con.screen.textCodePage().upperBytes());
   const Value entry = *f.var;
   const std::uint8_t hi = highlightAttr(con);
   std::string savedMessage;  // the cells under "Invalid Date" while it shows

@@ -74,10 +74,10 @@ TEST(GetRead, CharacterPicturesAndEditing) {
 // typed, as always.
 TEST(GetRead, CapitalsFollowTheRunsCodePage) {
   HeadlessRuntime h;
-  h.con().setTextCodePage(*CodePage::load(1251));
+  h.con().screen.setTextCodePage(*CodePage::load(1251));
   EXPECT_EQ(readOne(h, Value::chr("    "), "@!", {0xE8, 0xB8, 'a', key::Enter}).str(), "\xC8\xA8" "A ");
   EXPECT_EQ(readOne(h, Value::chr(" "), "!", {0xE8}).str(), "\xC8");
-  h.con().setTextCodePage(CodePage::cp437());
+  h.con().screen.setTextCodePage(CodePage::cp437());
   EXPECT_EQ(readOne(h, Value::chr("  "), "@!", {0x82, key::Enter}).str(), "\x82 ");
 }
 
