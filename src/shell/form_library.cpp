@@ -393,7 +393,7 @@ void editCurrentForm(Runtime& rt, FormlState& st) {
   }
   st.letterPage = utf8 ? &page : nullptr;
   const ScopeGuard edited([&st]() noexcept { st.letterPage = nullptr; });
-  const std::string stored = *editable;
+  const std::string& stored = *editable;
   st.tempform = stored;
   MemoPlace place;  // the letter goes back into the editor as it was left
   bool saved = false;
