@@ -10,6 +10,7 @@
 #include "platform/console/keys.h"
 #include "forms/form_store.h"
 #include "platform/core/code_pages.h"
+#include "platform/core/cp437.h"
 #include "platform/core/text_encoding.h"
 #include "platform/core/cp437_text.h"
 #include "platform/core/scope_guard.h"
@@ -270,6 +271,31 @@ std::string formText(Runtime& rt) {
   return t ? formTextOf(*t) : std::string();
 }
 
+std::string descriptionUtf8(Runtime& rt, std::string_view description) {
+  const Table* lib = formLibrary(rt);
+  if (lib && formEncoding(*lib) == TextEncoding::Utf8) return std::string(description);
+  return cp437ToUtf8(description);
+}
+
+std::string shownDescription(Runtime& rt, std::string_view description) {
+  const CodePage& run = rt.screen.textCodePage();
+  const Table* lib = formLibrary(rt);
+  const bool utf8 = lib && formEncoding(*lib) == TextEncoding::Utf8;
+  if (!utf8 && run.isCp437()) return std::string(description);
+  const std::string text = utf8 ? std::string(description) : cp437ToUtf8(description);
+  if (run.isUtf8()) return text;
+  std::string shown;
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c = U'?';
+    const std::size_t len = utf8Sequence(text, i, c);
+    i += len ? len : 1;
+    if (const int b = run.byteOf(c); b >= 0) shown.push_back(static_cast<char>(b));
+    else if (const std::string_view sub = cp437Substitute(c); !sub.empty()) shown.push_back(sub.front());
+    else shown.push_back(' ');
+  }
+  return shown;
+}
+
 int pick_forml(Runtime& rt) {
   Table* t = rt.areas.table();
   if (!t) return 0;
@@ -278,18 +304,7 @@ int pick_forml(Runtime& rt) {
   // list offers nothing.
   Value forms = Value::array(std::max<std::size_t>(entries.size(), 1));
   // Shown in the run's code page, as every list is.
-  const bool utf8 = formEncoding(*t) == TextEncoding::Utf8;
-  const CodePage& run = rt.screen.textCodePage();
-  for (const FormEntry& e : entries) {
-    std::string shown = e.description;
-    if (utf8 || !run.isCp437()) {
-      std::string out;
-      char32_t unheld = 0;
-      if (recodeText(e.description, utf8 ? *CodePage::load(kUtf8CodePage) : CodePage::cp437(), run, out, unheld))
-        shown = std::move(out);
-    }
-    *forms.at(e.recno) = Value::chr(shown);
-  }
+  for (const FormEntry& e : entries) *forms.at(e.recno) = Value::chr(shownDescription(rt, e.description));
   return mchoice(rt, forms, 6, 10, 16, 65);
 }
 

@@ -30,6 +30,12 @@ bool selectFormLibrary(Runtime& rt);
 std::string formDescription(Runtime& rt);
 std::string formText(Runtime& rt);
 
+// A description of the library as the screen shows it, in the run's code
+// page (a character it lacks as the first character of its substitute), and
+// as UTF-8 (for a PDF's title).
+std::string shownDescription(Runtime& rt, std::string_view description);
+std::string descriptionUtf8(Runtime& rt, std::string_view description);
+
 // PICK_FORML: the descriptions of all forms in MCHOICE; the chosen record
 // number or 0. Needs the library selected; leaves it on its last record.
 int pick_forml(Runtime& rt);

@@ -83,7 +83,8 @@ void paintMainScreen(Runtime& rt) {
 
 void paintStatus(Runtime& rt, const FormlState& st) {
   prnt(rt, 1, 65, queryActive(rt) ? "[Query Active]" : "[No Query    ]", st.standard);
-  prnt(rt, 21, 4, "CURRENT FORM ->" + st.curr_form, st.standard);
+  // The description in the run's code page, drawn as its characters.
+  rt.screen.say(21, 4, "CURRENT FORM ->" + shownDescription(rt, st.curr_form), static_cast<std::uint8_t>(st.standard));
   prnt(rt, 22, 4, "DATAFILE     ->" + rt.areas.alias(rt.areas.areaOf(st.dbf_alias)), st.standard);
 }
 

@@ -227,7 +227,7 @@ class PrintRun {
     pdf::PageSetup setup;
     setup.paper = pdf::systemPaper();
     setup.columns = st_.width;
-    setup.title = cp437ToUtf8(trimBlanks(st_.curr_form));
+    setup.title = descriptionUtf8(rt_, trimBlanks(st_.curr_form));
     return setup;
   }
 

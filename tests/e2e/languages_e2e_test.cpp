@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/code_pages.h"
+#include "platform/core/cp437.h"
 #include "shell/language_tables_scenario.h"
 #include "support/file_bytes.h"
 #include "support/run_binary.h"
@@ -197,6 +198,27 @@ TEST_F(LanguagesE2E, AMemoMergesAsItsOwnCharacters) {
   EXPECT_EQ(r.out, "\r\nДорогой     \r\nИван, счёт №\r\n5 — €12     \r\n\r\n\r\n\r\n\r\n") << r.err;
   r = quilldoc({"print", "RU", "--form", "m", "--records", "1", "--each", "{NOTE}.pdf", "-n"});
   EXPECT_EQ(r.out, "Дорогой Иван, счёт № 5 — €12.pdf\n1 letter\n") << r.err;
+}
+
+// The screen shows the descriptions of a UTF-8 library as characters: the
+// current form on the main menu and the Select form list (a character the
+// run's Windows-1251 lacks as its substitute, never as the bytes of UTF-8).
+TEST_F(LanguagesE2E, TheScreenShowsUtf8DescriptionsAsCharacters) {
+  std::filesystem::remove("FORM.DBF");
+  std::filesystem::remove("FORM.DBT");
+  std::ofstream("a.txt", std::ios::binary) << "Привет";
+  ASSERT_EQ(quilldoc({"forms", "import", "привет", "a.txt"}).code, 0);
+  ASSERT_EQ(quilldoc({"forms", "import", "Ωmega", "a.txt"}).code, 0);
+  keys({'S', key::Enter, 'Q', ' '});
+  ASSERT_EQ(run({"RU"}).code, 0);
+  auto shown = [&](std::size_t key, int row, int col, int len) {
+    std::string utf8;
+    for (int c = col; c < col + len; ++c) appendUtf8(utf8, term.screens().at(key).codePoint(row, c));
+    return utf8;
+  };
+  EXPECT_EQ(shown(1, 7, 11, 6), "ПРИВЕТ");  // the list
+  EXPECT_EQ(shown(1, 8, 11, 6), "?MEGA ");
+  EXPECT_EQ(shown(2, 21, 19, 8), "ПРИВЕТ  ");  // the current form
 }
 
 // A letter written on the screen for a Windows-1251 table goes into a UTF-8
