@@ -109,22 +109,12 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
                 " sent already; add --resume to skip them"
           : std::string();
   if (!resumeHint.empty() && o.send) say(io, "note: " + resumeHint);
-  const std::optional<std::string> condition = selectionCondition(session, args);
-  if (o.records && !o.records->empty() && o.records->back().second > data.recCount())
-    throw CommandFailure(data.path() + ": has no record " + std::to_string(o.records->back().second) + " (it holds " +
-                         std::to_string(data.recCount()) + " records)");
-  printing::Selection selection;
-  selection.condition = condition ? rt.expr.compile(*condition) : nullptr;
-  selection.records = o.records;
-  selection.start = o.start;
-  selection.limit = o.limit.value_or(UINT64_MAX);
-  printing::RecordWalk walk(rt, data, std::move(selection));
+  printing::RecordWalk walk = selectedRecords(session, args, data, o.choice);
   auto next = [&] {
     try {
       return walk.next();
     } catch (const RuntimeError& e) {
-      throw CommandFailure(data.path() + ": record " + std::to_string(data.recNo()) + ": " + describeError(e) +
-                           " in the selection condition");
+      selectionFailed(data, e, true);
     }
   };
   std::optional<pdf::PageSetup> pdfSetup;
@@ -164,7 +154,7 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
     try {
       total = walk.total();
     } catch (const RuntimeError& e) {
-      throw CommandFailure(data.path() + ": " + describeError(e) + " in the selection condition");
+      selectionFailed(data, e, false);
     }
   }
   ProgressBar bar(io.err, showProgress, total);

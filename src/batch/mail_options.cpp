@@ -2,31 +2,15 @@
 #include "batch/mail_options.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 
 #include "batch/batch_errors.h"
 #include "batch/commands.h"
 #include "batch/page_options.h"
-#include "batch/record_list.h"
 #include "platform/value/text.h"
 
 namespace qd::batch {
-
-namespace {
-
-std::uint64_t number(const ParsedArgs& args, std::string_view name, std::uint64_t least, std::uint64_t most) {
-  const std::string text = *args.value(name);
-  std::uint64_t n = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n < least || n > most)
-    throw UsageError("--" + std::string(name) + " '" + text + "': give a number from " + std::to_string(least) +
-                     " to " + std::to_string(most));
-  return n;
-}
-
-}  // namespace
 
 MailOptions readMailOptions(const ParsedArgs& args) {
   MailOptions o;
@@ -36,13 +20,9 @@ MailOptions readMailOptions(const ParsedArgs& args) {
     if (!args.has(required)) throw UsageError(std::string("missing --") + required);
   }
   o.form = textIn(args, *args.value("form"));
-  const int selections = args.has(kQueryOption.name) + args.has(kWhereOption.name) + args.has("records");
-  if (selections > 1) throw UsageError("give one of --query, --where and --records");
-  if (const auto list = args.value("records")) o.records = parseRecordList(*list);
-  if (args.has("start")) o.start = static_cast<std::uint32_t>(number(args, "start", 1, 0xFFFFFFFFu));
-  if (args.has("limit")) o.limit = number(args, "limit", 1, UINT64_MAX);
-  if (args.has("width")) o.width = static_cast<int>(number(args, "width", 5, 254));
-  if (args.has("rate")) o.rate = static_cast<unsigned>(number(args, "rate", 1, 1000000));
+  o.choice = readRecordChoice(args);
+  if (args.has("width")) o.width = static_cast<int>(numberOption(args, "width", 5, 254));
+  if (args.has("rate")) o.rate = static_cast<unsigned>(numberOption(args, "rate", 1, 1000000));
   if (const auto as = args.value("as")) {
     if (*as != "text" && *as != "pdf") throw UsageError("--as '" + *as + "': give text or pdf");
     o.asPdf = *as == "pdf";

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "batch/options.h"
+#include "batch/selection.h"
 #include "mail/smtp_sender.h"
 #include "printing/record_selection.h"
 
@@ -16,9 +17,7 @@ namespace qd::batch {
 struct MailOptions {
   std::string table;
   std::string form;
-  std::optional<printing::RecordRanges> records;
-  std::uint32_t start = 1;
-  std::optional<std::uint64_t> limit;
+  RecordChoice choice;  // --records, --start, --limit
   int width = 80;
   bool send = false;
   bool asPdf = false;

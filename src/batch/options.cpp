@@ -2,6 +2,7 @@
 #include "batch/options.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "batch/batch_errors.h"
 
@@ -100,6 +101,16 @@ ParsedArgs parseArgs(const std::vector<std::string>& args, const std::vector<Opt
     out.operands.push_back(a);  // "-" alone is an operand (standard output)
   }
   return out;
+}
+
+std::uint64_t numberOption(const ParsedArgs& args, std::string_view name, std::uint64_t least, std::uint64_t most) {
+  const std::string text = *args.value(name);
+  std::uint64_t n = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n < least || n > most)
+    throw UsageError("--" + std::string(name) + " '" + text + "': give a number from " + std::to_string(least) +
+                     " to " + std::to_string(most));
+  return n;
 }
 
 }  // namespace qd::batch

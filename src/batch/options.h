@@ -5,6 +5,7 @@
 // that names the option.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,5 +38,9 @@ struct ParsedArgs {
 
 // Throws UsageError. "--help" and "-h" are always known.
 ParsedArgs parseArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs);
+
+// The whole number given to option `name`, from `least` to `most`; anything
+// else is a UsageError naming the range.
+std::uint64_t numberOption(const ParsedArgs& args, std::string_view name, std::uint64_t least, std::uint64_t most);
 
 }  // namespace qd::batch

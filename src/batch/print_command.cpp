@@ -4,7 +4,6 @@
 // writes), to standard output, or to the printer as one job (a form feed
 // after each letter). The letters come from the formatter the screen uses,
 // one formatter for the run.
-#include <charconv>
 #include <ostream>
 #include <span>
 #include <vector>
@@ -16,7 +15,6 @@
 #include "batch/output_name.h"
 #include "batch/page_options.h"
 #include "batch/progress_bar.h"
-#include "batch/record_list.h"
 #include "batch/selection.h"
 #include "batch/terminal_output.h"
 #include "forms/form_store.h"
@@ -33,22 +31,10 @@ namespace qd::batch {
 
 namespace {
 
-std::uint64_t numberOption(const ParsedArgs& args, std::string_view name, std::uint64_t least, std::uint64_t most) {
-  const std::string text = *args.value(name);
-  std::uint64_t n = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n < least || n > most)
-    throw UsageError("--" + std::string(name) + " '" + text + "': give a number from " + std::to_string(least) +
-                     " to " + std::to_string(most));
-  return n;
-}
-
 struct PrintOptions {
   std::string table;
   std::string form;
-  std::optional<RecordRanges> records;
-  std::uint32_t start = 1;
-  std::optional<std::uint64_t> limit;
+  RecordChoice choice;  // --records, --start, --limit
   int width = 80;
   bool toPrinter = false;
   std::optional<std::string> printer;  // a destination named with --printer=DEST
@@ -74,11 +60,7 @@ PrintOptions readOptions(const ParsedArgs& args) {
   const auto form = args.value("form");
   if (!form) throw UsageError("missing --form DESCRIPTION");
   o.form = *form;
-  const int selections = args.has(kQueryOption.name) + args.has(kWhereOption.name) + args.has("records");
-  if (selections > 1) throw UsageError("give one of --query, --where and --records");
-  if (const auto list = args.value("records")) o.records = parseRecordList(*list);
-  if (args.has("start")) o.start = static_cast<std::uint32_t>(numberOption(args, "start", 1, 0xFFFFFFFFu));
-  if (args.has("limit")) o.limit = numberOption(args, "limit", 1, UINT64_MAX);
+  o.choice = readRecordChoice(args);
   if (args.has("width")) o.width = static_cast<int>(numberOption(args, "width", 5, 254));
   o.toPrinter = args.has("printer");
   o.printer = args.value("printer");
@@ -156,12 +138,6 @@ class SinkGuard {
   bool done_ = false;
 };
 
-// A failure of the selection condition on a record, in words.
-[[noreturn]] void conditionFailed(const Table& data, const RuntimeError& e, bool onRecord) {
-  throw CommandFailure(data.path() + ": " + (onRecord ? "record " + std::to_string(data.recNo()) + ": " : std::string()) +
-                       describeError(e) + " in the selection condition");
-}
-
 }  // namespace
 
 int runPrint(const ParsedArgs& args, CommandIo& io) {
@@ -187,21 +163,12 @@ int runPrint(const ParsedArgs& args, CommandIo& io) {
     o.page.title = libEnc == TextEncoding::Utf8 ? std::string(trimBlanks(formDescriptionOf(lib)))
                                                 : cp437ToUtf8(trimBlanks(formDescriptionOf(lib)));
   }
-  const std::optional<std::string> condition = selectionCondition(session, args);
-  if (o.records && !o.records->empty() && o.records->back().second > data.recCount())
-    throw CommandFailure(data.path() + ": has no record " + std::to_string(o.records->back().second) + " (it holds " +
-                         std::to_string(data.recCount()) + " records)");
-  printing::Selection selection;
-  selection.condition = condition ? rt.expr.compile(*condition) : nullptr;
-  selection.records = o.records;
-  selection.start = o.start;
-  selection.limit = o.limit.value_or(UINT64_MAX);
-  printing::RecordWalk walk(rt, data, std::move(selection));
+  printing::RecordWalk walk = selectedRecords(session, args, data, o.choice);
   auto next = [&] {
     try {
       return walk.next();
     } catch (const RuntimeError& e) {
-      conditionFailed(data, e, true);
+      selectionFailed(data, e, true);
     }
   };
 
@@ -234,7 +201,7 @@ int runPrint(const ParsedArgs& args, CommandIo& io) {
     try {
       total = walk.total();
     } catch (const RuntimeError& e) {
-      conditionFailed(data, e, false);
+      selectionFailed(data, e, false);
     }
   }
   // A job on a printer is cancelled, not left half printed: the run stops

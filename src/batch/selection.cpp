@@ -4,6 +4,7 @@
 #include "batch/batch_errors.h"
 #include "batch/batch_session.h"
 #include "batch/commands.h"
+#include "batch/record_list.h"
 #include "forms/form_store.h"
 #include "platform/core/code_pages.h"
 #include "platform/core/cp437_text.h"
@@ -71,6 +72,34 @@ std::optional<std::string> selectionCondition(BatchSession& s, const ParsedArgs&
                          (p.why.empty() ? " (it names something the table does not have, or does not parse)"
                                         : reasons(p)));
   return text(condition);
+}
+
+RecordChoice readRecordChoice(const ParsedArgs& args) {
+  const int selections = args.has(kQueryOption.name) + args.has(kWhereOption.name) + args.has("records");
+  if (selections > 1) throw UsageError("give one of --query, --where and --records");
+  RecordChoice choice;
+  if (const auto list = args.value("records")) choice.records = parseRecordList(*list);
+  if (args.has("start")) choice.start = static_cast<std::uint32_t>(numberOption(args, "start", 1, 0xFFFFFFFFu));
+  if (args.has("limit")) choice.limit = numberOption(args, "limit", 1, UINT64_MAX);
+  return choice;
+}
+
+printing::RecordWalk selectedRecords(BatchSession& s, const ParsedArgs& args, Table& data, const RecordChoice& choice) {
+  const std::optional<std::string> condition = selectionCondition(s, args);
+  if (choice.records && !choice.records->empty() && choice.records->back().second > data.recCount())
+    throw CommandFailure(data.path() + ": has no record " + std::to_string(choice.records->back().second) +
+                         " (it holds " + std::to_string(data.recCount()) + " records)");
+  printing::Selection selection;
+  selection.condition = condition ? s.rt().expr.compile(*condition) : nullptr;
+  selection.records = choice.records;
+  selection.start = choice.start;
+  selection.limit = choice.limit.value_or(UINT64_MAX);
+  return printing::RecordWalk(s.rt(), data, std::move(selection));
+}
+
+void selectionFailed(const Table& data, const RuntimeError& e, bool onRecord) {
+  throw CommandFailure(data.path() + ": " + (onRecord ? "record " + std::to_string(data.recNo()) + ": " : std::string()) +
+                       describeError(e) + " in the selection condition");
 }
 
 }  // namespace qd::batch
