@@ -220,7 +220,9 @@ int runPrint(const ParsedArgs& args, CommandIo& io) {
   printing::LetterSource letters(rt, form, o.width, keepOriginals, formEncoding_);
   while (next()) {
     if (io.signals.interrupted()) throw CommandFailure("interrupted");
-    sink->put(letters.merge());
+    // A file in code page 437 gets each letter merged straight into its buffer.
+    sink->put(letters.merge(sink->mergeTarget()));
+    sink->settle();
     bar.update(walk.given());
   }
   if (walk.given() == 0) {
