@@ -2,6 +2,7 @@
 #include "mail/header_text.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace qd::mail {
 
@@ -59,8 +60,61 @@ void addWords(std::vector<Piece>& pieces, std::string_view text, bool firstGlued
   }
 }
 
+// The length of the UTF-8 character at utf8[i]: its lead byte and the
+// continuation bytes after it.
+std::size_t characterLength(std::string_view utf8, std::size_t i) {
+  std::size_t len = 1;
+  while (i + len < utf8.size() && (static_cast<unsigned char>(utf8[i + len]) & 0xC0) == 0x80) ++len;
+  return len;
+}
+
+// Whether each Q word of `words` but the last ends after a blank of the text.
+bool cutOnlyAtBlanks(std::string_view words) {
+  for (std::size_t end = words.find("?= "); end != std::string_view::npos; end = words.find("?= ", end + 3))
+    if (end == 0 || words[end - 1] != '_') return false;
+  return true;
+}
+
+// "B" encoded words, each at most `longest` characters, whole characters
+// only, cut after a blank where the text has one.
+std::string base64Words(std::string_view utf8, std::size_t longest) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const std::size_t most = (longest - kWordStart.size() - kWordEnd.size()) / 4 * 3;  // bytes a word
+  std::string out;
+  auto emit = [&](std::string_view bytes) {
+    if (!out.empty()) out += ' ';
+    out += "=?UTF-8?B?";
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+      const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+      std::uint32_t v = 0;
+      for (std::size_t k = 0; k < 3; ++k) v = v << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+      for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kDigits[(v >> (18 - 6 * k)) & 63] : '=';
+    }
+    out += kWordEnd;
+  };
+  std::size_t start = 0, i = 0, lastBlank = std::string_view::npos;
+  while (i < utf8.size()) {
+    const std::size_t len = characterLength(utf8, i);
+    if (i + len - start > most && i > start) {
+      const std::size_t cut = lastBlank != std::string_view::npos && lastBlank > start ? lastBlank + 1 : i;
+      emit(utf8.substr(start, cut - start));
+      start = cut;
+      lastBlank = std::string_view::npos;
+      continue;
+    }
+    if (utf8[i] == ' ') lastBlank = i;
+    i += len;
+  }
+  if (start < utf8.size()) emit(utf8.substr(start));
+  return out;
+}
+
 void addEncoded(std::vector<Piece>& pieces, std::string_view utf8, bool phrase = false) {
-  const std::string words = phrase ? encodedWords(utf8, 75, true) : encodedWords(utf8);
+  std::string words = phrase ? encodedWords(utf8, 75, true) : encodedWords(utf8);
+  // A name that Q words would cut inside a word (some readers show a blank
+  // there) goes as B words, which hold two and a half times the Cyrillic or
+  // Greek letters.
+  if (phrase && !cutOnlyAtBlanks(words)) words = base64Words(utf8, 75);
   addWords(pieces, words, false);
 }
 

@@ -1,6 +1,7 @@
 // Header fields of a message as they go on the wire: text outside printable
 // ASCII as RFC 2047 encoded words (UTF-8, "Q" encoding, safe in a display
-// name too), display names quoted where they hold specials, and every field
+// name too; "B" for a display name that Q words would cut inside a word),
+// display names quoted where they hold specials, and every field
 // folded at a blank to lines of at most 78 characters where its words allow.
 // Control characters (a line end from a record) become blanks, so a value
 // can never start a header field of its own.

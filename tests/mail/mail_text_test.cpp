@@ -152,5 +152,16 @@ TEST(HeaderText, DisplayNamesAreAtomsQuotedOrEncodedAsTheyNeed) {
   EXPECT_EQ(words, 2u) << field;
 }
 
+// A name that Q words would cut inside a word goes as B words: one for a
+// Cyrillic word of 11 letters (Q holds 10), cut after a blank when longer.
+TEST(HeaderText, ANameQWordsWouldCutInsideAWordGoesAsBWords) {
+  EXPECT_EQ(mailboxHeader("From", {{"Бухгалтерия", "o@example.com"}}),
+            "From: =?UTF-8?B?0JHRg9GF0LPQsNC70YLQtdGA0LjRjw==?= <o@example.com>");
+  const std::string field = mailboxHeader("To", {{"Бухгалтерия Бухгалтерия Бухгалтерия", "o@example.com"}});
+  EXPECT_EQ(field,
+            "To: =?UTF-8?B?0JHRg9GF0LPQsNC70YLQtdGA0LjRjyA=?=\r\n"
+            " =?UTF-8?B?0JHRg9GF0LPQsNC70YLQtdGA0LjRjyDQkdGD0YXQs9Cw0LvRgtC10YDQuNGP?=\r\n <o@example.com>");
+}
+
 }  // namespace
 }  // namespace qd::mail
