@@ -2,6 +2,7 @@
 #include "platform/value/text.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -42,12 +43,17 @@ bool isBlankText(std::string_view s) noexcept {
 }
 
 std::string_view rtrimView(std::string_view s) noexcept {
-  // Eight bytes at a time over the blanks that pad a character field.
+  // Eight bytes at a time over the blanks that pad a character field; in
+  // the word holding the last other byte, the blanks after it are counted
+  // from its bits at once.
   std::size_t n = s.size();
   constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
   for (std::uint64_t w; n >= 8; n -= 8) {
     std::memcpy(&w, s.data() + n - 8, 8);
-    if (w != kBlanks) break;
+    if (w == kBlanks) continue;
+    if constexpr (std::endian::native == std::endian::little)
+      return s.substr(0, n - static_cast<std::size_t>(std::countl_zero(w ^ kBlanks) / 8));
+    break;
   }
   while (n > 0 && s[n - 1] == ' ') --n;
   return s.substr(0, n);

@@ -62,6 +62,15 @@ TEST(Text, BlankAndTrims) {
   EXPECT_FALSE(isBlankText(std::string(1, '\0')));
   EXPECT_EQ(rtrimView("  a b  "), "  a b");
   EXPECT_EQ(rtrimView("a\t"), "a\t");
+  // Every length and every place of the last other byte, over the
+  // eight-byte steps.
+  for (std::size_t len = 0; len <= 19; ++len)
+    for (std::size_t last = 0; last <= len; ++last) {
+      std::string s(len, ' ');
+      for (std::size_t i = 0; i < last; i += 3) s[i] = 'x';
+      if (last > 0) s[last - 1] = last % 2 ? '\0' : '\xA0';
+      EXPECT_EQ(rtrimView(s), s.substr(0, last)) << len << " " << last;
+    }
   EXPECT_EQ(ltrimView(" \t\r\na "), "a ");
   EXPECT_EQ(alltrimView(" \tU\t"), "U\t");
   // A typed entry or a name: blanks only, both ends.
