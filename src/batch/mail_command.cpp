@@ -93,7 +93,8 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
   }
   // Named by the form as the library stores it, so any spelling of the
   // description finds the same log.
-  const std::string logPath = o.log.value_or(defaultLogName(o.table, description));
+  const std::string logPath = o.log.value_or(defaultLogName(
+      o.table, formEncoding == TextEncoding::Utf8 ? description : cp437ToUtf8(description)));
   checkLogName(rt, logPath);
   // Read for --resume; without it, only to warn that the log knows of
   // messages already sent, which this run would send again.

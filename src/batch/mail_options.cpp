@@ -55,8 +55,11 @@ std::string defaultLogName(const std::string& table, const std::string& form) {
   }
   std::string name = base + "-" + std::string(trimBlanks(form));
   for (char& c : name) {
+    // Letters of any script stay (the bytes of UTF-8): ПРИВЕТ and ПИСЬМО
+    // must not share a log, whose --resume would pass over one form's records
+    // as sent by the other.
     const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                    c == '-' || c == '_';
+                    c == '-' || c == '_' || static_cast<unsigned char>(c) >= 0x80;
     if (!ok) c = '_';
   }
   return name + ".mail.log";

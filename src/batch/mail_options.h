@@ -34,7 +34,8 @@ struct MailOptions {
 MailOptions readMailOptions(const ParsedArgs& args);
 
 // The default log: TABLE-FORM.mail.log in the current directory, both names
-// with anything but letters, digits, '.', '-' and '_' made '_'.
+// (the form's in UTF-8) with anything but letters (of any script), digits,
+// '.', '-' and '_' made '_'.
 std::string defaultLogName(const std::string& table, const std::string& form);
 
 // The server of --smtp (or QUILLDOC_SMTP, or smtp://localhost), TLS as the

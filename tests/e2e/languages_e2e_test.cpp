@@ -178,6 +178,7 @@ TEST_F(LanguagesE2E, TextConstantsInExpressionsKeepTheirCharacters) {
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("To: ivan@example.com\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Subject: Иван\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Log: RU-ПРИВЕТ.mail.log\n"), std::string::npos) << "a log of its own for each form: " << r.out;
   EXPECT_NE(r.err.find("record 2 skipped"), std::string::npos) << r.err;
 
   for (const std::vector<std::string>& refused :
