@@ -16,6 +16,14 @@ namespace {
 bool isDigit(int c) noexcept { return c >= '0' && c <= '9'; }
 bool isLetter(int c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// The bytes of the UTF-8 character that begins with `lead`.
+int utf8Length(unsigned char lead) noexcept {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
 std::string digitTemplate(int width, int dec) {
   if (width <= 0) width = 10;
   std::string t(static_cast<std::size_t>(width), '9');
@@ -173,6 +181,7 @@ GetEditor::Typed GetEditor::type(int ch, bool insert) {
     pos_ = std::max(0, firstInput());
   }
   fresh_ = false;
+  if (utf8_) return typeUtf8Byte(ch, insert);
   if (kind_ == Kind::Num && (ch == '.' || ch == ',') && point_ >= 0) {
     toDecimals();
     follow();
@@ -196,6 +205,71 @@ GetEditor::Typed GetEditor::type(int ch, bool insert) {
   return Typed::Accepted;
 }
 
+// The keyboard hands a UTF-8 character over as its bytes, one key each: the
+// first decides whether the character goes in (and fits the run whole);
+// the rest follow it. Over-typing replaces a whole character.
+GetEditor::Typed GetEditor::typeUtf8Byte(int ch, bool insert) {
+  if ((ch & 0xC0) == 0x80) {
+    if (pendingBytes_ == 0) return Typed::Refused;  // continues no character
+    --pendingBytes_;
+    if (pendingRefused_) return Typed::Refused;
+  } else {
+    pendingBytes_ = utf8Length(static_cast<unsigned char>(ch)) - 1;
+    pendingRefused_ = true;
+    if (!input(pos_) || pos_ + pendingBytes_ > runEnd(pos_)) return Typed::Refused;
+    const int c = acceptAt(ch, pos_);
+    if (c < 0) return Typed::Refused;
+    pendingRefused_ = false;
+    ch = c;
+    if (!insert) deleteCharAt(pos_);
+  }
+  for (int i = runEnd(pos_); i > pos_; --i) buf_[static_cast<std::size_t>(i)] = buf_[static_cast<std::size_t>(i - 1)];
+  buf_[static_cast<std::size_t>(pos_)] = static_cast<char>(ch);
+  dropCutCharacter();
+  const int next = nextInput(pos_ + 1);
+  if (next < 0) {
+    follow();
+    return Typed::Filled;
+  }
+  pos_ = next;
+  follow();
+  return Typed::Accepted;
+}
+
+bool GetEditor::continuation(int i) const noexcept {
+  return utf8_ && i >= 0 && i < static_cast<int>(buf_.size()) &&
+         (static_cast<unsigned char>(buf_[static_cast<std::size_t>(i)]) & 0xC0) == 0x80;
+}
+
+int GetEditor::charStart(int p) const noexcept {
+  while (continuation(p)) {
+    const int q = prevInput(p - 1);
+    if (q < 0) break;
+    p = q;
+  }
+  return p;
+}
+
+int GetEditor::charLength(int p) const noexcept {
+  int n = 1;
+  for (const int end = runEnd(p); p + n <= end && continuation(p + n);) ++n;
+  return n;
+}
+
+void GetEditor::deleteCharAt(int p) {
+  for (int n = charLength(p); n > 0; --n) deleteAt(p);
+}
+
+// Inserting shifts the run's last bytes off its end: a character they cut
+// goes whole, so that the field never holds part of one.
+void GetEditor::dropCutCharacter() {
+  const int end = runEnd(pos_);
+  int s = end;
+  while (s > pos_ && continuation(s)) --s;
+  if (s <= pos_ || s + utf8Length(static_cast<unsigned char>(buf_[static_cast<std::size_t>(s)])) - 1 <= end) return;
+  for (int i = s; i <= end; ++i) buf_[static_cast<std::size_t>(i)] = ' ';
+}
+
 void GetEditor::toDecimals() {
   if (pos_ > point_) return;
   std::string digits;
@@ -214,13 +288,14 @@ void GetEditor::toDecimals() {
 void GetEditor::left() {
   fresh_ = false;
   int p = prevInput(pos_ - 1);
-  if (p >= 0) pos_ = p;
+  if (p >= 0) pos_ = charStart(p);
   follow();
 }
 
 void GetEditor::right() {
   fresh_ = false;
   int n = nextInput(pos_ + 1);
+  while (continuation(n)) n = nextInput(n + 1);
   if (n >= 0) pos_ = n;
   follow();
 }
@@ -238,7 +313,7 @@ void GetEditor::end() {
     if (input(i) && buf_[static_cast<std::size_t>(i)] != ' ') lastFilled = i;
   int target = lastFilled < 0 ? firstInput() : nextInput(lastFilled + 1);
   if (target < 0) target = lastInput();
-  pos_ = std::max(0, target);
+  pos_ = charStart(std::max(0, target));
   follow();
 }
 
@@ -280,14 +355,14 @@ void GetEditor::backspace() {
   fresh_ = false;
   int p = prevInput(pos_ - 1);
   if (p < 0) return;
-  pos_ = p;
-  deleteAt(pos_);
+  pos_ = charStart(p);
+  deleteCharAt(pos_);
   follow();
 }
 
 void GetEditor::del() {
   fresh_ = false;
-  deleteAt(pos_);
+  deleteCharAt(pos_);
 }
 
 void GetEditor::deleteToEnd() {
@@ -373,6 +448,7 @@ void GetEditor::reload(const Value& v) {
     int n = nextInput(pos_);
     pos_ = n >= 0 ? n : std::max(0, prevInput(pos_));
   }
+  pos_ = charStart(pos_);
   follow();
 }
 

@@ -20,6 +20,10 @@ class GetEditor {
   // The capitals of the run's code page for the bytes 128-255 typed under
   // "!" and "@!" (its Cyrillic, Greek, accented letters); nullptr: as typed.
   void setUpperBytes(const std::uint8_t* upper) noexcept { upperBytes_ = upper; }
+  // A text field of a UTF-8 run: its bytes stay those of UTF-8, a character
+  // of several bytes is typed over, moved across and deleted as a whole, and
+  // a character that no longer fits the field drops off whole.
+  void setUtf8(bool on) noexcept { utf8_ = on && (kind_ == Kind::Char || kind_ == Kind::Memo); }
 
   // False for a field that cannot be edited (no width, or an array/NIL).
   bool editable() const noexcept { return !buf_.empty() && kind_ != Kind::Undef; }
@@ -72,6 +76,13 @@ class GetEditor {
   // a number never cross its point nor those of a date a slash.
   int runEnd(int p) const noexcept;
   void deleteAt(int p);
+  // UTF-8: a byte that continues a character (always false otherwise).
+  bool continuation(int i) const noexcept;
+  int charStart(int p) const noexcept;      // the first byte of p's character
+  int charLength(int p) const noexcept;     // bytes of the character at p
+  void deleteCharAt(int p);
+  void dropCutCharacter();  // blanks a character cut at its run's end
+  Typed typeUtf8Byte(int ch, bool insert);
   void toDecimals();
   void follow();  // keeps the cursor inside the @S window
 
@@ -89,6 +100,9 @@ class GetEditor {
   int pos_ = 0;
   int scroll_ = 0;
   bool fresh_ = true;  // no key yet in this field (for @K)
+  bool utf8_ = false;
+  int pendingBytes_ = 0;        // continuation bytes still to come of a typed character
+  bool pendingRefused_ = false;  // ... of one that was refused: they are dropped too
 };
 
 }  // namespace qd

@@ -64,6 +64,7 @@ Leave editField(Runtime& rt, GetField& f, DateRules dates, InsertIndicator& inse
   ScreenBuffer& screen = con.screen.buffer();
   GetEditor ed(*f.var, f.picture, dates.century, dates.epoch);
   if (con.screen.textCodePage().caseByBytes()) ed.setUpperBytes(con.screen.textCodePage().upperBytes());
+  ed.setUtf8(con.screen.textCodePage().isUtf8());
   const Value entry = *f.var;
   const std::uint8_t hi = highlightAttr(con);
   std::string savedMessage;  // the cells under "Invalid Date" while it shows

@@ -81,6 +81,41 @@ TEST(GetRead, CapitalsFollowTheRunsCodePage) {
   EXPECT_EQ(readOne(h, Value::chr("  "), "@!", {0x82, key::Enter}).str(), "\x82 ");
 }
 
+// In a UTF-8 run a character of several bytes is one character to the
+// editing keys: moved over, deleted and over-typed whole, and never left cut
+// in two at the field's end (the value would not be UTF-8 any more).
+TEST(GetRead, Utf8CharactersAreEditedWhole) {
+  // Keys before a typed text, the text's bytes (a key each, as the
+  // keyboard hands them over), keys after it.
+  auto keys = [](std::initializer_list<int> head, std::string_view s, std::initializer_list<int> tail) {
+    std::vector<int> k(head);
+    for (const char c : s) k.push_back(static_cast<unsigned char>(c));
+    k.insert(k.end(), tail);
+    return k;
+  };
+  const std::string ivan = "\u0418\u0412\u0410\u041D", ya = "\u042F";  // ИВАН, Я
+  const TextCase cases[] = {
+      {"backspace deletes the last character", ivan + "  ", "", {key::End, key::Backspace, key::Enter},
+       "\u0418\u0412\u0410    "},
+      {"del deletes the character at the cursor", ivan, "", {key::Del, key::Enter}, "\u0412\u0410\u041D  "},
+      {"right steps over a character", ivan, "", {key::Right, 'X', key::Enter},
+       "\u0418X\u0410\u041D "},
+      {"end and left land on characters", "\u0418\u0412", "", {key::End, key::Left, 'X', key::Enter}, "X\u0412 "},
+      {"typed over ASCII, the character cut at the end drops", "abc", "", keys({}, ya, {key::Enter}), ya + "b"},
+      {"inserted, the character pushed off the end drops whole", "\u0418\u0412", "", {key::Ins, 'A', key::Enter},
+       "A\u0418 "},
+      {"a character with no room left is refused whole", "ab ", "", keys({key::End}, ya, {key::Enter}),
+       "ab "},
+      {"filling the field ends the read after the whole character", "  ", "", keys({}, ya, {}), ya},
+  };
+  for (const TextCase& c : cases) {
+    HeadlessRuntime h;
+    h.con().screen.setTextCodePage(*CodePage::load(kUtf8CodePage));
+    Value v = readOne(h, Value::chr(c.initial), c.picture, c.keys);
+    EXPECT_EQ(v.str(), c.expected) << c.name;
+  }
+}
+
 TEST(GetRead, InsertModeIsTheConsoles) {
   HeadlessRuntime h;
   Value v = readOne(h, Value::chr("abc "), "", {key::Ins, 'X', key::Enter});
