@@ -27,7 +27,7 @@ class LetterSink {
   // letter to be merged into (LetterSource::merge(into)): put() then only
   // adds what follows the letter, and the letter stays valid for the echo.
   // Null when the sink has no such buffer.
-  virtual std::string* mergeTarget() noexcept { return nullptr; }
+  virtual std::string* mergeTarget() { return nullptr; }
   // Writes out what the sink holds, when enough has gathered; called after
   // the letter was echoed. Throws as put() does; retry() writes it again.
   virtual void settle() {}

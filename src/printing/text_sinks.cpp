@@ -19,14 +19,13 @@ class TextFileSink final : public LetterSink {
   // A letter in code page 437 is merged straight into the file's buffer;
   // its end goes after it and the buffer is written out once the letter
   // has been echoed (settle()), since both would move the letter's bytes.
-  std::string* mergeTarget() noexcept override {
-    return encoding_ == TextEncoding::Cp437 ? file_.heldBuffer() : nullptr;
+  std::string* mergeTarget() override {
+    if (encoding_ != TextEncoding::Cp437) return nullptr;
+    addPendingEnd();  // the last letter's end, when settle() was not called
+    return file_.heldBuffer();
   }
   void settle() override {
-    if (endPending_) {
-      endPending_ = false;
-      file_.appendHeld(kFileLetterEnd);
-    }
+    addPendingEnd();
     file_.flushIfFull();
   }
 
@@ -35,7 +34,10 @@ class TextFileSink final : public LetterSink {
         held && !letter.text.empty() && std::less_equal<const char*>{}(held->data(), letter.text.data()) &&
         letter.text.data() + letter.text.size() == held->data() + held->size()) {
       endPending_ = true;
-    } else if (encoding_ == TextEncoding::Cp437) {
+      return;
+    }
+    addPendingEnd();
+    if (encoding_ == TextEncoding::Cp437) {
       file_.write(letter.text, kFileLetterEnd);
     } else {
       encoded_.clear();
@@ -56,6 +58,12 @@ class TextFileSink final : public LetterSink {
   TextEncoding encoding_;
   std::string encoded_;
   bool endPending_ = false;  // a letter merged into the buffer waits for its end
+
+  void addPendingEnd() {
+    if (!endPending_) return;
+    endPending_ = false;
+    file_.appendHeld(kFileLetterEnd);
+  }
 };
 
 // The printer takes nothing of a write that fails, so what is left of a

@@ -25,19 +25,19 @@ TEST(TextFileSinkTest, LettersMergedIntoTheBufferOrHandedOverAreWrittenInOrder) 
     std::string text = i % 11 == 0 ? std::string() : "\r\nLetter " + std::to_string(i) + std::string(1500, static_cast<char>('a' + i % 26));
     Letter letter{static_cast<std::uint32_t>(i + 1), {}, {}};
     std::string outside;
-    std::string* target = sink->mergeTarget();
-    ASSERT_NE(target, nullptr);
     if (i % 7 == 0) {
       outside = text;
       letter.text = outside;
     } else {
+      std::string* target = sink->mergeTarget();
+      ASSERT_NE(target, nullptr);
       const std::size_t start = target->size();
       target->append(text);
       letter.text = std::string_view(*target).substr(start);
     }
     sink->put(letter);
     EXPECT_EQ(letter.text, text) << "the letter as the echo gets it, letter " << i;
-    sink->settle();
+    if (i % 5 != 0) sink->settle();  // a caller that does not settle loses nothing either
     expected += text;
     expected += kFileLetterEnd;
   }
