@@ -377,8 +377,13 @@ void createForm(Runtime& rt, FormlState& st) {
     if (!lib) continue;
     selectFormLibrary(rt);
     std::string description = libraryDescription(rt, descript.str(), utf8);
-    description.resize(std::max<std::size_t>(description.size(), kDescriptLen), ' ');
-    description.resize(kDescriptLen);
+    // The field's 50 bytes, cut at the end of a character (a Cyrillic or
+    // Greek letter takes two bytes of UTF-8).
+    std::size_t kept = std::min<std::size_t>(description.size(), kDescriptLen);
+    if (utf8 && kept < description.size())
+      while (kept > 0 && (static_cast<unsigned char>(description[kept]) & 0xC0) == 0x80) --kept;
+    description.resize(kept);
+    description.resize(kDescriptLen, ' ');
     saved = savedUnderRetry(rt, [&] {
       lib->append({{fieldOf(*lib, "DESCRIPT"), Value::chr(description)},
                    {fieldOf(*lib, "MEMO_ORIG"), Value::memo(storedText(st.tempform, utf8, page))}});

@@ -222,6 +222,22 @@ TEST_F(LanguagesE2E, TheScreenShowsUtf8DescriptionsAsCharacters) {
   EXPECT_EQ(shown(2, 21, 19, 8), "ПРИВЕТ  ");  // the current form
 }
 
+// A description typed on the screen that takes more than the field's 50
+// bytes in UTF-8 is cut at the end of a character, never inside one.
+TEST_F(LanguagesE2E, ALongCyrillicDescriptionIsCutAtACharacter) {
+  std::filesystem::remove("FORM.DBF");
+  std::filesystem::remove("FORM.DBT");
+  keys({'C'});
+  typeText("A" + std::string(25, '\xDF'));  // Я in Windows-1251, the run's code page
+  keys({key::Enter, key::Enter, key::Enter});
+  typeText("x");
+  keys({key::F10, 'Q', ' '});
+  ASSERT_EQ(run({"RU"}).code, 0);
+  std::string twentyFour;
+  for (int i = 0; i < 24; ++i) twentyFour += "Я";
+  EXPECT_EQ(quilldoc({"forms", "list"}).out, "A" + twentyFour + "\n");
+}
+
 // A letter written on the screen for a Windows-1251 table goes into a UTF-8
 // library with its line ends as line ends.
 TEST_F(LanguagesE2E, ALetterSavedOnTheScreenIntoAUtf8LibraryKeepsItsLines) {
