@@ -131,6 +131,17 @@ void numField(const FastStep& s, const KernelInput& in, RecordSplit& split) {
   });
 }
 
+// Two numeric fields of the same decimals whose bytes are no digit keys
+// (a minus, asterisks, another layout): kept out of the kernel's loop, so
+// the loop's test stays small enough to be inlined into it.
+[[gnu::noinline, gnu::cold]] bool numFieldsSlow(Op op, const char* a, std::uint32_t len, const char* b,
+                                                std::uint32_t len2, int dec) noexcept {
+  std::int64_t x = 0, y = 0;
+  if (readScaledNumber(a, len, dec, x) & readScaledNumber(b, len2, dec, y)) return orderedRelation(op, x, y);
+  return orderedRelation(op, parseFieldNumber(std::string_view(a - len, len)),
+                         parseFieldNumber(std::string_view(b - len2, len2)));
+}
+
 // Two numeric fields: both scaled integers brought to one scale.
 void numFields(const FastStep& s, const KernelInput& in, RecordSplit& split) {
   if (!s.scaled) return anyLeaf(s, in, split);
@@ -143,15 +154,11 @@ void numFields(const FastStep& s, const KernelInput& in, RecordSplit& split) {
   if (dec == dec2) {
     // The same decimals: two fields that are not negative compare as their
     // digits in place (readDigitKey), the others as scaled integers.
-    split([end, end2, len, len2, dec, op](std::size_t at) {
+    split([end, end2, len, len2, dec, op](std::size_t at) __attribute__((always_inline)) {
       DigitKey ka, kb;
       if (__builtin_expect(readDigitKey(end + at, len, dec, ka) & readDigitKey(end2 + at, len2, dec, kb), 1))
         return orderedRelation(op, ka, kb);
-      std::int64_t a = 0, b = 0;
-      if (readScaledNumber(end + at, len, dec, a) & readScaledNumber(end2 + at, len2, dec, b))
-        return orderedRelation(op, a, b);
-      return orderedRelation(op, parseFieldNumber(std::string_view(end + at - len, len)),
-                             parseFieldNumber(std::string_view(end2 + at - len2, len2)));
+      return numFieldsSlow(op, end + at, len, end2 + at, len2, dec);
     });
     return;
   }
@@ -235,7 +242,7 @@ void valueLeaf(const FastStep& s, const KernelInput& in, RecordSplit& split) {
 struct PlainValueLeaf {
   const FastStep& s;
   const KernelInput& in;
-  bool operator()(std::size_t at) const noexcept {
+  [[gnu::noinline]] bool operator()(std::size_t at) const noexcept {
     return runValueLeaf(s, in.values, in.first + at, in.text, in.exact);
   }
 };
@@ -380,7 +387,7 @@ void productOfFields(const FastStep& s, const KernelInput& in, RecordSplit& spli
   const int xDec = x.dec, yDec = y.dec;
   const Op op = s.op;
   const PlainValueLeaf plain{s, in};
-  split([xEnd, yEnd, xLen, yLen, xDec, yDec, bound, op, plain](std::size_t at) {
+  split([xEnd, yEnd, xLen, yLen, xDec, yDec, bound, op, plain](std::size_t at) __attribute__((always_inline)) {
     std::int64_t a = 0, b = 0;
     if (__builtin_expect(!(readScaledNumber(xEnd + at, xLen, xDec, a) & readScaledNumber(yEnd + at, yLen, yDec, b)), 0))
       return plain(at);
