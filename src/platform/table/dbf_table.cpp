@@ -273,7 +273,7 @@ std::string DbfTable::textUtf8(int field) const {
   const FieldInfo& f = fieldAt(field);
   const CodePage* cp = codePage_ ? &*codePage_ : nullptr;
   auto utf8 = [cp](std::string_view text) { return cp ? cp->toUtf8(text) : cp437ToUtf8(text); };
-  if (f.type == 'M') return utf8(storedMemo(f));
+  if (f.type == 'M') return cp ? cp->toUtf8(storedMemo(f)) : cp437MemoUtf8(storedMemo(f));
   if (f.type == 'C' && !eof_) return utf8(storedText(header_, field, storedRecord().data()));
   return cp437ToUtf8(raw(field));
 }

@@ -4,14 +4,24 @@
 
 #include "platform/core/cp437.h"
 #include "platform/core/errors.h"
+#include "platform/core/text_encoding.h"
 #include "platform/files/files.h"
 #include "platform/table/work_areas.h"
 #include "platform/value/text.h"
 
 namespace qd {
 
+std::string cp437MemoUtf8(std::string_view text) {
+  std::string kept;
+  kept.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\x8D' && i + 1 < text.size() && text[i + 1] == '\n')) kept.push_back(text[i]);
+  return encodeText(TextEncoding::Utf8, kept);
+}
+
 std::string Table::textUtf8(int field) const {
   const Value v = value(field);
+  if (v.isMemo()) return cp437MemoUtf8(v.str());
   return cp437ToUtf8(v.isText() ? std::string_view(v.str()) : raw(field));
 }
 

@@ -35,6 +35,12 @@ struct FieldInfo {
 enum class FieldBytes : std::uint8_t { Other, Text, Digits, Dtos, Letter };
 FieldBytes fieldBytes(const FieldInfo& f) noexcept;
 
+// A code page 437 memo's text in UTF-8: its line ends stay line ends (CR LF
+// as they are, a memo editor's soft return 141 10 as LF), tabs stay tabs,
+// the upper half becomes its characters. The glyphs of the control bytes
+// (♪◙) are for one-line fields only.
+std::string cp437MemoUtf8(std::string_view text);
+
 enum class OpenMode { ReadOnly, ReadWrite };
 
 class Table {
@@ -96,6 +102,7 @@ class Table {
   virtual bool isNull(int field) const noexcept;
   // The field's text (C or M) in UTF-8, from the characters the table
   // stores in its own code page; other fields: their raw() text.
+  // A memo of code page 437 keeps its line ends (see cp437MemoUtf8).
   virtual std::string textUtf8(int field) const;
   // True when the table's text is of another code page than 437 (a table
   // the program only reads).

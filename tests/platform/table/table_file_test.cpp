@@ -156,6 +156,20 @@ TEST(TableFile, MemosSpanBlocksAndKeepEveryByte) {
   for (int i = 0; i < 4; ++i, t->skip()) EXPECT_EQ(t->value(1).str(), texts[i]) << i;
 }
 
+// In UTF-8 a memo's line ends stay line ends: CR LF, the memo editor's soft
+// return (141 10) as LF, a tab as a tab; only its upper half changes.
+TEST(TableFile, ACodePage437MemoInUtf8KeepsItsLineEnds) {
+  ScratchDir d;
+  const std::string path = d / "FORM.DBF";
+  Table::create(path, {{"DESCRIPT", 'C', 20, 0, 0}, {"MEMO_ORIG", 'M', 10, 0, 0}});
+  Table::open(path, OpenMode::ReadWrite)
+      ->append({{0, Value::chr("Gr\x81\xE1" "e\r")}, {1, Value::memo("Gr\x81\xE1" "e,\r\nthe text\x8D\nflows\ton\r\n")}});
+  auto t = Table::open(path, OpenMode::ReadOnly);
+  t->goTop();
+  EXPECT_EQ(t->textUtf8(1), "Grüße,\r\nthe text\nflows\ton\r\n");
+  EXPECT_EQ(t->textUtf8(0).substr(0, 10), "Grüße\u266A");  // a field's byte is its glyph, as ever
+}
+
 TEST(TableFile, AReplacedMemoGoesToNewBlocksAndTheOldOnesStay) {
   ScratchDir d;
   const std::string path = d / "FORM.DBF";
