@@ -62,7 +62,7 @@ _quilldoc() {
   local command=${words[1]}
   # The operands so far (after the command, options and their values left out).
   local operands=() i w takes_value="--form --query --where --records --start --limit --width --output -o --encoding --codepage
-    --to --subject --from --cc --reply-to --attach --smtp --cacert --rate --log --as --pdf-name --body-form --paper --margins --orientation --format --each"
+    --to --subject --from --cc --reply-to --attach --attach-dir --smtp --cacert --rate --log --as --pdf-name --body-form --paper --margins --orientation --format --each"
   for ((i = 2; i < cword; i++)); do
     w=${words[i]}
     if [[ $w == -- ]]; then
@@ -103,6 +103,10 @@ _quilldoc() {
       COMPREPLY=($(compgen -f -- "$cur"))
       compopt -o filenames 2>/dev/null
       return ;;
+    --attach-dir)
+      COMPREPLY=($(compgen -d -- "$cur"))
+      compopt -o filenames 2>/dev/null
+      return ;;
     --as | --format)
       COMPREPLY=($(compgen -W "text pdf" -- "$cur"))
       return ;;
@@ -132,7 +136,7 @@ _quilldoc() {
       fi ;;
     mail)
       if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "--form --to --subject --from --cc --reply-to --attach --query --where
+        COMPREPLY=($(compgen -W "--form --to --subject --from --cc --reply-to --attach --attach-dir --query --where
           --records --start --limit --width --send --smtp --starttls --cacert --rate --log --resume --as
           --pdf-name --body-form --paper --margins --orientation --encoding --codepage --threads --quiet --help" -- "$cur"))
       elif ((${#operands[@]} == 0)); then

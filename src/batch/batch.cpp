@@ -105,6 +105,8 @@ const std::vector<Command>& commands() {
        "  --reply-to ADDRESS    the address replies go to; may hold {EXPR}\n"
        "  --attach EXPR         a file to attach, named by the record; a missing\n"
        "                        file fails that record, not the run\n"
+       "  --attach-dir DIR      the folder attachments must lie in (default: the\n"
+       "                        current directory)\n"
        "Selection (one of), as for print:\n"
        "  --query DESCRIPTION   the query saved for TABLE under DESCRIPTION\n"
        "  --where EXPRESSION    the records an xBase expression holds for\n"
@@ -140,7 +142,7 @@ const std::vector<Command>& commands() {
        "message with an address was sent, 1 otherwise, 2 for a usage error.\n",
        {{"form", Arg::Required, 0}, {"to", Arg::Required, 0}, {"subject", Arg::Required, 0},
         {"from", Arg::Required, 0}, {"cc", Arg::Required, 0}, {"reply-to", Arg::Required, 0},
-        {"attach", Arg::Required, 0}, kQueryOption, kWhereOption, {"records", Arg::Required, 0},
+        {"attach", Arg::Required, 0}, {"attach-dir", Arg::Required, 0}, kQueryOption, kWhereOption, {"records", Arg::Required, 0},
         {"start", Arg::Required, 0}, {"limit", Arg::Required, 0}, {"width", Arg::Required, 0},
         {"send", Arg::None, 0}, {"smtp", Arg::Required, 0}, {"starttls", Arg::None, 0},
         {"cacert", Arg::Required, 0}, {"rate", Arg::Required, 0}, {"log", Arg::Required, 0},

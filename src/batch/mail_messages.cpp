@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <system_error>
 
 #include "batch/batch_errors.h"
 #include "batch/commands.h"
@@ -51,7 +52,17 @@ MessageMaker::MessageMaker(Runtime& rt, const ParsedArgs& args, const MailOption
   }
   to_ = compiled(args, "to");
   if (args.has("cc")) cc_ = compiled(args, "cc");
-  if (args.has("attach")) attach_ = compiled(args, "attach");
+  if (args.has("attach")) {
+    attach_ = compiled(args, "attach");
+    const std::string dir = args.value("attach-dir").value_or(".");
+    std::error_code ec;
+    const auto real = std::filesystem::canonical(dir, ec);
+    if (ec || !std::filesystem::is_directory(real, ec))
+      throw UsageError("--attach-dir '" + dir + "': not a folder" + (ec ? " (" + ec.message() + ")" : std::string()));
+    attachDir_ = real.string();
+  } else if (args.has("attach-dir")) {
+    throw UsageError("--attach-dir is for --attach");
+  }
   subject_ = RecordTemplate(rt, args, "subject", *args.value("subject"));
   from_ = RecordTemplate(rt, args, "from", *args.value("from"));
   if (args.has("reply-to")) replyTo_ = RecordTemplate(rt, args, "reply-to", *args.value("reply-to"));
@@ -101,14 +112,21 @@ std::optional<std::string> MessageMaker::attach(MailMessage& m) {
   const std::string path = expressionText(rt_, attach_);
   if (path.empty()) return std::string("--attach names no file");
   const std::filesystem::path p(path);
-  for (const auto& part : p) {
-    if (part == "..") return "the attachment '" + path + "' climbs out of its folder with '..'";
-  }
   FileDescriptor fd(retryInterrupted([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }));
   struct stat st {};
   if (!fd.isOpen() || ::fstat(fd.get(), &st) != 0)
     return "the attachment '" + path + "' cannot be read: " + std::strerror(errno);
   if (!S_ISREG(st.st_mode)) return "the attachment '" + path + "' is not a file";
+  // Where the file that was opened really is: judged on the open file, so a
+  // link changed after the check cannot point it elsewhere.
+  std::error_code ec;
+  const std::string opened =
+      std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd.get()), ec).string();
+  const bool inside = !ec && (attachDir_ == "/" ? opened.starts_with("/")
+                                                 : opened.size() > attachDir_.size() + 1 &&
+                                                       opened.starts_with(attachDir_ + "/"));
+  if (!inside)
+    return "the attachment '" + path + "' lies outside the attachment folder " + attachDir_ + " (see --attach-dir)";
   mail::Attachment a;
   a.name = p.filename().string();
   a.type = mail::mediaTypeForName(a.name);

@@ -40,7 +40,10 @@ class MessageMaker {
   // Throws RuntimeError when an expression fails on the record.
   std::variant<mail::MailMessage, std::string> make(std::uint32_t recno);
   // The file --attach names for the current record, added to the message;
-  // why it cannot be, when it cannot.
+  // why it cannot be, when it cannot. The file must lie in the attachment
+  // folder (--attach-dir, else the current directory) once its links are
+  // followed: a name taken from the table must not mail out any file the
+  // user can read.
   std::optional<std::string> attach(mail::MailMessage& m);
 
  private:
@@ -57,6 +60,7 @@ class MessageMaker {
   std::optional<printing::NameTemplate> pdfName_;
   std::string fixedPdfName_;
   CompiledRef to_, cc_, attach_;
+  std::string attachDir_;  // the attachment folder, its links resolved
   RecordTemplate subject_, from_;
   std::optional<RecordTemplate> replyTo_;
   mail::MessageIds ids_;

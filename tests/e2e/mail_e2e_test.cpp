@@ -518,6 +518,42 @@ TEST_F(MailE2E, AMissingAttachmentFailsItsRecordOnly) {
   EXPECT_EQ(got[1]["attachments"][0]["base64"], "aW52b2ljZSBmaXZlCg==");  // "invoice five\n"
 }
 
+// A name taken from the table reaches only files in the attachment folder:
+// not an absolute path elsewhere, not a link out of it, not a climb with "..".
+TEST_F(MailE2E, AttachmentsComeOnlyFromTheAttachmentFolder) {
+  SmtpTestServer server(dir.path());
+  test::ScratchDir outside;
+  const std::string secret = outside.path() + "/secret.txt";
+  std::ofstream(secret) << "not for mailing\n";
+  std::filesystem::create_directory("inv");
+  std::ofstream("inv/A1.txt") << "invoice one\n";
+  std::filesystem::create_symlink(secret, "inv/A4.txt");
+  const std::string attach = "IIF(RECNO()=1,\"inv/A1.txt\",IIF(RECNO()=4,\"inv/A4.txt\",IIF(RECNO()=5,\"" + secret +
+                             "\",\"inv/../../" + std::filesystem::path(secret).filename().string() + "\")))";
+  auto r = quilldoc(mailArgs(server, {"--send", "--attach", attach}), env());
+  EXPECT_EQ(r.code, 1);
+  for (const char* recno : {"4", "5"})
+    EXPECT_NE(r.err.find("record " + std::string(recno) + " not sent: the attachment"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("outside the attachment folder"), std::string::npos) << r.err;
+  for (const auto& m : server.messages()) {
+    for (const auto& a : m["attachments"]) EXPECT_NE(a["name"], "secret.txt") << "a file outside was mailed";
+  }
+  ASSERT_FALSE(server.messages().empty());
+  EXPECT_EQ(server.messages()[0]["attachments"][0]["name"], "A1.txt");
+  // Named as the folder, the same file goes.
+  const std::size_t before = server.messages().size();
+  r = quilldoc(mailArgs(server, {"--send", "--limit", "1", "--attach", "\"" + secret + "\"", "--attach-dir",
+                                 outside.path(), "--log", "second.log"}),
+               env());
+  EXPECT_EQ(r.code, 0) << r.err;
+  const auto got = server.messages();
+  ASSERT_EQ(got.size(), before + 1);
+  EXPECT_EQ(got.back()["attachments"][0]["name"], "secret.txt");
+  // A folder that is none is a usage error.
+  r = quilldoc(mailArgs(server, {"--attach", "\"x\"", "--attach-dir", "no-such-folder"}), env());
+  EXPECT_EQ(r.code, 2) << r.err;
+}
+
 TEST_F(MailE2E, CommandLinesThatCannotBeCarriedOutAreUsageErrors) {
   SmtpTestServer server(dir.path());
   const std::vector<std::pair<std::vector<std::string>, const char*>> cases = {
