@@ -50,9 +50,19 @@ int shownColumn(std::string_view text, int byteColumn, const CodePage& page) {
   return cells + std::max(0, byteColumn - static_cast<int>(text.size()));
 }
 
-void paintField(Console& con, const GetField& f, DateRules dates, std::uint8_t attr) {
+// Draws the field's text and returns the cells it took. In UTF-8 the same
+// bytes may take fewer cells after an edit: the cells up to `drawnBefore`
+// it no longer fills are blanked, so nothing of an earlier text stays.
+int drawField(ScreenBuffer& screen, const GetField& f, std::string_view text, std::uint8_t attr,
+              const CodePage& page, int drawnBefore) {
+  const int cells = screen.writeText(f.row, f.col, text, attr, page);
+  for (int c = cells; c < drawnBefore; ++c) screen.write(f.row, f.col + c, " ", attr);
+  return std::max(cells, drawnBefore);
+}
+
+int paintField(Console& con, const GetField& f, DateRules dates, std::uint8_t attr, int drawnBefore = 0) {
   GetEditor shown(*f.var, f.picture, dates.century, dates.epoch);
-  con.screen.buffer().writeText(f.row, f.col, shown.shown(), attr, con.screen.textCodePage());
+  return drawField(con.screen.buffer(), f, shown.shown(), attr, con.screen.textCodePage(), drawnBefore);
 }
 
 bool usable(const GetField& f, DateRules dates) {
@@ -76,8 +86,9 @@ Leave editField(Runtime& rt, GetField& f, DateRules dates, InsertIndicator& inse
     *f.var = ed.value();
     assigned = *f.var;
   };
+  int drawn = 0;  // the widest the field has been drawn, in cells
   auto show = [&] {
-    screen.writeText(f.row, f.col, ed.shown(), hi, con.screen.textCodePage());
+    drawn = drawField(screen, f, ed.shown(), hi, con.screen.textCodePage(), drawn);
     con.screen.setCursor(f.row, f.col + shownColumn(ed.shown(), ed.cursorColumn(), con.screen.textCodePage()));
   };
   // After a hot-key procedure: a variable it changed is loaded again; one it
@@ -106,7 +117,7 @@ Leave editField(Runtime& rt, GetField& f, DateRules dates, InsertIndicator& inse
       case key::Esc:
         if (!con.settings.on(Setting::Escape)) { leaving = false; break; }
         *f.var = entry;
-        paintField(con, f, dates, con.screen.standardAttr());
+        paintField(con, f, dates, con.screen.standardAttr(), drawn);
         return Leave::Escape;
       case key::Ins:
         con.keyboard.setInsertMode(!con.keyboard.insertMode());
@@ -146,7 +157,7 @@ Leave editField(Runtime& rt, GetField& f, DateRules dates, InsertIndicator& inse
     }
     assign();
     if (f.valid && !f.valid(*f.var)) continue;
-    paintField(con, f, dates, con.screen.standardAttr());
+    paintField(con, f, dates, con.screen.standardAttr(), drawn);
     return how;
   }
 }

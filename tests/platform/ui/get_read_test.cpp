@@ -114,6 +114,16 @@ TEST(GetRead, Utf8CharactersAreEditedWhole) {
     Value v = readOne(h, Value::chr(c.initial), c.picture, c.keys);
     EXPECT_EQ(v.str(), c.expected) << c.name;
   }
+  // Four bytes take four cells as "abcd" and three as "Яab": the fourth
+  // cell shows no "d" of before, while edited nor once left.
+  HeadlessRuntime h;
+  h.con().screen.setTextCodePage(*CodePage::load(kUtf8CodePage));
+  std::string seen;
+  h.con().keyboard.registerProcedure("LOOK", [&] { seen = h.text(5, 10, 4); });
+  h.con().keyboard.hotKeys().set(key::F2, "LOOK");
+  EXPECT_EQ(readOne(h, Value::chr("abcd"), "", keys({key::Ins}, ya, {key::F2, key::Enter})).str(), ya + "ab");
+  EXPECT_EQ(seen, "?ab ");  // Я's cell holds "?" as its byte, the character beside it
+  EXPECT_EQ(h.text(5, 10, 4), "?ab ");
 }
 
 TEST(GetRead, InsertModeIsTheConsoles) {
