@@ -165,6 +165,7 @@ bool editform(Runtime& rt, FormlState& st, MemoPlace* place) {
   options.place = place;
   options.codePage = st.letterPage;
   options.modeShown = {kLegendRow, kModeCol, enhanced(rt)};
+  options.ctrlYToLineEnd = true;  // as the editor's help lists it
   // On a 24-row terminal the text stops a row short, so that the row the
   // terminal leaves out is that blank one, never the legend or Line/Col.
   const int bottom = con.screen.terminalRows() < kRows ? 22 : 23;

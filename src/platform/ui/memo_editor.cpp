@@ -66,6 +66,7 @@ class MemoEditor {
   void moveTo(MemoDocument::Pos p, bool keepColumn = false);
   void vertical(int lines);
   void deleteLine();
+  void deleteToLineEnd();
   void deleteWordRight();
   void wordLeft();
   void wordRight();
@@ -211,6 +212,15 @@ void MemoEditor::deleteLine() {
   changed();
 }
 
+void MemoEditor::deleteToLineEnd() {
+  MemoDocument::LineRef r = doc_.lineOf(cur_);
+  const int end = doc_.lineEnd(r.par, r.line);
+  if (cur_.off >= end) return;
+  doc_.erase(r.par, cur_.off, end);
+  moveTo({r.par, cur_.off});
+  changed();
+}
+
 void MemoEditor::deleteWordRight() {
   const std::string& t = doc_.paragraph(cur_.par);
   int n = static_cast<int>(t.size());
@@ -347,7 +357,10 @@ MemoEditor::Outcome MemoEditor::perform(int k) {
       }
       break;
     }
-    case key::CtrlY: if (edit) deleteLine(); break;
+    case key::CtrlY:
+      if (edit && opt_.ctrlYToLineEnd) deleteToLineEnd();
+      else if (edit) deleteLine();
+      break;
     case key::CtrlT: if (edit) deleteWordRight(); break;
     case key::CtrlB: if (edit) doc_.rewrapParagraph(cur_.par); break;
     default:

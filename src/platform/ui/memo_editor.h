@@ -60,6 +60,9 @@ struct MemoOptions {
   // The text's code page: how its bytes are drawn and what typed
   // characters become (nullptr: code page 437).
   const CodePage* codePage = nullptr;
+  // Ctrl-Y deletes from the cursor to the end of its line, as the form
+  // editor's help says, instead of the whole line.
+  bool ctrlYToLineEnd = false;
 };
 
 // An editor that allows editing starts in insert mode: whatever mode an

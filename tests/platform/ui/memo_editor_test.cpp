@@ -165,6 +165,30 @@ TEST(MemoEditor, PgDnKeepsTheLastWindowFull) {
   EXPECT_NE(out.find("\r\nXline 11\r\n"), std::string::npos);
 }
 
+// Where asked (the form editor, whose help says so), Ctrl-Y deletes from the
+// cursor to the end of the line; elsewhere it deletes the whole line.
+TEST(MemoEditor, CtrlYToTheLineEndWhereAsked) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<int> keys;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"from mid-line", "hello world\r\nnext", {key::Right, key::Right, key::Right, key::CtrlY}, "hel\r\nnext"},
+      {"at the line start empties it, keeping the line", "one\r\ntwo", {key::CtrlY}, "\r\ntwo"},
+      {"at the line end does nothing", "one\r\ntwo", {key::End, key::CtrlY}, "one\r\ntwo"},
+  };
+  for (const Case& c : cases) {
+    Editor e;
+    MemoOptions opt;
+    opt.ctrlYToLineEnd = true;
+    for (int k : c.keys) e.term.feed(k);
+    e.term.feed(key::CtrlW);
+    EXPECT_EQ(e.run(c.text, opt), c.expected) << c.name;
+  }
+}
+
 // Whatever mode an earlier screen left, an editor the user types in starts
 // inserting (a date typed before "01/01/27" must not overwrite it), shows
 // the mode where it is asked to, and Ins switches the shared mode.
