@@ -282,7 +282,7 @@ std::string shownDescription(Runtime& rt, std::string_view description) {
   const Table* lib = formLibrary(rt);
   const bool utf8 = lib && formEncoding(*lib) == TextEncoding::Utf8;
   if (!utf8 && run.isCp437()) return std::string(description);
-  const std::string text = utf8 ? std::string(description) : cp437ToUtf8(description);
+  std::string text = utf8 ? std::string(description) : cp437ToUtf8(description);  // returned as it is for UTF-8
   if (run.isUtf8()) return text;
   std::string shown;
   for (std::size_t i = 0; i < text.size();) {
