@@ -40,28 +40,8 @@ TEST(LanguagesTmuxE2E, TheTagBrowserShowsCyrillicAndATypedCyrillicValueSelectsIt
   s.key("Escape");
   ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
 
-  s.key("b");
-  ASSERT_TRUE(s.waitForText("[Online Query Builder]"));
-  s.key("b");
-  ASSERT_TRUE(s.waitForText("[Pick Field]"));
-  s.key("Enter");  // NAME
-  ASSERT_TRUE(s.waitForText("[Pick Operation]"));
-  s.key("Enter");
-  ASSERT_TRUE(s.waitForText("VALUE TO COMPARE"));
-  s.type("ИВАН");
-  EXPECT_TRUE(s.waitForText("ИВАН"));
-  s.key("Enter");
-  ASSERT_TRUE(s.waitForText("DONE"));
-  s.key("Enter");
-  ASSERT_TRUE(s.waitForText("(NAME=\"ИВАН\")"));
-  s.key("c");
-  ASSERT_TRUE(s.waitForText("Press a key"));
-  EXPECT_TRUE(s.waitForText("         5 records counted"));
-  EXPECT_TRUE(s.waitForText("         1 matches found"));
-  s.key("Space");
-  ASSERT_TRUE(s.waitForText("[Online Query Builder]"));
-  s.key("q");
-  ASSERT_TRUE(s.waitForText("Modify Query"));
+  ASSERT_NO_FATAL_FAILURE(test::countFirstFieldEqualTo(s, "ИВАН", "ИВАН", "(NAME=\"ИВАН\")",
+                                                       "         5 records counted", "         1 matches found"));
   ASSERT_NO_FATAL_FAILURE(test::quitFromMenu(s));
 }
 
@@ -88,27 +68,9 @@ TEST(LanguagesTmuxE2E, AUtf8TableShowsItsCharactersInTheTagBrowser) {
   ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
 
   // A value typed in UTF-8 selects its record: the table's bytes are UTF-8.
-  s.key("b");
-  ASSERT_TRUE(s.waitForText("[Online Query Builder]"));
-  s.key("b");
-  ASSERT_TRUE(s.waitForText("[Pick Field]"));
-  s.key("Enter");
-  ASSERT_TRUE(s.waitForText("[Pick Operation]"));
-  s.key("Enter");
-  ASSERT_TRUE(s.waitForText("VALUE TO COMPARE"));
-  s.type("ŁUK");  // Caps Lock is on: the ASCII letters come small
-  EXPECT_TRUE(s.waitForText("Łuk"));
-  s.key("Enter");
-  ASSERT_TRUE(s.waitForText("DONE"));
-  s.key("Enter");
-  ASSERT_TRUE(s.waitForText("(NAME=\"Łuk\")"));
-  s.key("c");
-  ASSERT_TRUE(s.waitForText("Press a key"));
-  EXPECT_TRUE(s.waitForText("         1 matches found"));
-  s.key("Space");
-  ASSERT_TRUE(s.waitForText("[Online Query Builder]"));
-  s.key("q");
-  ASSERT_TRUE(s.waitForText("Modify Query"));
+  // Caps Lock is on: the ASCII letters come small.
+  ASSERT_NO_FATAL_FAILURE(
+      test::countFirstFieldEqualTo(s, "ŁUK", "Łuk", "(NAME=\"Łuk\")", "", "         1 matches found"));
   ASSERT_NO_FATAL_FAILURE(test::quitFromMenu(s));
 }
 

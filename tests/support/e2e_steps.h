@@ -31,6 +31,39 @@ inline void selectForm(TmuxSession& s, const std::string& description) {
   ASSERT_TRUE(s.waitForText("CURRENT FORM ->" + description));
 }
 
+// From the main menu: the query builder's first field = `typed` (shown at
+// the prompt as `shown`, accepted as `condition`), counted, the count's
+// window showing `matches` (and `counted`, unless empty); returns at the
+// builder's exit panel ("Modify Query").
+inline void countFirstFieldEqualTo(TmuxSession& s, const std::string& typed, const std::string& shown,
+                                   const std::string& condition, const std::string& counted,
+                                   const std::string& matches) {
+  s.key("b");
+  ASSERT_TRUE(s.waitForText("[Online Query Builder]"));
+  s.key("b");
+  ASSERT_TRUE(s.waitForText("[Pick Field]"));
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("[Pick Operation]"));
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("VALUE TO COMPARE"));
+  s.type(typed);
+  EXPECT_TRUE(s.waitForText(shown));
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText("DONE"));
+  s.key("Enter");
+  ASSERT_TRUE(s.waitForText(condition));
+  s.key("c");
+  ASSERT_TRUE(s.waitForText("Press a key"));
+  if (!counted.empty()) {
+    EXPECT_TRUE(s.waitForText(counted));
+  }
+  EXPECT_TRUE(s.waitForText(matches));
+  s.key("Space");
+  ASSERT_TRUE(s.waitForText("[Online Query Builder]"));
+  s.key("q");
+  ASSERT_TRUE(s.waitForText("Modify Query"));
+}
+
 // Quits from the main menu through the panel; the program ends well and
 // gives the terminal back.
 inline void quitFromMenu(TmuxSession& s) {
