@@ -111,13 +111,7 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
           : std::string();
   if (!resumeHint.empty() && o.send) say(io, "note: " + resumeHint);
   printing::RecordWalk walk = selectedRecords(session, args, data, o.choice);
-  auto next = [&] {
-    try {
-      return walk.next();
-    } catch (const RuntimeError& e) {
-      selectionFailed(data, e, true);
-    }
-  };
+  auto next = [&] { return nextSelected(walk, data); };
   std::optional<pdf::PageSetup> pdfSetup;
   if (o.asPdf) {
     pdfSetup = pageSetupOptions(args, o.width);

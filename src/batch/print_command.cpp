@@ -164,13 +164,7 @@ int runPrint(const ParsedArgs& args, CommandIo& io) {
                                                 : cp437ToUtf8(trimBlanks(formDescriptionOf(lib)));
   }
   printing::RecordWalk walk = selectedRecords(session, args, data, o.choice);
-  auto next = [&] {
-    try {
-      return walk.next();
-    } catch (const RuntimeError& e) {
-      selectionFailed(data, e, true);
-    }
-  };
+  auto next = [&] { return nextSelected(walk, data); };
 
   if (o.each) {
     LetterFiles run;

@@ -97,6 +97,14 @@ printing::RecordWalk selectedRecords(BatchSession& s, const ParsedArgs& args, Ta
   return printing::RecordWalk(s.rt(), data, std::move(selection));
 }
 
+bool nextSelected(printing::RecordWalk& walk, const Table& data) {
+  try {
+    return walk.next();
+  } catch (const RuntimeError& e) {
+    selectionFailed(data, e, true);
+  }
+}
+
 void selectionFailed(const Table& data, const RuntimeError& e, bool onRecord) {
   throw CommandFailure(data.path() + ": " + (onRecord ? "record " + std::to_string(data.recNo()) + ": " : std::string()) +
                        describeError(e) + " in the selection condition");

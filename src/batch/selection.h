@@ -56,6 +56,10 @@ RecordChoice readRecordChoice(const ParsedArgs& args);
 // of the choice. A listed record beyond the table's end is a CommandFailure.
 printing::RecordWalk selectedRecords(BatchSession& s, const ParsedArgs& args, Table& data, const RecordChoice& choice);
 
+// walk.next(), a failure of the condition on a record as a CommandFailure
+// naming the record.
+bool nextSelected(printing::RecordWalk& walk, const Table& data);
+
 // The selection condition's failure (on the table's current record when
 // onRecord), in words, as a CommandFailure.
 [[noreturn]] void selectionFailed(const Table& data, const RuntimeError& e, bool onRecord);
