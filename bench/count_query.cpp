@@ -131,16 +131,22 @@ int main(int argc, char** argv) {
   std::printf("query   %s\n", query.c_str());
 
   std::uint64_t floorCount = 0, rawCount = 0, tableCount = 0, engineCount = 0;
-  const double floorMs = best(repeats, [&] {
-    std::uint64_t deleted = 0;
-    forEachRecord(fd, l, [&](const char* r) { deleted += r[0] == '*'; });
-    return deleted;
-  }, floorCount);
-  const double rawMs = best(repeats, [&] {
-    std::uint64_t n = 0;
-    forEachRecord(fd, l, [&](const char* r) { n += handCoded(r + l.state, r + l.amount, r + l.due); });
-    return n;
-  }, rawCount);
+  const double floorMs = best(
+      repeats,
+      [&] {
+        std::uint64_t deleted = 0;
+        forEachRecord(fd, l, [&](const char* r) { deleted += r[0] == '*'; });
+        return deleted;
+      },
+      floorCount);
+  const double rawMs = best(
+      repeats,
+      [&] {
+        std::uint64_t n = 0;
+        forEachRecord(fd, l, [&](const char* r) { n += handCoded(r + l.state, r + l.amount, r + l.due); });
+        return n;
+      },
+      rawCount);
 
   qd::WorkAreas areas;
   qd::MemVars vars;
@@ -150,12 +156,15 @@ int main(int argc, char** argv) {
   const double openMs = millisSince(openT0);
   qd::Table& t = *areas.table();
   const int iState = t.fieldIndex("STATE"), iAmount = t.fieldIndex("AMOUNT"), iDue = t.fieldIndex("DUE");
-  const double tableMs = best(repeats, [&] {
-    std::uint64_t n = 0;
-    for (t.goTop(); !t.eof(); t.skip())
-      n += handCoded(t.raw(iState).data(), t.raw(iAmount).data(), t.raw(iDue).data());
-    return n;
-  }, tableCount);
+  const double tableMs = best(
+      repeats,
+      [&] {
+        std::uint64_t n = 0;
+        for (t.goTop(); !t.eof(); t.skip())
+          n += handCoded(t.raw(iState).data(), t.raw(iAmount).data(), t.raw(iDue).data());
+        return n;
+      },
+      tableCount);
 
   // A table in another code page: case follows it, and the query's
   // constants (UTF-8 here) are turned into it, as quilldoc count does.
@@ -167,23 +176,22 @@ int main(int argc, char** argv) {
     return 2;
   }
   const auto compiled = engine.compile(condition);  // once: never re-parsed per record
-  const double engineMs = best(repeats, [&] {
-    return static_cast<std::uint64_t>(engine.count(compiled).matches);
-  }, engineCount);
+  const double engineMs = best(
+      repeats, [&] { return static_cast<std::uint64_t>(engine.count(compiled).matches); }, engineCount);
 
   const double perRec = l.records ? 1e6 / l.records : 0;  // ms -> ns per record
   std::printf("open    Table::open                   %9.3f ms\n", openMs);
   std::printf("floor   chunked read only             %9.1f ms  %6.1f ns/record  (%llu deleted)\n", floorMs,
               floorMs * perRec, static_cast<unsigned long long>(floorCount));
-  std::printf("raw     chunked read + hand-coded     %9.1f ms  %6.1f ns/record  count %llu\n", rawMs,
-              rawMs * perRec, static_cast<unsigned long long>(rawCount));
+  std::printf("raw     chunked read + hand-coded     %9.1f ms  %6.1f ns/record  count %llu\n", rawMs, rawMs * perRec,
+              static_cast<unsigned long long>(rawCount));
   std::printf("table   Table walk + hand-coded       %9.1f ms  %6.1f ns/record  count %llu\n", tableMs,
               tableMs * perRec, static_cast<unsigned long long>(tableCount));
   std::printf("engine  ExprEngine count              %9.1f ms  %6.1f ns/record  count %llu\n", engineMs,
               engineMs * perRec, static_cast<unsigned long long>(engineCount));
   std::printf("ratio   engine/raw %.2fx (target 3x), engine/floor %.2fx, table/raw %.2fx\n", engineMs / rawMs,
               engineMs / floorMs, tableMs / rawMs);
-  rusage ru {};
+  rusage ru{};
   ::getrusage(RUSAGE_SELF, &ru);
   std::printf("memory  max RSS %.1f MB\n", static_cast<double>(ru.ru_maxrss) / 1024.0);
   ::close(fd);

@@ -20,11 +20,11 @@
 namespace {
 
 constexpr bench::RawField kFields[] = {{"NAME", 'C', 30, 0}, {"ADDRESS1", 'C', 30, 0}, {"ADDRESS2", 'C', 30, 0},
-                             {"CITY", 'C', 20, 0}, {"AMOUNT", 'N', 10, 2},   {"DUE", 'D', 8, 0}};
+                                       {"CITY", 'C', 20, 0}, {"AMOUNT", 'N', 10, 2},   {"DUE", 'D', 8, 0}};
 
 const char* const kFirst[] = {"MARY", "JOHN", "ANNE-MARIE", "PATRICK", "D'ARCY", "LI", "JOSE", "ELLEN"};
-const char* const kLast[] = {"O'BRIEN", "SMITH-JONES", "MCDONALD", "VAN DER BERG", "GARCIA", "NGUYEN",
-                             "MACINTOSH", "O'NEILL-HART"};
+const char* const kLast[] = {"O'BRIEN", "SMITH-JONES", "MCDONALD",  "VAN DER BERG",
+                             "GARCIA",  "NGUYEN",      "MACINTOSH", "O'NEILL-HART"};
 const char* const kStreets[] = {"MAIN STREET", "ELM AVENUE", "3RD AVENUE", "HARBOR ROAD", "MILL LANE"};
 const char* const kSecond[] = {"SUITE 400", "APT 3B", "FLOOR 2", "C/O ACCOUNTS"};
 const char* const kCities[] = {"BOSTON", "SPRINGFIELD", "WORCESTER", "ALBANY", "PORTLAND", "SALEM"};
@@ -59,8 +59,7 @@ int main(int argc, char** argv) {
     p += 10;
     if (rnd.below(10) < 8)
       std::snprintf(text, sizeof text, "%04u%02u%02u", 1990 + rnd.below(40), 1 + rnd.below(12), 1 + rnd.below(28));
-    else
-      std::memset(text, ' ', 8);
+    else std::memset(text, ' ', 8);
     std::memcpy(p, text, 8);
     out.write(rec);
   }

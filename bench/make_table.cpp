@@ -23,22 +23,22 @@
 
 namespace {
 
-constexpr bench::RawField kFields[] = {
-    {"NAME", 'C', 30, 0},    {"STATE", 'C', 2, 0}, {"AMOUNT", 'N', 12, 2}, {"DUE", 'D', 8, 0},
-    {"PAID", 'L', 1, 0},     {"CITY", 'C', 20, 0}, {"ADDRESS", 'C', 26, 0}, {"PRICE", 'N', 8, 2},
-    {"QTY", 'N', 5, 0},      {"SHIP", 'D', 8, 0},  {"SENT", 'L', 1, 0}};
+constexpr bench::RawField kFields[] = {{"NAME", 'C', 30, 0},    {"STATE", 'C', 2, 0}, {"AMOUNT", 'N', 12, 2},
+                                       {"DUE", 'D', 8, 0},      {"PAID", 'L', 1, 0},  {"CITY", 'C', 20, 0},
+                                       {"ADDRESS", 'C', 26, 0}, {"PRICE", 'N', 8, 2}, {"QTY", 'N', 5, 0},
+                                       {"SHIP", 'D', 8, 0},     {"SENT", 'L', 1, 0}};
 const char* const kStreets[] = {"MAIN ST", "ELM ST", "HARBOR RD", "MARKET SQ", "CHURCH LN", "MILL RD"};
 
 const char* const kStates[] = {"MA", "NY", "CA", "TX", "FL", "WA", "OR", "NH", "VT", "ME",
                                "CT", "RI", "NJ", "PA", "OH", "IL", "MI", "GA", "NC", "VA"};
-const char* const kCities[] = {"Boston", "Springfield", "Worcester", "Albany", "Austin",
-                               "Portland", "Salem", "Concord", "Hartford", "Providence"};
-const char* const kNames[] = {"Smith", "Johnson", "Williams", "Brown", "Jones", "Miller",
-                              "Davis", "Garcia", "Rodriguez", "Wilson", "Martinez", "Anderson"};
-const char* const kRussianCities[] = {"Москва", "Тверь", "Омск", "Казань", "Самара",
-                                      "Пермь", "Томск", "Курск", "Орёл", "Сочи"};
-const char* const kRussianNames[] = {"Иванов", "Смирнов", "Кузнецов", "Попов", "Васильев", "Петров",
-                                     "Соколов", "Михайлов", "Новиков", "Фёдоров", "Морозов", "Волков"};
+const char* const kCities[] = {"Boston",   "Springfield", "Worcester", "Albany",   "Austin",
+                               "Portland", "Salem",       "Concord",   "Hartford", "Providence"};
+const char* const kNames[] = {"Smith", "Johnson", "Williams",  "Brown",  "Jones",    "Miller",
+                              "Davis", "Garcia",  "Rodriguez", "Wilson", "Martinez", "Anderson"};
+const char* const kRussianCities[] = {"Москва", "Тверь", "Омск",  "Казань", "Самара",
+                                      "Пермь",  "Томск", "Курск", "Орёл",   "Сочи"};
+const char* const kRussianNames[] = {"Иванов",  "Смирнов",  "Кузнецов", "Попов",   "Васильев", "Петров",
+                                     "Соколов", "Михайлов", "Новиков",  "Фёдоров", "Морозов",  "Волков"};
 
 // The Windows-1251 bytes of a UTF-8 text.
 std::string cp1251(const char* utf8) {
@@ -84,8 +84,7 @@ int main(int argc, char** argv) {
     p += 12;
     if (rnd.below(10) < 3)  // 30% have a due date
       std::snprintf(tmpText, sizeof tmpText, "%04u%02u%02u", 2020 + rnd.below(6), 1 + rnd.below(12), 1 + rnd.below(28));
-    else
-      std::memset(tmpText, ' ', 8);
+    else std::memset(tmpText, ' ', 8);
     std::memcpy(p, tmpText, 8);
     p += 8;
     *p++ = "TFYN?"[rnd.below(5)];
@@ -100,8 +99,7 @@ int main(int argc, char** argv) {
     p += 5;
     if (rnd.below(2) == 0)  // half have been shipped
       std::snprintf(tmpText, sizeof tmpText, "%04u%02u%02u", 2020 + rnd.below(6), 1 + rnd.below(12), 1 + rnd.below(28));
-    else
-      std::memset(tmpText, ' ', 8);
+    else std::memset(tmpText, ' ', 8);
     std::memcpy(p, tmpText, 8);
     p += 8;
     *p++ = "TF"[rnd.below(2)];

@@ -46,8 +46,7 @@ inline char* pad(char* out, int len, const std::string& s) {
 // an interrupted run never leaves a short table behind.
 class RawTableFile {
  public:
-  RawTableFile(std::string path, std::span<const RawField> fields, std::uint32_t records,
-               unsigned char codePage)
+  RawTableFile(std::string path, std::span<const RawField> fields, std::uint32_t records, unsigned char codePage)
       : path_(std::move(path)), tmp_(path_ + ".~new") {
     recordLen_ = 1;
     for (const auto& f : fields) recordLen_ += f.len;

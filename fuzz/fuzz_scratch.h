@@ -26,9 +26,9 @@ inline const std::string& scratchDir() {
     // it at the end, with what killed jobs left); else in memory where
     // possible: appends fsync, which a disk makes slow.
     const char* run = std::getenv("QD_FUZZ_SCRATCH");
-    std::string tmpl = run && *run ? std::string(run) + "/qdfuzz-XXXXXX"
+    std::string tmpl = run && *run                       ? std::string(run) + "/qdfuzz-XXXXXX"
                        : ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/qdfuzz-XXXXXX"
-                                                          : "/tmp/qdfuzz-XXXXXX";
+                                                         : "/tmp/qdfuzz-XXXXXX";
     const char* d = ::mkdtemp(tmpl.data());
     scratchPath() = d ? d : "/tmp";
     if (d) std::atexit(removeScratch);

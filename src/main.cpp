@@ -8,8 +8,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <exception>
-#include <memory>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,12 +17,12 @@
 #include <unistd.h>
 
 #include "batch/batch.h"
+#include "parts/screen_part.h"
+#include "platform/core/part_loader.h"
 #include "platform/core/terminal_charset.h"
 #include "platform/core/usable_cpus.h"
 #include "platform/core/wall_clock.h"
 #include "platform/runtime/runtime.h"
-#include "parts/screen_part.h"
-#include "platform/core/part_loader.h"
 #include "shell/quilldoc.h"
 
 int main(int argc, char** argv) {
@@ -52,8 +52,7 @@ int main(int argc, char** argv) {
     if (cl.action == qd::CommandLine::Action::Help)
       std::cout << qd::helpText() << "\nCommands for scripts and cron ('quilldoc COMMAND --help' tells more):\n"
                 << qd::batch::commandsSummary();
-    else
-      std::cout << qd::versionText();
+    else std::cout << qd::versionText();
     // A full disk or a closed pipe is a failure, not a help shown.
     if (!std::cout.flush()) {
       std::cerr << "quilldoc: standard output: write error\n";

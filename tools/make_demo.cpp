@@ -43,13 +43,12 @@ const std::vector<Customer> kCustomers = {
     {"MARY O'BRIEN", "4 HARBOR VIEW", "APARTMENT 3B", "BOSTON", "MA", "02110", 89.00, 2025, 1, 31, false,
      "Asked for a payment plan in December."},
     {"ROBERT JOHNSON", "77 ELM AVENUE", "", "DAYTON", "OH", "45402", 0.00, 2024, 12, 1, true, ""},
-    {"LINDA MARTINEZ", "350 SUNSET BOULEVARD", "SUITE 200", "LOS ANGELES", "CA", "90028", 1240.75, 2025, 2,
-     10, false, "Large order; invoice sent twice."},
+    {"LINDA MARTINEZ", "350 SUNSET BOULEVARD", "SUITE 200", "LOS ANGELES", "CA", "90028", 1240.75, 2025, 2, 10, false,
+     "Large order; invoice sent twice."},
     {"JAMES WILSON", "9 OAK LANE", "", "MADISON", "WI", "53703", 310.20, 2025, 1, 20, false, ""},
     {"PATRICIA BROWN", "1500 MAIN STREET", "FLOOR 2", "HOUSTON", "TX", "77002", 45.99, 2025, 3, 1, false,
      "New customer since November."},
-    {"MICHAEL DAVIS", "22 RIVER ROAD", "", "ALBANY", "NY", "12207", 560.00, 2024, 11, 30, true,
-     "Paid by cheque."},
+    {"MICHAEL DAVIS", "22 RIVER ROAD", "", "ALBANY", "NY", "12207", 560.00, 2024, 11, 30, true, "Paid by cheque."},
     {"BARBARA MILLER", "8 CHURCH STREET", "", "BURLINGTON", "VT", "05401", 75.25, 2025, 1, 5, false, ""},
     {"WILLIAM GARCIA", "410 DESERT DRIVE", "UNIT 12", "PHOENIX", "AZ", "85004", 980.40, 2025, 2, 28, false,
      "Call before delivery."},
@@ -68,8 +67,8 @@ const std::vector<Customer> kCustomers = {
     {"THOMAS WALKER", "66 STATION ROAD", "BUILDING C", "DENVER", "CO", "80202", 720.00, 2025, 3, 5, false,
      "Prefers e-mail copies as well."},
     {"NANCY YOUNG", "31 BIRCH CIRCLE", "", "OMAHA", "NE", "68102", 15.75, 2025, 1, 18, false, ""},
-    {"CHRISTOPHER KING", "800 MARKET STREET", "SUITE 1400", "SAN FRANCISCO", "CA", "94102", 2500.00, 2025, 2,
-     25, false, "Account manager: Linda."},
+    {"CHRISTOPHER KING", "800 MARKET STREET", "SUITE 1400", "SAN FRANCISCO", "CA", "94102", 2500.00, 2025, 2, 25, false,
+     "Account manager: Linda."},
     {"KAREN WRIGHT", "19 MEADOW LANE", "", "LEXINGTON", "KY", "40507", 99.95, 2025, 1, 22, true, ""},
     {"DANIEL LOPEZ", "2 PLAZA MAYOR", "", "SANTA FE", "NM", "87501", 410.00, 2025, 2, 3, false, ""},
     {"BETTY HILL", "57 SUMMIT AVENUE", "", "ST. PAUL", "MN", "55102", 63.40, 2025, 1, 28, false,
@@ -85,10 +84,9 @@ const std::vector<Customer> kCustomers = {
 };
 
 const std::vector<FieldInfo> kCustomerFields = {
-    {"NAME", 'C', 30, 0, 0},     {"ADDRESS1", 'C', 30, 0, 0}, {"ADDRESS2", 'C', 30, 0, 0},
-    {"CITY", 'C', 20, 0, 0},     {"STATE", 'C', 2, 0, 0},     {"ZIP", 'C', 10, 0, 0},
-    {"AMOUNT", 'N', 10, 2, 0},   {"DUE_DATE", 'D', 8, 0, 0},  {"PAID", 'L', 1, 0, 0},
-    {"NOTES", 'M', 10, 0, 0},
+    {"NAME", 'C', 30, 0, 0}, {"ADDRESS1", 'C', 30, 0, 0}, {"ADDRESS2", 'C', 30, 0, 0}, {"CITY", 'C', 20, 0, 0},
+    {"STATE", 'C', 2, 0, 0}, {"ZIP", 'C', 10, 0, 0},      {"AMOUNT", 'N', 10, 2, 0},   {"DUE_DATE", 'D', 8, 0, 0},
+    {"PAID", 'L', 1, 0, 0},  {"NOTES", 'M', 10, 0, 0},
 };
 
 // The form library's layout, as the program's table builder makes it.
@@ -96,17 +94,37 @@ const std::vector<FieldInfo> kFormFields = {{"DESCRIPT", 'C', 50, 0, 0}, {"MEMO_
 
 // The sample letter: « » mark a placeholder, ▌ asks for proper case.
 const char kSampleLetter[] =
-    "\xAE" "DTOC(date())" "\xAF\r\n"
+    "\xAE"
+    "DTOC(date())"
+    "\xAF\r\n"
     "\r\n"
-    "\xAE\xDD" "NAME" "\xAF\r\n"
-    "\xAE\xDD" "ADDRESS1" "\xAF\r\n"
-    "\xAE\xDD" "ADDRESS2" "\xAF\r\n"
-    "\xAE\xDD" "CITY" "\xAF, \xAE" "STATE" "\xAF  \xAE" "ZIP" "\xAF\r\n"
+    "\xAE\xDD"
+    "NAME"
+    "\xAF\r\n"
+    "\xAE\xDD"
+    "ADDRESS1"
+    "\xAF\r\n"
+    "\xAE\xDD"
+    "ADDRESS2"
+    "\xAF\r\n"
+    "\xAE\xDD"
+    "CITY"
+    "\xAF, \xAE"
+    "STATE"
+    "\xAF  \xAE"
+    "ZIP"
+    "\xAF\r\n"
     "\r\n"
-    "Dear \xAE\xDD" "NAME" "\xAF,\r\n"
+    "Dear \xAE\xDD"
+    "NAME"
+    "\xAF,\r\n"
     "\r\n"
-    "Our records show an open balance of $\xAE" "AMOUNT" "\xAF on your account, which was due "
-    "on \xAE" "DTOC(DUE_DATE)" "\xAF. If you have already sent your payment, please accept our "
+    "Our records show an open balance of $\xAE"
+    "AMOUNT"
+    "\xAF on your account, which was due "
+    "on \xAE"
+    "DTOC(DUE_DATE)"
+    "\xAF. If you have already sent your payment, please accept our "
     "thanks and disregard this letter.\r\n"
     "\r\n"
     "Otherwise we would be grateful to receive it within the next two weeks. Do call us if you "
@@ -134,16 +152,11 @@ void makeCustomers(const fs::path& dir) {
   auto t = qd::Table::open(path, qd::OpenMode::ReadWrite);
   for (const Customer& c : kCustomers) {
     const std::vector<std::pair<int, Value>> values = {
-        {0, Value::chr(c.name)},
-        {1, Value::chr(c.address1)},
-        {2, Value::chr(c.address2)},
-        {3, Value::chr(c.city)},
-        {4, Value::chr(c.state)},
-        {5, Value::chr(c.zip)},
-        {6, Value::num(c.amount, 10, 2)},
-        {7, Value::date(qd::julianDay(c.dueYear, c.dueMonth, c.dueDay))},
-        {8, Value::logic(c.paid)},
-        {9, Value::memo(c.notes)},
+        {0, Value::chr(c.name)},          {1, Value::chr(c.address1)},
+        {2, Value::chr(c.address2)},      {3, Value::chr(c.city)},
+        {4, Value::chr(c.state)},         {5, Value::chr(c.zip)},
+        {6, Value::num(c.amount, 10, 2)}, {7, Value::date(qd::julianDay(c.dueYear, c.dueMonth, c.dueDay))},
+        {8, Value::logic(c.paid)},        {9, Value::memo(c.notes)},
     };
     t->append(values);
   }

@@ -35,7 +35,7 @@ inline double msSince(Clock::time_point t0) {
 
 // Peak resident set of this process so far, in MB.
 inline double peakRssMb() {
-  rusage ru {};
+  rusage ru{};
   ::getrusage(RUSAGE_SELF, &ru);
   return static_cast<double>(ru.ru_maxrss) / 1024.0;
 }
@@ -46,9 +46,11 @@ struct CpuTime {
   double user = 0, system = 0;
 };
 inline CpuTime cpuTime() {
-  rusage ru {};
+  rusage ru{};
   ::getrusage(RUSAGE_SELF, &ru);
-  auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
+  auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+  };
   return {ms(ru.ru_utime), ms(ru.ru_stime)};
 }
 
@@ -72,8 +74,7 @@ inline double floorRead(const std::string& path, std::uint64_t& deleted) {
   for (std::uint32_t first = 0; first < records;) {
     const std::uint32_t n = static_cast<std::uint32_t>(std::min<std::size_t>(perChunk, records - first));
     const std::size_t want = static_cast<std::size_t>(n) * recordLen;
-    if (::pread(fd, buf.data(), want, headerLen + static_cast<off_t>(first) * recordLen) !=
-        static_cast<ssize_t>(want))
+    if (::pread(fd, buf.data(), want, headerLen + static_cast<off_t>(first) * recordLen) != static_cast<ssize_t>(want))
       std::exit(1);
     for (std::uint32_t i = 0; i < n; ++i) deleted += buf[static_cast<std::size_t>(i) * recordLen] == '*';
     first += n;
@@ -135,7 +136,8 @@ inline double writeFloor(const std::string& path, long long bytes, bool durable 
   if (!f) return -1;
   std::setvbuf(f, nullptr, _IONBF, 0);
   for (long long left = bytes; left > 0; left -= static_cast<long long>(chunk.size()))
-    std::fwrite(chunk.data(), 1, static_cast<std::size_t>(std::min<long long>(left, static_cast<long long>(chunk.size()))), f);
+    std::fwrite(chunk.data(), 1,
+                static_cast<std::size_t>(std::min<long long>(left, static_cast<long long>(chunk.size()))), f);
   if (durable) (void)::fsync(::fileno(f));
   std::fclose(f);
   const double ms = msSince(t0);

@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
   std::printf("screen   row 7 at the end: \"%s\"\n", shown.c_str());
   const double nsPer = 1e6 / std::max<std::uint32_t>(records, 1);
   std::printf("floor    chunked read only            %9.1f ms %7.1f ns/record\n", floorMs, floorMs * nsPer);
-  std::printf("quilldoc count with progress line     %9.1f ms %7.1f ns/record  count %ld\n", countMs,
-              countMs * nsPer, matches);
+  std::printf("quilldoc count with progress line     %9.1f ms %7.1f ns/record  count %ld\n", countMs, countMs * nsPer,
+              matches);
   bool agree = true;
   for (const PeerRun& p : peerRuns) {
     if (p.ms == 0) {
@@ -94,8 +94,7 @@ int main(int argc, char** argv) {
       continue;
     }
     agree = agree && p.count == matches;
-    std::printf("%-8s %-28s %9.1f ms %7.1f ns/record  count %ld\n", p.label, p.script, p.ms, p.ms * nsPer,
-                p.count);
+    std::printf("%-8s %-28s %9.1f ms %7.1f ns/record  count %ld\n", p.label, p.script, p.ms, p.ms * nsPer, p.count);
   }
   const double dbfreadMs = peerRuns[0].ms, dbfMs = peerRuns[1].ms;
 

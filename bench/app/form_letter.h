@@ -13,15 +13,20 @@ inline std::string formLetter() {
       "                                             12 Wharf Street, Salem",
       "",
       "\xAE\xDDNAME\xAF",
-      "\xAE" "ADDRESS1\xAF",
-      "\xAE" "ADDRESS2\xAF",
-      "\xAE" "CITY\xAF",
+      "\xAE"
+      "ADDRESS1\xAF",
+      "\xAE"
+      "ADDRESS2\xAF",
+      "\xAE"
+      "CITY\xAF",
       "",
       "Re: your account",
       "",
       "Dear customer,",
       "",
-      "Our records show a balance of \xAE" "AMOUNT\xAF dollars on your account, due on \xAE" "DUE\xAF. If you "
+      "Our records show a balance of \xAE"
+      "AMOUNT\xAF dollars on your account, due on \xAE"
+      "DUE\xAF. If you "
       "have already sent your payment, please accept our thanks and disregard this letter; otherwise we "
       "would be glad to hear from you within the next thirty days.",
       "",
@@ -39,4 +44,3 @@ inline std::string formLetter() {
   }
   return text;
 }
-

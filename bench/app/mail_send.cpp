@@ -153,16 +153,19 @@ double floorMs(int port, int n, const std::string& message) {
 void makeFiles(const std::string& dir, int n) {
   using qd::FieldInfo;
   using qd::Value;
-  const std::vector<FieldInfo> fields = {{"NAME", 'C', 30, 0, 0},     {"ADDRESS1", 'C', 30, 0, 0},
-                                         {"ADDRESS2", 'C', 30, 0, 0}, {"CITY", 'C', 25, 0, 0},
-                                         {"AMOUNT", 'N', 10, 2, 0},   {"DUE", 'D', 8, 0, 0},
-                                         {"EMAIL", 'C', 40, 0, 0}};
+  const std::vector<FieldInfo> fields = {
+      {"NAME", 'C', 30, 0, 0},   {"ADDRESS1", 'C', 30, 0, 0}, {"ADDRESS2", 'C', 30, 0, 0}, {"CITY", 'C', 25, 0, 0},
+      {"AMOUNT", 'N', 10, 2, 0}, {"DUE", 'D', 8, 0, 0},       {"EMAIL", 'C', 40, 0, 0}};
   qd::Table::create(dir + "/CLIENTS.DBF", fields);
   auto t = qd::Table::open(dir + "/CLIENTS.DBF", qd::OpenMode::ReadWrite);
   for (int i = 1; i <= n; ++i) {
     const std::string s = std::to_string(i);
-    t->append({{0, Value::chr("CLIENT NUMBER " + s)}, {1, Value::chr(s + " HARBOR ROAD")}, {2, Value::chr("")},
-               {3, Value::chr("SALEM")}, {4, Value::num(100 + i % 900, 10, 2)}, {5, Value::date(2460000 + i % 300)},
+    t->append({{0, Value::chr("CLIENT NUMBER " + s)},
+               {1, Value::chr(s + " HARBOR ROAD")},
+               {2, Value::chr("")},
+               {3, Value::chr("SALEM")},
+               {4, Value::num(100 + i % 900, 10, 2)},
+               {5, Value::date(2460000 + i % 300)},
                {6, Value::chr("client" + s + "@example.com")}});
   }
   t.reset();
@@ -175,10 +178,23 @@ void makeFiles(const std::string& dir, int n) {
 
 double quilldocMs(const std::string& quilldoc, const std::string& dir, int port, const std::string& log) {
   std::filesystem::remove(log);
-  const std::vector<std::string> args = {quilldoc, "mail", "CLIENTS", "--form", "reminder", "--to", "TRIM(EMAIL)",
-                                         "--subject", "Your account, {TRIM(NAME)}", "--from", "Accounts <office@example.com>",
-                                         "--smtp", "smtp://127.0.0.1:" + std::to_string(port), "--send", "--quiet",
-                                         "--log", log};
+  const std::vector<std::string> args = {quilldoc,
+                                         "mail",
+                                         "CLIENTS",
+                                         "--form",
+                                         "reminder",
+                                         "--to",
+                                         "TRIM(EMAIL)",
+                                         "--subject",
+                                         "Your account, {TRIM(NAME)}",
+                                         "--from",
+                                         "Accounts <office@example.com>",
+                                         "--smtp",
+                                         "smtp://127.0.0.1:" + std::to_string(port),
+                                         "--send",
+                                         "--quiet",
+                                         "--log",
+                                         log};
   const auto t0 = Clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -216,7 +232,8 @@ int main(int argc, char** argv) {
   SmtpSink sink;
 
   // The floor's message: the size of one of quilldoc's (its letter, headers and MIME parts).
-  std::string message = "From: Accounts <office@example.com>\r\nTo: client@example.com\r\nSubject: Your account\r\n\r\n";
+  std::string message =
+      "From: Accounts <office@example.com>\r\nTo: client@example.com\r\nSubject: Your account\r\n\r\n";
   while (message.size() < 1700) message += "Our records show a balance of 100.00 dollars on your account.\r\n";
 
   double floorBest = 1e30, diskBest = 1e30, shmBest = 1e30;

@@ -36,13 +36,23 @@ const char* kNames[] = {"John Smith", "Mary O'brien", "Ana Lopez", "Peter Novak"
 std::vector<std::string> letterLines(int i, int lines) {
   const std::string name = kNames[i % 6];
   std::vector<std::string> l = {
-      "01/01/27", "", name, std::to_string(10 + i % 90) + " Maple Street", "Springfield, IL    6270" + std::to_string(i % 10), "",
-      "Dear " + name + ",", "",
+      "01/01/27",
+      "",
+      name,
+      std::to_string(10 + i % 90) + " Maple Street",
+      "Springfield, IL    6270" + std::to_string(i % 10),
+      "",
+      "Dear " + name + ",",
+      "",
       "Our records show an open balance of $" + std::to_string(100 + i % 900) + ".50 on your account, which was due on",
-      "01/15/25. If you have already sent your payment, please accept our thanks.", "",
-      "Yours sincerely,", "", "Accounts Department"};
+      "01/15/25. If you have already sent your payment, please accept our thanks.",
+      "",
+      "Yours sincerely,",
+      "",
+      "Accounts Department"};
   for (int k = 0; static_cast<int>(l.size()) < lines; ++k)
-    l.push_back("Item " + std::to_string(k + 1) + ": the quick brown fox jumps over the lazy dog, " + std::to_string(i));
+    l.push_back("Item " + std::to_string(k + 1) + ": the quick brown fox jumps over the lazy dog, " +
+                std::to_string(i));
   l.resize(static_cast<std::size_t>(lines));
   for (std::string& s : l) s.resize(80, ' ');  // as the formatter fills them
   return l;
@@ -77,7 +87,7 @@ double sinkRun(const std::vector<std::string>& letters, int n, const std::string
 
 cairo_status_t toFile(void* closure, const unsigned char* data, unsigned int length) {
   return std::fwrite(data, 1, length, static_cast<FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
-                                                                               : CAIRO_STATUS_WRITE_ERROR;
+                                                                             : CAIRO_STATUS_WRITE_ERROR;
 }
 
 // Floor 1: a minimal pangocairo program, one layout per page.
@@ -147,7 +157,8 @@ double glyphFloor(const std::vector<std::vector<std::string>>& pages, int n, con
       const std::string& line = page[r];
       const std::size_t end = line.find_last_not_of(' ') + 1;
       for (std::size_t c = 0; c < end; ++c)
-        glyphs.push_back({glyphOf[static_cast<unsigned char>(line[c]) & 127], l.marginPt + static_cast<double>(c) * l.advancePt,
+        glyphs.push_back({glyphOf[static_cast<unsigned char>(line[c]) & 127],
+                          l.marginPt + static_cast<double>(c) * l.advancePt,
                           l.marginPt + static_cast<double>(r) * l.lineHeightPt + l.ascentPt});
     }
     cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));

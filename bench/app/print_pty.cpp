@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
   if (::chdir(dir.c_str()) != 0) return 2;
   {
     // The form library with the print benchmark's letter.
-    qd::Table::create(std::string(qd::kFormFile), {{"DESCRIPT", 'C', qd::kDescriptLen, 0, 0}, {"MEMO_ORIG", 'M', 10, 0, 0}});
+    qd::Table::create(std::string(qd::kFormFile),
+                      {{"DESCRIPT", 'C', qd::kDescriptLen, 0, 0}, {"MEMO_ORIG", 'M', 10, 0, 0}});
     auto lib = qd::Table::open(std::string(qd::kFormFile), qd::OpenMode::ReadWrite);
     lib->append({{0, qd::Value::chr("REMINDER")}, {1, qd::Value::memo(formLetter())}});
   }
@@ -166,7 +167,8 @@ int main(int argc, char** argv) {
           ok = false;
           std::fprintf(stderr, "%s run: exit %d after %zu keys\n", onPty ? "pty" : "headless", code, keys.given());
           if (!onPty)
-            for (int r = 0; r < qd::kRows; ++r) std::fprintf(stderr, "%2d|%s\n", r, headless.shown().rowText(r).c_str());
+            for (int r = 0; r < qd::kRows; ++r)
+              std::fprintf(stderr, "%2d|%s\n", r, headless.shown().rowText(r).c_str());
         }
         double& best = way == 0 ? ptyMs : way == 1 ? stillMs : headlessMs;
         best = std::min(best, keys.ms());
@@ -183,8 +185,8 @@ int main(int argc, char** argv) {
   ::close(slave);
   ::close(master);
   reader.join();
-  std::printf("print    %d letters of the print benchmark's form to a file (%lld bytes), best of %d\n", kLetters,
-              bytes, kTurns);
+  std::printf("print    %d letters of the print benchmark's form to a file (%lld bytes), best of %d\n", kLetters, bytes,
+              kTurns);
   std::printf("floor    the same bytes written        %9.1f ms\n", floorMs);
   std::printf("pty      the print run, ncursesw       %9.1f ms  %.2fx the floor (goal <= 2x), %lld bytes drawn%s\n",
               ptyMs, ptyMs / floorMs, drawnPerRun, ptyMs / floorMs > 2.0 ? "  MISSED" : "");
@@ -193,7 +195,8 @@ int main(int argc, char** argv) {
   std::printf("headless the print run, no terminal    %9.1f ms  %.2fx the floor\n", headlessMs, headlessMs / floorMs);
   // The program makes its file durable before putting it in place; the goal's
   // floor does not, so this floor shows what that part costs on this disk.
-  std::printf("durable  the floor's bytes, fsync'd      %7.1f ms  the pty run %.2fx it\n", durableMs, ptyMs / durableMs);
+  std::printf("durable  the floor's bytes, fsync'd      %7.1f ms  the pty run %.2fx it\n", durableMs,
+              ptyMs / durableMs);
   std::remove("QUILLDOC.PRN");
   if (!ok) {
     std::printf("FAILED: a run did not end at the main menu\n");

@@ -113,7 +113,6 @@ double timeCat(const std::string& path) {
   return msSince(t0);
 }
 
-
 // GDAL's count of the records `where` holds for, and the whole process's
 // time; nothing when the shape has no OGR SQL or ogrinfo cannot run it.
 struct GdalCount {
@@ -124,8 +123,8 @@ std::optional<GdalCount> gdalCount(const std::string& table, const std::string& 
   if (where == "-" || ::access("/usr/bin/ogrinfo", X_OK) != 0) return std::nullopt;
   std::string layer = table.substr(table.rfind('/') + 1);
   layer = layer.substr(0, layer.rfind('.'));
-  const std::string cmd = "/usr/bin/ogrinfo -q -ro -sql \"SELECT COUNT(*) FROM " + layer + " WHERE " + where +
-                          "\" '" + table + "' 2>/dev/null";
+  const std::string cmd = "/usr/bin/ogrinfo -q -ro -sql \"SELECT COUNT(*) FROM " + layer + " WHERE " + where + "\" '" +
+                          table + "' 2>/dev/null";
   const auto t0 = Clock::now();
   std::optional<GdalCount> r;
   for (const auto& w : peerLines(cmd))
@@ -205,16 +204,18 @@ int main(int argc, char** argv) {
   const std::uint32_t records = rt.areas.table()->recCount();
   const int threads = qd::usableCpus();
 
-  std::printf("table    %s: %u records; dbfread on a sample of the first %u; %d threads: the CPUs this process "
-              "may use (%u cores on the machine)\n",
-              table.c_str(), records, kSampleRecords, threads, std::thread::hardware_concurrency());
+  std::printf(
+      "table    %s: %u records; dbfread on a sample of the first %u; %d threads: the CPUs this process "
+      "may use (%u cores on the machine)\n",
+      table.c_str(), records, kSampleRecords, threads, std::thread::hardware_concurrency());
   // The python peers first (they take the longest), on the sample.
   std::map<int, std::vector<std::string>> peer;
   for (auto& w : peerLines("/usr/bin/python3 '" + peers + "/shapes_dbfread.py' '" + sample + "' '" + shapesPath + "'"))
     if (w.size() >= 5) peer[std::atoi(w[0].c_str())] = w;
 
   std::printf("\n%-4s %9s | %8s %8s %6s | %8s %8s %6s | %8s %8s %8s %8s | %s\n", "kind", "count", "floor1", "ours1",
-              "x", "floorN", "oursN", "x", "plain", "dbf raw", "dbf dec", "gdal", "query (ms; peers: their time over ours on one thread)");
+              "x", "floorN", "oursN", "x", "plain", "dbf raw", "dbf dec", "gdal",
+              "query (ms; peers: their time over ours on one thread)");
   bool agree = true;
   int missed = 0;
   for (const Shape& s : shapes) {
@@ -241,8 +242,8 @@ int main(int argc, char** argv) {
       raw = ratioText(std::atof(w[2].c_str()) * 1000.0 * scale, t.ours1);
       dec = ratioText(std::atof(w[4].c_str()) * 1000.0 * scale, t.ours1);
       if (std::to_string(onSample) != w[1] || std::to_string(onSample) != w[3])
-        note += "  MISMATCH on the sample: ours " + std::to_string(onSample) + ", dbfread raw " + w[1] +
-                ", decoded " + w[3];
+        note += "  MISMATCH on the sample: ours " + std::to_string(onSample) + ", dbfread raw " + w[1] + ", decoded " +
+                w[3];
     } else {
       note += "  (dbfread could not run)";
     }
@@ -305,8 +306,8 @@ int main(int argc, char** argv) {
     std::printf("\nthreads  %s, query %s\n", large.c_str(), query.c_str());
     std::printf("cat      of the file                 %9.1f ms\n", catMs);
     for (const Way& w : ways) {
-      std::printf("count    %-27s %9.1f ms  %.2fx one thread, %.2fx cat  count %u\n", w.label, w.ms,
-                  w.ms / ways[0].ms, w.ms / catMs, w.count);
+      std::printf("count    %-27s %9.1f ms  %.2fx one thread, %.2fx cat  count %u\n", w.label, w.ms, w.ms / ways[0].ms,
+                  w.ms / catMs, w.count);
       if (w.count != ways[0].count) agree = false;
     }
   }

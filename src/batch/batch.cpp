@@ -27,14 +27,16 @@ struct Command {
   std::string_view name;
   std::string_view synopsis;  // for `quilldoc --help`
   std::string_view summary;
-  std::string_view help;     // `quilldoc NAME --help`
+  std::string_view help;  // `quilldoc NAME --help`
   std::vector<OptionSpec> options;
   int (*run)(const ParsedArgs&, CommandIo&);
 };
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> list = {
-      {"print", "print TABLE --form DESCRIPTION [OPTION]...", "merge a form with the records of TABLE",
+      {"print",
+       "print TABLE --form DESCRIPTION [OPTION]...",
+       "merge a form with the records of TABLE",
        "Usage: quilldoc print TABLE --form DESCRIPTION [OPTION]...\n"
        "Merge the form DESCRIPTION of FORM.DBF (in the current directory) with the\n"
        "records of TABLE: every record, or those selected below, in record order.\n"
@@ -81,14 +83,30 @@ const std::vector<Command>& commands() {
        "                        (default: QUILLDOC_THREADS, else one per CPU\n"
        "                        this process may use; 1: one thread alone)\n"
        "  -h, --help            show this help\n",
-       {{"form", Arg::Required, 0}, kQueryOption, kWhereOption, {"records", Arg::Required, 0},
-        {"start", Arg::Required, 0}, {"limit", Arg::Required, 0}, {"width", Arg::Required, 0},
-        {"output", Arg::Required, 'o'}, {"printer", Arg::Optional, 0}, kEncodingOption, kForceOption, kCodePageOption,
-        kFormatOption, kPaperOption, kMarginsOption, kOrientationOption, {"each", Arg::Required, 0},
+       {{"form", Arg::Required, 0},
+        kQueryOption,
+        kWhereOption,
+        {"records", Arg::Required, 0},
+        {"start", Arg::Required, 0},
+        {"limit", Arg::Required, 0},
+        {"width", Arg::Required, 0},
+        {"output", Arg::Required, 'o'},
+        {"printer", Arg::Optional, 0},
+        kEncodingOption,
+        kForceOption,
+        kCodePageOption,
+        kFormatOption,
+        kPaperOption,
+        kMarginsOption,
+        kOrientationOption,
+        {"each", Arg::Required, 0},
         {"raw", Arg::None, 0},
-        {"dry-run", Arg::None, 'n'}, {"quiet", Arg::None, 'q'}, kThreadsOption},
+        {"dry-run", Arg::None, 'n'},
+        {"quiet", Arg::None, 'q'},
+        kThreadsOption},
        runPrint},
-      {"mail", "mail TABLE --form D --to EXPR --subject TEXT --from ADDRESS [OPTION]...",
+      {"mail",
+       "mail TABLE --form D --to EXPR --subject TEXT --from ADDRESS [OPTION]...",
        "send the letters of a form by e-mail (a dry run without --send)",
        "Usage: quilldoc mail TABLE --form DESCRIPTION --to EXPR --subject TEXT --from ADDRESS [OPTION]...\n"
        "Make one e-mail per selected record of TABLE, the letter of the form\n"
@@ -140,18 +158,41 @@ const std::vector<Command>& commands() {
        "Credentials for AUTH come from QUILLDOC_SMTP_USER and QUILLDOC_SMTP_PASSWORD,\n"
        "or from ~/.netrc; never from the command line. Exit status: 0 when every\n"
        "message with an address was sent, 1 otherwise, 2 for a usage error.\n",
-       {{"form", Arg::Required, 0}, {"to", Arg::Required, 0}, {"subject", Arg::Required, 0},
-        {"from", Arg::Required, 0}, {"cc", Arg::Required, 0}, {"reply-to", Arg::Required, 0},
-        {"attach", Arg::Required, 0}, {"attach-dir", Arg::Required, 0}, kQueryOption, kWhereOption, {"records", Arg::Required, 0},
-        {"start", Arg::Required, 0}, {"limit", Arg::Required, 0}, {"width", Arg::Required, 0},
-        {"send", Arg::None, 0}, {"smtp", Arg::Required, 0}, {"starttls", Arg::None, 0},
-        {"cacert", Arg::Required, 0}, {"rate", Arg::Required, 0}, {"log", Arg::Required, 0},
-        {"resume", Arg::None, 0}, {"as", Arg::Required, 0}, {"pdf-name", Arg::Required, 0},
-        {"body-form", Arg::Required, 0}, kPaperOption, kMarginsOption, kOrientationOption, kEncodingOption,
+       {{"form", Arg::Required, 0},
+        {"to", Arg::Required, 0},
+        {"subject", Arg::Required, 0},
+        {"from", Arg::Required, 0},
+        {"cc", Arg::Required, 0},
+        {"reply-to", Arg::Required, 0},
+        {"attach", Arg::Required, 0},
+        {"attach-dir", Arg::Required, 0},
+        kQueryOption,
+        kWhereOption,
+        {"records", Arg::Required, 0},
+        {"start", Arg::Required, 0},
+        {"limit", Arg::Required, 0},
+        {"width", Arg::Required, 0},
+        {"send", Arg::None, 0},
+        {"smtp", Arg::Required, 0},
+        {"starttls", Arg::None, 0},
+        {"cacert", Arg::Required, 0},
+        {"rate", Arg::Required, 0},
+        {"log", Arg::Required, 0},
+        {"resume", Arg::None, 0},
+        {"as", Arg::Required, 0},
+        {"pdf-name", Arg::Required, 0},
+        {"body-form", Arg::Required, 0},
+        kPaperOption,
+        kMarginsOption,
+        kOrientationOption,
+        kEncodingOption,
         kCodePageOption,
-        {"quiet", Arg::None, 'q'}, kThreadsOption},
+        {"quiet", Arg::None, 'q'},
+        kThreadsOption},
        runMail},
-      {"count", "count TABLE (--query DESCRIPTION | --where EXPRESSION)", "count the matching records",
+      {"count",
+       "count TABLE (--query DESCRIPTION | --where EXPRESSION)",
+       "count the matching records",
        "Usage: quilldoc count TABLE (--query DESCRIPTION | --where EXPRESSION)\n"
        "Print the number of records of TABLE that match: the same count as the\n"
        "query builder's \"Count\" item (every record, deleted ones included).\n"
@@ -169,7 +210,9 @@ const std::vector<Command>& commands() {
        "  -h, --help            show this help\n",
        {kQueryOption, kWhereOption, kEncodingOption, kThreadsOption, kCodePageOption},
        runCount},
-      {"forms", "forms list | show | export | import | rename | delete ...", "manage the form library FORM.DBF",
+      {"forms",
+       "forms list | show | export | import | rename | delete ...",
+       "manage the form library FORM.DBF",
        "Usage: quilldoc forms list\n"
        "       quilldoc forms show DESCRIPTION\n"
        "       quilldoc forms export DESCRIPTION FILE\n"
@@ -195,7 +238,9 @@ const std::vector<Command>& commands() {
        "  -h, --help       show this help\n",
        {kEncodingOption, kForceOption, kToOption},
        runForms},
-      {"queries", "queries TABLE list | show | delete ...", "the queries saved for TABLE",
+      {"queries",
+       "queries TABLE list | show | delete ...",
+       "the queries saved for TABLE",
        "Usage: quilldoc queries TABLE list\n"
        "       quilldoc queries TABLE show DESCRIPTION\n"
        "       quilldoc queries TABLE delete DESCRIPTION\n"
@@ -222,9 +267,7 @@ const Command* findCommand(std::string_view word) {
 
 }  // namespace
 
-void say(CommandIo& io, std::string_view message) {
-  io.err << io.who << printableMessage(message, io.charset) << '\n';
-}
+void say(CommandIo& io, std::string_view message) { io.err << io.who << printableMessage(message, io.charset) << '\n'; }
 
 void expectOperands(const ParsedArgs& args, std::size_t count, const char* what) {
   if (args.operands.size() < count) throw UsageError(std::string("missing operand: ") + what);
@@ -331,7 +374,8 @@ Terminals standardTerminals() {
   Terminals t;
   t.out = ::isatty(STDOUT_FILENO) == 1;
   t.err = ::isatty(STDERR_FILENO) == 1;
-  struct stat out {}, err {};
+  struct stat out {
+  }, err{};
   t.same = t.out && t.err && ::fstat(STDOUT_FILENO, &out) == 0 && ::fstat(STDERR_FILENO, &err) == 0 &&
            out.st_rdev == err.st_rdev;
   return t;
@@ -343,7 +387,8 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   // Outlives the messages: a signal that stopped the run ends the program
   // once its message is out.
   RunSignals signals;
-  CommandIo io{out, err, terminals.err, terminals.out, terminals.same, "quilldoc " + std::string(c->name) + ": ", signals};
+  CommandIo io{out,    err, terminals.err, terminals.out, terminals.same, "quilldoc " + std::string(c->name) + ": ",
+               signals};
   const int code = runGuarded(*c, args, io);
   if (code == kExitDone) signals.workDone();
   return code;

@@ -85,7 +85,8 @@ Table& BatchSession::openFormLibrary(OpenMode mode, bool create) {
 
 Table& BatchSession::openQueryStore(OpenMode mode) {
   Runtime& rt = *rt_;
-  if (!queryStoreExists()) throw CommandFailure(std::string(kQueryStoreFile) + ": there are no saved queries in this directory");
+  if (!queryStoreExists())
+    throw CommandFailure(std::string(kQueryStoreFile) + ": there are no saved queries in this directory");
   const int area = rt.areas.firstFree();
   rt.areas.select(area);
   rt.areas.use(kQueryStoreFile, kQueryStoreAlias, mode);

@@ -16,18 +16,18 @@
 namespace qd {
 class CodePage;
 class Table;
-}
+}  // namespace qd
 
 namespace qd::batch {
 
 struct CommandIo {
-  std::ostream& out;  // results
-  std::ostream& err;  // progress and messages
-  bool errIsTerminal = false;  // a progress bar may be drawn on err
-  bool outIsTerminal = false;  // text from files on out is made safe to show
-  bool sameTerminal = false;   // out and err are the one terminal
-  std::string who;             // "quilldoc COMMAND: ", the start of a message
-  RunSignals& signals;         // what SIGINT, SIGTERM and SIGHUP do meanwhile
+  std::ostream& out;                          // results
+  std::ostream& err;                          // progress and messages
+  bool errIsTerminal = false;                 // a progress bar may be drawn on err
+  bool outIsTerminal = false;                 // text from files on out is made safe to show
+  bool sameTerminal = false;                  // out and err are the one terminal
+  std::string who;                            // "quilldoc COMMAND: ", the start of a message
+  RunSignals& signals;                        // what SIGINT, SIGTERM and SIGHUP do meanwhile
   TerminalCharset charset = localeCharset();  // what the user's terminal shows
 };
 

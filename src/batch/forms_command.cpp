@@ -17,12 +17,12 @@
 #include "batch/commands.h"
 #include "batch/output_file.h"
 #include "batch/terminal_output.h"
-#include "platform/core/text_encoding.h"
 #include "forms/form_store.h"
 #include "forms/imported_text.h"
 #include "platform/core/code_pages.h"
 #include "platform/core/cp437.h"
 #include "platform/core/cp437_text.h"
+#include "platform/core/text_encoding.h"
 #include "platform/files/files.h"
 #include "platform/value/text.h"
 
@@ -190,8 +190,8 @@ int runForms(const ParsedArgs& args, CommandIo& io) {
     // a file, export) byte for byte in the encoding asked for.
     const TextEncoding libEnc = formEncoding(lib);
     const bool toTerminal = (show || args.operands[2] == "-") && io.outIsTerminal;
-    const std::string text = toTerminal ? textForTerminal(libEnc, formTextOf(lib), io.charset)
-                                        : textOut(libEnc, args, formTextOf(lib));
+    const std::string text =
+        toTerminal ? textForTerminal(libEnc, formTextOf(lib), io.charset) : textOut(libEnc, args, formTextOf(lib));
     io.out.flush();
     TextOutput output(show ? "-" : args.operands[2], force, session.rt());
     output.write(text);

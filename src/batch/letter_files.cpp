@@ -9,10 +9,10 @@
 
 #include "batch/batch_errors.h"
 #include "batch/batch_session.h"
-#include "batch/run_signals.h"
 #include "batch/output_name.h"
 #include "batch/page_options.h"
 #include "batch/progress_bar.h"
+#include "batch/run_signals.h"
 #include "platform/runtime/runtime.h"
 #include "printing/letter_sink.h"
 #include "printing/letters.h"
@@ -35,7 +35,8 @@ std::string foldedCase(std::string_view s) {
   return out;
 }
 
-std::vector<PlannedFile> planFiles(Runtime& rt, Table& data, const std::function<bool()>& next, const LetterFiles& run) {
+std::vector<PlannedFile> planFiles(Runtime& rt, Table& data, const std::function<bool()>& next,
+                                   const LetterFiles& run) {
   std::optional<printing::NameTemplate> names;
   try {
     names.emplace(rt, run.nameTemplate);

@@ -24,8 +24,8 @@ class Table;
 namespace qd::batch {
 
 struct LetterFiles {
-  std::string_view nameTemplate;  // UTF-8
-  std::string_view form;          // the form's text
+  std::string_view nameTemplate;                    // UTF-8
+  std::string_view form;                            // the form's text
   TextEncoding formEncoding = TextEncoding::Cp437;  // of the library it comes from
   int width = 80;
   TextEncoding encoding = TextEncoding::Cp437;  // of text files

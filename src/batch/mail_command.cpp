@@ -21,8 +21,8 @@
 #include "mail/mail_log.h"
 #include "mail/message_stamp.h"
 #include "parts/mail_part.h"
-#include "platform/core/part_loader.h"
 #include "platform/core/cp437_text.h"
+#include "platform/core/part_loader.h"
 #include "platform/core/terminal_charset.h"
 #include "platform/files/output_file.h"
 #include "platform/runtime/runtime.h"
@@ -93,8 +93,8 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
   }
   // Named by the form as the library stores it, so any spelling of the
   // description finds the same log.
-  const std::string logPath = o.log.value_or(defaultLogName(
-      o.table, formEncoding == TextEncoding::Utf8 ? description : cp437ToUtf8(description)));
+  const std::string logPath = o.log.value_or(
+      defaultLogName(o.table, formEncoding == TextEncoding::Utf8 ? description : cp437ToUtf8(description)));
   checkLogName(rt, logPath);
   // Read for --resume; without it, only to warn that the log knows of
   // messages already sent, which this run would send again.
@@ -104,11 +104,11 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
   } catch (const std::runtime_error& e) {
     if (o.resume) throw CommandFailure(e.what());
   }
-  const std::string resumeHint =
-      !o.resume && !logState.sent.empty()
-          ? "the log " + logPath + " shows " + plural(logState.sent.size(), "message", "messages") +
-                " sent already; add --resume to skip them"
-          : std::string();
+  const std::string resumeHint = !o.resume && !logState.sent.empty()
+                                     ? "the log " + logPath + " shows " +
+                                           plural(logState.sent.size(), "message", "messages") +
+                                           " sent already; add --resume to skip them"
+                                     : std::string();
   if (!resumeHint.empty() && o.send) say(io, "note: " + resumeHint);
   printing::RecordWalk walk = selectedRecords(session, args, data, o.choice);
   auto next = [&] { return nextSelected(walk, data); };
@@ -171,8 +171,8 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
     if (const auto doubt = logState.inDoubt.find(recno); o.resume && doubt != logState.inDoubt.end()) {
       ++t.inDoubt;
       bar.wipe();
-      say(io, "record " + std::to_string(recno) + " (" + doubt->second.to + ", Message-ID " +
-                  doubt->second.messageId + ") may have been sent at " + doubt->second.time +
+      say(io, "record " + std::to_string(recno) + " (" + doubt->second.to + ", Message-ID " + doubt->second.messageId +
+                  ") may have been sent at " + doubt->second.time +
                   ": not sent again; check with its recipient and send it with --records " + std::to_string(recno) +
                   " (without --resume)");
       continue;
@@ -239,10 +239,10 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
                   " failed: " + (last.reply.empty() ? last.error : last.reply));
     } else {
       ++t.failed;
-      stoppedBecause = (last.status == mail::SendStatus::Unreachable ? "the server " + smtp.server.url +
-                                                                           " cannot be reached: "
-                                                                     : std::string()) +
-                       last.error;
+      stoppedBecause =
+          (last.status == mail::SendStatus::Unreachable ? "the server " + smtp.server.url + " cannot be reached: "
+                                                        : std::string()) +
+          last.error;
       break;
     }
     showProgressNow();
@@ -253,8 +253,7 @@ int runMail(const ParsedArgs& args, CommandIo& io) {
     io.out << "\nDry run: nothing was sent. " << plural(t.messages, "message", "messages") << " to send, "
            << plural(t.skipped, "record", "records") << " skipped (no valid address)";
     if (t.failed) io.out << ", " << plural(t.failed, "record", "records") << " without their attachment";
-    if (o.resume)
-      io.out << ", " << t.alreadySent << " already sent and " << t.inDoubt << " in doubt by the log";
+    if (o.resume) io.out << ", " << t.alreadySent << " already sent and " << t.inDoubt << " in doubt by the log";
     io.out << ".\nServer: " << smtp.server.url << "\nLog: " << logPath << "\n";
     if (!resumeHint.empty()) io.out << "Note: " << resumeHint << ".\n";
     io.out << "Add --send to send them.\n";

@@ -102,8 +102,8 @@ std::variant<MailMessage, std::string> MessageMaker::make(std::uint32_t recno) {
   m.body = bodyLetters_ ? mailText(bodyLetters_->merge()) : firstParagraph(mailText(letter));
   pdf::PageSetup setup = *pdf_;
   setup.title = m.subject;
-  m.attachments.push_back({pdfName_ ? pdfName_->nameFor() : fixedPdfName_, "application/pdf",
-                           printing::letterPdf(letter, setup)});
+  m.attachments.push_back(
+      {pdfName_ ? pdfName_->nameFor() : fixedPdfName_, "application/pdf", printing::letterPdf(letter, setup)});
   return m;
 }
 
@@ -120,11 +120,10 @@ std::optional<std::string> MessageMaker::attach(MailMessage& m) {
   // Where the file that was opened really is: judged on the open file, so a
   // link changed after the check cannot point it elsewhere.
   std::error_code ec;
-  const std::string opened =
-      std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd.get()), ec).string();
-  const bool inside = !ec && (attachDir_ == "/" ? opened.starts_with("/")
-                                                 : opened.size() > attachDir_.size() + 1 &&
-                                                       opened.starts_with(attachDir_ + "/"));
+  const std::string opened = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd.get()), ec).string();
+  const bool inside =
+      !ec && (attachDir_ == "/" ? opened.starts_with("/")
+                                : opened.size() > attachDir_.size() + 1 && opened.starts_with(attachDir_ + "/"));
   if (!inside)
     return "the attachment '" + path + "' lies outside the attachment folder " + attachDir_ + " (see --attach-dir)";
   mail::Attachment a;

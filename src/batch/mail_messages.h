@@ -23,7 +23,7 @@ namespace qd::batch {
 // The forms of a run as the library holds them.
 struct MailForms {
   std::string letter;
-  std::optional<std::string> body;  // --body-form
+  std::optional<std::string> body;              // --body-form
   TextEncoding encoding = TextEncoding::Cp437;  // the library's
 };
 

@@ -17,7 +17,7 @@ struct OptionSpec {
   enum class Arg { None, Required, Optional };  // Optional: only as "--name=value"
   std::string_view name;                        // without the leading "--"
   Arg arg = Arg::None;
-  char letter = 0;                              // one-letter form, 0 for none
+  char letter = 0;  // one-letter form, 0 for none
 };
 
 // One option as given: its spec's name and, when it takes one, its value.

@@ -11,7 +11,8 @@
 namespace qd::batch {
 
 bool isNullDevice(const std::string& path) {
-  struct stat st {}, null {};
+  struct stat st {
+  }, null{};
   return ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode) && ::stat("/dev/null", &null) == 0 &&
          S_ISCHR(null.st_mode) && st.st_rdev == null.st_rdev;
 }
@@ -28,8 +29,7 @@ void checkOutputName(Runtime& rt, const std::string& path, bool force) {
       return;
     case OutputTarget::NotRegular:
       throw CommandFailure(outputRefusal(target, target.path) + " Output goes to an ordinary file.");
-    default:
-      throw CommandFailure(outputRefusal(target, target.path) + " Output written there would destroy it.");
+    default: throw CommandFailure(outputRefusal(target, target.path) + " Output written there would destroy it.");
   }
 }
 

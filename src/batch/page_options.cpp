@@ -24,7 +24,8 @@ pdf::PageSetup pageSetupOptions(const ParsedArgs& args, int columns) {
   if (const auto p = args.value(kPaperOption.name)) {
     const auto paper = pdf::paperNamed(*p);
     if (!paper)
-      throw UsageError("--paper '" + *p + "': give a4, letter, legal, a5 (or another paper name) or WIDTHxHEIGHT in mm");
+      throw UsageError("--paper '" + *p +
+                       "': give a4, letter, legal, a5 (or another paper name) or WIDTHxHEIGHT in mm");
     s.paper = *paper;
   } else {
     s.paper = pdf::systemPaper();

@@ -42,8 +42,8 @@ struct PrintOptions {
   TextEncoding encoding = TextEncoding::Cp437;
   printing::LetterFormat format = printing::LetterFormat::Text;
   std::optional<std::string> each;  // --each TEMPLATE (UTF-8)
-  pdf::PageSetup page;  // for PDF
-  bool rawText = false;  // --raw: the printer gets text whatever its queue
+  pdf::PageSetup page;              // for PDF
+  bool rawText = false;             // --raw: the printer gets text whatever its queue
   bool force = false;
   bool dryRun = false;
   bool quiet = false;
@@ -154,7 +154,8 @@ int runPrint(const ParsedArgs& args, CommandIo& io) {
     const TextEncoding libEnc = formEncoding(lib);
     // A library in UTF-8 is searched with the description as given in UTF-8.
     const std::string given = *args.value("form");
-    const bool givenUtf8 = args.has(kEncodingOption.name) ? encodingOption(args) == TextEncoding::Utf8 : isUtf8Text(given);
+    const bool givenUtf8 =
+        args.has(kEncodingOption.name) ? encodingOption(args) == TextEncoding::Utf8 : isUtf8Text(given);
     const auto recno = findForm(lib, libEnc == TextEncoding::Cp437 ? o.form : givenUtf8 ? given : cp437ToUtf8(given));
     if (!recno) throw CommandFailure(std::string(kFormFile) + ": no form '" + *args.value("form") + "'");
     lib.goTo(*recno);
@@ -209,8 +210,9 @@ int runPrint(const ParsedArgs& args, CommandIo& io) {
   ProgressBar bar(io.err, showProgress, total);
   // UTF-8 and PDF output get the original characters of a table in another
   // code page.
-  const bool keepOriginals = !o.toPrinter && (o.encoding == TextEncoding::Utf8 || o.format == printing::LetterFormat::Pdf ||
-                                              (io.outIsTerminal && o.output == "-"));
+  const bool keepOriginals =
+      !o.toPrinter && (o.encoding == TextEncoding::Utf8 || o.format == printing::LetterFormat::Pdf ||
+                       (io.outIsTerminal && o.output == "-"));
   printing::LetterSource letters(rt, form, o.width, keepOriginals, formEncoding_);
   while (next()) {
     if (io.signals.interrupted()) throw CommandFailure("interrupted");

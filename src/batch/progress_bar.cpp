@@ -16,16 +16,15 @@ constexpr int kLineWidth = 79;  // stays inside an 80-column terminal
 std::string clock(double seconds) {
   const long s = std::lround(seconds);
   char buf[32];
-  if (s >= 3600)
-    std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
-  else
-    std::snprintf(buf, sizeof buf, "%ld:%02ld", s / 60, s % 60);
+  if (s >= 3600) std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+  else std::snprintf(buf, sizeof buf, "%ld:%02ld", s / 60, s % 60);
   return buf;
 }
 
 }  // namespace
 
-ProgressBar::ProgressBar(std::ostream& err, bool on, std::uint64_t total) : err_(err), on_(on && total > 0), total_(total) {}
+ProgressBar::ProgressBar(std::ostream& err, bool on, std::uint64_t total)
+    : err_(err), on_(on && total > 0), total_(total) {}
 
 ProgressBar::~ProgressBar() { wipe(); }
 
@@ -41,10 +40,12 @@ std::string ProgressBar::line(std::uint64_t done, std::uint64_t total, double se
   const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
   const std::string left = rate > 0 && done < total ? clock(static_cast<double>(total - done) / rate) + " left" : "";
   std::snprintf(counts, sizeof counts, " %llu/%llu %s%s  %.0f/s  %s", static_cast<unsigned long long>(done),
-                static_cast<unsigned long long>(total), note.empty() ? "letters" : "",
-                std::string(note).c_str(), rate, left.c_str());
+                static_cast<unsigned long long>(total), note.empty() ? "letters" : "", std::string(note).c_str(), rate,
+                left.c_str());
   const int barWidth = std::max(10, width - 2 - static_cast<int>(std::char_traits<char>::length(counts)));
-  const int filled = total ? static_cast<int>(static_cast<double>(barWidth) * static_cast<double>(done) / static_cast<double>(total)) : 0;
+  const int filled =
+      total ? static_cast<int>(static_cast<double>(barWidth) * static_cast<double>(done) / static_cast<double>(total))
+            : 0;
   std::string out = "[" + std::string(static_cast<std::size_t>(filled), '#') +
                     std::string(static_cast<std::size_t>(barWidth - filled), '.') + "]" + counts;
   if (static_cast<int>(out.size()) > width) out.resize(static_cast<std::size_t>(width));

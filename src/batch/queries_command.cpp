@@ -11,10 +11,10 @@
 #include "batch/commands.h"
 #include "batch/selection.h"
 #include "batch/terminal_output.h"
+#include "forms/form_store.h"
 #include "platform/core/code_pages.h"
 #include "platform/core/cp437_text.h"
 #include "platform/core/text_encoding.h"
-#include "forms/form_store.h"
 #include "query/condition_text.h"
 
 namespace qd::batch {
@@ -49,8 +49,9 @@ int runQueries(const ParsedArgs& args, CommandIo& io) {
       const SavedQuery& q = rows[i];
       // Of two saved under one description the newer counts: the older is
       // marked, so a list is not read as two queries of one name.
-      const bool superseded = std::any_of(rows.begin() + static_cast<std::ptrdiff_t>(i) + 1, rows.end(),
-                                          [&](const SavedQuery& later) { return descriptionMatches(later.description, q.description); });
+      const bool superseded =
+          std::any_of(rows.begin() + static_cast<std::ptrdiff_t>(i) + 1, rows.end(),
+                      [&](const SavedQuery& later) { return descriptionMatches(later.description, q.description); });
       io.out << shown(trimBlanks(q.description)) << '\t' << shown(trimBlanks(q.text))
              << (superseded ? "\t(superseded: a newer query has this description)" : "") << '\n';
     }

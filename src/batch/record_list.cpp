@@ -36,7 +36,8 @@ RecordRanges parseRecordList(std::string_view list) {
     const std::size_t dash = item.find('-');
     const std::uint32_t first = recordNumber(item.substr(0, dash), list);
     const std::uint32_t last = dash == std::string_view::npos ? first : recordNumber(item.substr(dash + 1), list);
-    if (last < first) throw UsageError("--records '" + std::string(list) + "': the range " + std::string(item) + " runs backwards");
+    if (last < first)
+      throw UsageError("--records '" + std::string(list) + "': the range " + std::string(item) + " runs backwards");
     ranges.emplace_back(first, last);
   }
   if (ranges.empty()) throw UsageError("--records needs at least one record number");

@@ -40,11 +40,11 @@ std::string templateExpression(Runtime& rt, const ParsedArgs& args, std::string_
   char32_t unheld = 0;
   const CodePage& page = rt.expr.textCodePage();
   if (auto recoded = expressionInCodePage(args, expression, page, unheld)) return std::move(*recoded);
-  throw UsageError("--" + std::string(option) + " '" + std::string(given) + "': " +
-                       (expression.size() == given.size() ? std::string("it") : "{" + std::string(expression) + "}") +
-                       " holds " + characterName(unheld) + ", which " + codePageLabel(page.number()) +
-                       ", the table's, lacks" +
-                       (expression.size() == given.size() ? "" : "; write such text outside the braces"));
+  throw UsageError(
+      "--" + std::string(option) + " '" + std::string(given) +
+      "': " + (expression.size() == given.size() ? std::string("it") : "{" + std::string(expression) + "}") +
+      " holds " + characterName(unheld) + ", which " + codePageLabel(page.number()) + ", the table's, lacks" +
+      (expression.size() == given.size() ? "" : "; write such text outside the braces"));
 }
 
 RecordTemplate::RecordTemplate(Runtime& rt, const ParsedArgs& args, std::string_view option, std::string_view text) {
@@ -66,8 +66,8 @@ RecordTemplate::RecordTemplate(Runtime& rt, const ParsedArgs& args, std::string_
       pieces_.push_back({"", rt.expr.compile(expr)});
     } catch (const RuntimeError& e) {
       throw UsageError("--" + std::string(option) + " '" + std::string(text) + "': {" +
-                       std::string(text.substr(open + 1, close - open - 1)) + "} is not an expression (" +
-                       e.rest() + ")");
+                       std::string(text.substr(open + 1, close - open - 1)) + "} is not an expression (" + e.rest() +
+                       ")");
     }
     hasExpressions_ = true;
     at = close + 1;

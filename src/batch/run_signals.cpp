@@ -16,7 +16,7 @@ namespace {
 constexpr int kEnding[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr unsigned kGraceSeconds = 2;
 
-std::atomic<int> noted{0};            // the signal that came, 0 for none
+std::atomic<int> noted{0};             // the signal that came, 0 for none
 std::atomic<bool> cooperative{false};  // a first signal only noted
 std::atomic<bool> done{false};
 struct sigaction previous[3];

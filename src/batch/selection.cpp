@@ -64,13 +64,13 @@ std::optional<std::string> selectionCondition(BatchSession& s, const ParsedArgs&
   const std::optional<std::string> recoded = expressionInCodePage(args, *where, rt.expr.textCodePage(), unheld);
   if (!recoded)
     throw CommandFailure("--where '" + *where + "': " + s.dataAlias() + " is written in " +
-                         codePageLabel(rt.expr.textCodePage().number()) + ", which has no " +
-                         characterName(unheld) + ": no record can hold it");
+                         codePageLabel(rt.expr.textCodePage().number()) + ", which has no " + characterName(unheld) +
+                         ": no record can hold it");
   const std::string& condition = *recoded;
   if (const QueryProbe p = probeQueryText(rt, condition); !p.accepted)
-    throw CommandFailure("--where '" + *where + "': not an expression over the fields of " + s.dataAlias() +
-                         (p.why.empty() ? " (it names something the table does not have, or does not parse)"
-                                        : reasons(p)));
+    throw CommandFailure(
+        "--where '" + *where + "': not an expression over the fields of " + s.dataAlias() +
+        (p.why.empty() ? " (it names something the table does not have, or does not parse)" : reasons(p)));
   return text(condition);
 }
 
@@ -106,8 +106,9 @@ bool nextSelected(printing::RecordWalk& walk, const Table& data) {
 }
 
 void selectionFailed(const Table& data, const RuntimeError& e, bool onRecord) {
-  throw CommandFailure(data.path() + ": " + (onRecord ? "record " + std::to_string(data.recNo()) + ": " : std::string()) +
-                       describeError(e) + " in the selection condition");
+  throw CommandFailure(data.path() + ": " +
+                       (onRecord ? "record " + std::to_string(data.recNo()) + ": " : std::string()) + describeError(e) +
+                       " in the selection condition");
 }
 
 }  // namespace qd::batch

@@ -51,8 +51,7 @@ std::optional<std::string> storedDescription(std::string_view description, TextE
 // Whether a stored description names the form `description`: both with
 // surrounding blanks removed, letters (accented ones too) compared without
 // regard to case; in a UTF-8 library (`enc`) as characters.
-bool descriptionMatches(std::string_view stored, std::string_view description,
-                        TextEncoding enc = TextEncoding::Cp437);
+bool descriptionMatches(std::string_view stored, std::string_view description, TextEncoding enc = TextEncoding::Cp437);
 
 // The record number of the first form, in record order and not deleted,
 // whose description matches; nothing when there is none.

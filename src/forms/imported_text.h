@@ -9,9 +9,9 @@
 namespace qd {
 
 struct ImportedText {
-  std::string text;           // what the form holds
-  std::size_t cutAt = 0;      // where a Ctrl-Z ended the file (characters kept)
-  std::size_t leftOut = 0;    // characters after the Ctrl-Z, left out; 0 for none
+  std::string text;         // what the form holds
+  std::size_t cutAt = 0;    // where a Ctrl-Z ended the file (characters kept)
+  std::size_t leftOut = 0;  // characters after the Ctrl-Z, left out; 0 for none
 };
 
 // The form made of a file's text (already in code page 437): cut at its

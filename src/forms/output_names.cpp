@@ -75,9 +75,7 @@ std::vector<Owned> ownedFiles(Runtime& rt) {
 
 }  // namespace
 
-std::string alternateFileName(std::string_view name) {
-  return AlternateFile::withDefaultExtension(std::string(name));
-}
+std::string alternateFileName(std::string_view name) { return AlternateFile::withDefaultExtension(std::string(name)); }
 
 std::optional<OwnedFile> ownedFileFor(Runtime& rt, std::string_view name) {
   const fs::path candidate(alternateFileName(name));

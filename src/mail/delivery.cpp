@@ -37,7 +37,8 @@ bool Delivery::pause(std::chrono::milliseconds length) {
   const auto until = std::chrono::steady_clock::now() + length;
   for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
     if (stop_ && stop_()) return false;
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now, std::chrono::milliseconds(200)));
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(until - now, std::chrono::milliseconds(200)));
   }
   return true;
 }

@@ -18,10 +18,10 @@
 namespace qd::mail {
 
 struct DeliveryReport {
-  SendResult last;        // the last try's result
+  SendResult last;  // the last try's result
   int tries = 0;
-  bool inDoubt = false;   // the server may have it; the log says "sending" only
-  bool stopped = false;   // `stop` said so before it could go (the log says it failed)
+  bool inDoubt = false;  // the server may have it; the log says "sending" only
+  bool stopped = false;  // `stop` said so before it could go (the log says it failed)
 };
 
 class Delivery {

@@ -65,7 +65,9 @@ LogState readMailLog(const std::string& path) {
     LogEntry e;
     e.record = j["record"].get<std::uint32_t>();
     e.status = j["status"].get<std::string>();
-    auto text_of = [&](const char* key) { return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : ""; };
+    auto text_of = [&](const char* key) {
+      return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : "";
+    };
     e.to = text_of("to");
     e.messageId = text_of("message_id");
     e.time = text_of("time");

@@ -18,11 +18,11 @@ namespace qd::mail {
 
 struct LogEntry {
   std::uint32_t record = 0;
-  std::string to;         // the addresses, as sent
+  std::string to;  // the addresses, as sent
   std::string messageId;
-  std::string time;       // utcTimestamp()
-  std::string status;     // "sending", "sent", "failed"
-  std::string reply;      // the server's reply (or what went wrong) for a failure
+  std::string time;    // utcTimestamp()
+  std::string status;  // "sending", "sent", "failed"
+  std::string reply;   // the server's reply (or what went wrong) for a failure
 };
 
 // What a log says of the records it names.

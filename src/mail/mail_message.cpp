@@ -79,10 +79,17 @@ std::string dryRunView(const MailMessage& m) {
 std::string mediaTypeForName(const std::string& name) {
   const std::size_t dot = name.rfind('.');
   std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   static const std::pair<const char*, const char*> kTypes[] = {
-      {"pdf", "application/pdf"}, {"txt", "text/plain"}, {"csv", "text/csv"},  {"html", "text/html"},
-      {"png", "image/png"},       {"jpg", "image/jpeg"}, {"jpeg", "image/jpeg"}, {"zip", "application/zip"},
+      {"pdf", "application/pdf"},
+      {"txt", "text/plain"},
+      {"csv", "text/csv"},
+      {"html", "text/html"},
+      {"png", "image/png"},
+      {"jpg", "image/jpeg"},
+      {"jpeg", "image/jpeg"},
+      {"zip", "application/zip"},
       {"odt", "application/vnd.oasis.opendocument.text"},
       {"docx", "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
       {"xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"}};

@@ -16,7 +16,7 @@ namespace qd::mail {
 
 struct SmtpSettings {
   SmtpServer server;
-  bool starttlsOnLoopback = false;  // require STARTTLS on loopback too
+  bool starttlsOnLoopback = false;    // require STARTTLS on loopback too
   std::optional<std::string> caFile;  // certificates to trust beside the system's
   // Credentials for AUTH; without them ~/.netrc is read for the host.
   std::optional<std::string> user;
@@ -27,17 +27,17 @@ struct SmtpSettings {
 
 enum class SendStatus {
   Sent,
-  Deferred,    // a 4xx reply: try again later
-  Refused,     // a 5xx reply to this message or its addresses
-  Unreachable, // no connection, or it broke: try again later
-  Fatal,       // no message can go: TLS, authentication, a bad URL
+  Deferred,     // a 4xx reply: try again later
+  Refused,      // a 5xx reply to this message or its addresses
+  Unreachable,  // no connection, or it broke: try again later
+  Fatal,        // no message can go: TLS, authentication, a bad URL
 };
 
 struct SendResult {
   SendStatus status = SendStatus::Fatal;
-  long replyCode = 0;   // the server's last reply code, 0 for none
-  std::string reply;    // the server's last reply, its lines joined by blanks
-  std::string error;    // what went wrong, in words (never a credential)
+  long replyCode = 0;  // the server's last reply code, 0 for none
+  std::string reply;   // the server's last reply, its lines joined by blanks
+  std::string error;   // what went wrong, in words (never a credential)
 };
 
 class SmtpSender {

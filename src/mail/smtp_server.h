@@ -13,7 +13,7 @@ namespace qd::mail {
 
 struct SmtpServer {
   std::string url;
-  std::string host;  // as in the URL, without brackets
+  std::string host;          // as in the URL, without brackets
   bool implicitTls = false;  // smtps://
   bool loopback = false;     // localhost, 127.0.0.0/8, ::1
 };

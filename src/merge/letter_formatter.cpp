@@ -30,10 +30,8 @@ bool placeholderFault(const RuntimeError& e) {
   switch (e.errorClass()) {
     case ErrorClass::Expression:
     case ErrorClass::UndefinedName:
-    case ErrorClass::Other:
-      return true;
-    default:
-      return false;
+    case ErrorClass::Other: return true;
+    default: return false;
   }
 }
 
@@ -245,8 +243,7 @@ void LetterFormatter::merge(std::string_view memofield, int pagewidth, std::stri
     }
     // Longer than the width: only blanks are cut (see fitToWidth).
     const std::size_t body = start + 2;
-    if (out.size() - body > width)
-      out.resize(body + std::max(marks.end > body ? marks.end - body : 0, width));
+    if (out.size() - body > width) out.resize(body + std::max(marks.end > body ? marks.end - body : 0, width));
     if (foreignLetter_) placeForeign(out, start, lineForeign, true);
   }
 }
@@ -444,8 +441,7 @@ const LetterFormatter::Placeholder& LetterFormatter::placeholder(std::string_vie
     const std::string type = rt_.expr.type(source);
     if (type == "C") ph = {Shape::Text, rt_.expr.compile(source)};
     else if (type == "N") ph = {Shape::Number, rt_.expr.compile(source)};
-    else if (type == "D")
-      ph = {Shape::Date, rt_.expr.compile("DTOC(" + source + ")")};
+    else if (type == "D") ph = {Shape::Date, rt_.expr.compile("DTOC(" + source + ")")};
     else if (type == "M") ph = {Shape::Memo, rt_.expr.compile(source)};
     // L, A and every "U..." merge as nothing.
   } catch (const RuntimeError& e) {

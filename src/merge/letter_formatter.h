@@ -110,9 +110,9 @@ class LetterFormatter {
   int area_ = 0;
   std::uint64_t tablesGeneration_ = 0;  // the work areas' generation the cache was built in
   std::unordered_map<std::string, Placeholder, Hash, std::equal_to<>> cache_;
-  LetterPlan plan_;                 // the last letter taken apart
-  std::vector<Binding> bindings_;  // by placeholder slot of plan_
-  unsigned cacheGeneration_ = 1;  // bumped whenever cache_ is cleared
+  LetterPlan plan_;                                 // the last letter taken apart
+  std::vector<Binding> bindings_;                   // by placeholder slot of plan_
+  unsigned cacheGeneration_ = 1;                    // bumped whenever cache_ is cleared
   std::vector<OriginalText>* originals_ = nullptr;  // the merge's, when it notes them
   // A UTF-8 letter as merged: code page 437 a byte a character, each
   // character it lacks (outside placeholders) as kForeignByte, those

@@ -22,9 +22,7 @@ struct Text {
   bool hardEnd(std::size_t p) const { return p + 1 < s.size() && s[p] == kCr && s[p + 1] == kLf; }
   bool softEnd(std::size_t p) const { return p + 1 < s.size() && s[p] == kSoftCr && s[p + 1] == kLf; }
   // A soft line end shows as one blank only right after a word.
-  bool softEndShows(std::size_t p, std::size_t lineStart) const {
-    return p > lineStart && !isBlankOrTab(s[p - 1]);
-  }
+  bool softEndShows(std::size_t p, std::size_t lineStart) const { return p > lineStart && !isBlankOrTab(s[p - 1]); }
 };
 
 // The line [start, end) as shown, filled to width.

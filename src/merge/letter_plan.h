@@ -18,9 +18,7 @@ inline constexpr char kProperCaseMark = '\xDD';    // ▌
 // A byte that keeps a merged line in the letter: anything but a blank, a
 // tab, a line end or a comma (what is left of an address line whose values
 // were all empty).
-inline bool countsAsContent(char c) noexcept {
-  return c != ' ' && c != ',' && c != '\t' && c != '\r' && c != '\n';
-}
+inline bool countsAsContent(char c) noexcept { return c != ' ' && c != ',' && c != '\t' && c != '\r' && c != '\n'; }
 
 // Literal text of a line, with what the merge needs to know of it worked out
 // beforehand.
@@ -34,7 +32,7 @@ struct PlaceholderSpot {
   TextPiece before;             // the text up to the placeholder
   std::string_view expression;  // between the marks, proper-case mark left out
   bool proper = false;
-  int slot = 0;                 // the placeholder's number in the letter, from 0
+  int slot = 0;  // the placeholder's number in the letter, from 0
 };
 
 // A line with placeholders (or with a mark that opens and never closes,

@@ -5,6 +5,4 @@
 
 #include "platform/term/ncurses_terminal.h"
 
-extern "C" [[gnu::visibility("default")]] qd::Terminal* quilldoc_open_screen() {
-  return qd::openTerminal().release();
-}
+extern "C" [[gnu::visibility("default")]] qd::Terminal* quilldoc_open_screen() { return qd::openTerminal().release(); }

@@ -41,15 +41,12 @@ pdf::PageSetup withCreator(pdf::PageSetup setup) {
 class PdfSinkImpl final : public PdfSink {
  public:
   // To a file: `file` set; to memory: `memory` set.
-  PdfSinkImpl(std::optional<std::string> path, std::string* memory, const pdf::PageSetup& setup)
-      : memory_(memory) {
+  PdfSinkImpl(std::optional<std::string> path, std::string* memory, const pdf::PageSetup& setup) : memory_(memory) {
     const std::string name = path.value_or("PDF");
     try {
       doc_.emplace(withCreator(setup), [this](std::string_view bytes) {
-        if (memory_)
-          memory_->append(bytes);
-        else
-          pending_.append(bytes);
+        if (memory_) memory_->append(bytes);
+        else pending_.append(bytes);
       });
     } catch (const std::runtime_error& e) {
       throw OpenError(e.what(), name, 0);

@@ -13,8 +13,7 @@ RecordRanges joinRanges(RecordRanges ranges) {
   for (const auto& r : ranges) {
     if (!joined.empty() && r.first <= joined.back().second + std::uint64_t{1})
       joined.back().second = std::max(joined.back().second, r.second);
-    else
-      joined.push_back(r);
+    else joined.push_back(r);
   }
   return joined;
 }

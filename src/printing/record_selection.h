@@ -29,10 +29,10 @@ RecordRanges joinRanges(RecordRanges ranges);
 RecordRanges recordRanges(std::span<const std::uint32_t> recnos);
 
 struct Selection {
-  CompiledRef condition;                 // the records it holds for; null: every record
-  std::optional<RecordRanges> records;   // or only these (not with a condition)
-  std::uint32_t start = 1;               // the first record looked at
-  std::uint64_t limit = UINT64_MAX;      // letters at most
+  CompiledRef condition;                // the records it holds for; null: every record
+  std::optional<RecordRanges> records;  // or only these (not with a condition)
+  std::uint32_t start = 1;              // the first record looked at
+  std::uint64_t limit = UINT64_MAX;     // letters at most
 };
 
 class RecordWalk {

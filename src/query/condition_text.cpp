@@ -6,7 +6,6 @@
 
 namespace qd {
 
-
 std::optional<std::string> quoteLiteral(std::string_view text) {
   std::string t(text);
   if (t.find('"') == std::string::npos) return "\"" + t + "\"";
@@ -48,16 +47,14 @@ std::optional<std::string> conditionText(const ConditionParts& p) {
       if (p.op == "QL") return "(QLIKE(" + f + "," + *lit + "))";
       return "(" + f + p.op + *lit + ")";
     }
-    case 'N':
-      return "(" + f + p.op + (g.empty() ? p.typed : g) + ")";
+    case 'N': return "(" + f + p.op + (g.empty() ? p.typed : g) + ")";
     case 'D':
       if (!g.empty()) return "(" + f + p.op + g + ")";
       return "(" + f + p.op + "CTOD(\"" + p.typed + "\"))";
     case 'L':
       if (!g.empty()) return "(" + f + "=" + g + ")";
       return p.typed == "T" ? "(" + f + ")" : "(!" + f + ")";
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 

@@ -13,10 +13,10 @@ namespace qd {
 
 // What the builder knows when a condition is complete.
 struct ConditionParts {
-  char type = 'C';        // type of the left-hand side: C N D L
-  std::string field;      // {F}: a field name or an arithmetic chain
-  std::string op;         // operator token; "" for a logical field
-  std::string other;      // {G}: the field picked with F2, or ""
+  char type = 'C';    // type of the left-hand side: C N D L
+  std::string field;  // {F}: a field name or an arithmetic chain
+  std::string op;     // operator token; "" for a logical field
+  std::string other;  // {G}: the field picked with F2, or ""
   // The typed value: C as typed (blanks around it are removed here); N the
   // {n} text (formatNumber); D the {d} text (the date as DTOC shows it);
   // L "T", "F" or " ".
@@ -38,7 +38,6 @@ std::optional<std::string> quoteLiteral(std::string_view text);
 // A number through the picture "9999999999.99" with the blanks removed:
 // always two decimals (25000 -> "25000.00", -3.5 -> "-3.50").
 std::string formatNumber(double n);
-
 
 // The most characters QUERY_EXP may hold.
 inline constexpr std::size_t kQueryMaxLen = 220;

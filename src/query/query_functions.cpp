@@ -10,9 +10,7 @@
 
 namespace qd {
 
-bool qlike(std::string_view first, std::string_view second) {
-  return soundex(first) == soundex(second);
-}
+bool qlike(std::string_view first, std::string_view second) { return soundex(first) == soundex(second); }
 
 ProgramFunction qlikeFunction() {
   return [](std::vector<Value>& args) {

@@ -78,10 +78,15 @@ QueryProbe probeQueryText(Runtime& rt, std::string_view text) {
   // such a text is tried on the records, where a fault stops it.
   if (type == "L" || type == "UI") return {true, {}};
   // A value of another kind can never select a record.
-  const char* kind = type == "C" ? "a text" : type == "N" ? "a number" : type == "D" ? "a date"
-                   : type == "M" ? "a memo" : type == "A" ? "an array" : "a value";
-  return {false, {std::string("That query gives ") + kind + ", not true or false:",
-                  "it is no condition that records can meet"}};
+  const char* kind = type == "C"   ? "a text"
+                     : type == "N" ? "a number"
+                     : type == "D" ? "a date"
+                     : type == "M" ? "a memo"
+                     : type == "A" ? "an array"
+                                   : "a value";
+  return {
+      false,
+      {std::string("That query gives ") + kind + ", not true or false:", "it is no condition that records can meet"}};
 }
 
 }  // namespace qd

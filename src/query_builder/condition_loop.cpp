@@ -27,6 +27,7 @@ class HotKeyGuard {
   ~HotKeyGuard() { flag_ = false; }
   HotKeyGuard(const HotKeyGuard&) = delete;
   HotKeyGuard& operator=(const HotKeyGuard&) = delete;
+
  private:
   bool& flag_;
 };
@@ -48,12 +49,8 @@ struct OperatorChoice {
 // The operators offered for a field of that type.
 std::vector<OperatorChoice> operatorsFor(char type) {
   std::vector<OperatorChoice> choices = {
-      {" =   (EQUAL TO)", "="},
-      {" <>  (NOT EQUAL TO)", "<>"},
-      {" <   (LESS THAN)", "<"},
-      {" >   (GREATER THAN)", ">"},
-      {" <=  (LESS THAN OR EQUAL TO)", "<="},
-      {" >=  (GREATER OR EQUAL TO)", ">="},
+      {" =   (EQUAL TO)", "="},     {" <>  (NOT EQUAL TO)", "<>"},          {" <   (LESS THAN)", "<"},
+      {" >   (GREATER THAN)", ">"}, {" <=  (LESS THAN OR EQUAL TO)", "<="}, {" >=  (GREATER OR EQUAL TO)", ">="},
   };
   if (type == 'C') {
     choices.push_back({" $   (CONTAINS)", "$"});
@@ -76,8 +73,9 @@ void QuerySession::conditionLoop() {
     d.field = trimBlanks(pickField());
     if (d.field.empty()) break;
     const int field = tableField(d.field);
-    const std::string type = field >= 0 && rt.areas.table()->fields()[static_cast<std::size_t>(field)].type == 'M'
-                                 ? "M" : nameable(d.field) ? rt.expr.type(d.field) : "";
+    const std::string type = field >= 0 && rt.areas.table()->fields()[static_cast<std::size_t>(field)].type == 'M' ? "M"
+                             : nameable(d.field) ? rt.expr.type(d.field)
+                                                 : "";
     if (type == "M") {
       msg(rt, {"Fields of type MEMO not allowed in query"});
       continue;
@@ -166,8 +164,8 @@ void QuerySession::typeCurrentValue() {
   const char type = draft_.type;
   // The browse shows a number at its field width (STR), wider than its
   // trimmed text: the window is sized for the wider, so no digit is cut off.
-  const int width = static_cast<int>(std::max(var2char(rt, fieldname).size(),
-                                              displayText(rt.expr.eval(fieldname), rt.settings.on(Setting::Century)).size()));
+  const int width = static_cast<int>(std::max(
+      var2char(rt, fieldname).size(), displayText(rt.expr.eval(fieldname), rt.settings.on(Setting::Century)).size()));
   const int right = std::max(47, std::min(41 + width, 79));
   const int bottom = static_cast<int>(std::min<long>(5L + table->recCount(), 22L));
   ScopedWindow window(rt, "G_C", 3, 39, bottom, right);
@@ -310,8 +308,7 @@ bool QuerySession::valueEntry() {
 std::string QuerySession::pickConnector() {
   ScopedWindow window(rt, "ANDOR", 5, 20, 11, 30, normColor());
   const std::vector<MenuPrompt> items = {
-      {6, 22, "DONE", ""}, {7, 22, "AND", ""}, {8, 22, "OR ", ""},
-      {9, 22, "AND NOT", ""}, {10, 22, "OR NOT", ""},
+      {6, 22, "DONE", ""}, {7, 22, "AND", ""}, {8, 22, "OR ", ""}, {9, 22, "AND NOT", ""}, {10, 22, "OR NOT", ""},
   };
   const int choice = menuTo(rt, items, 1);
   window.close();

@@ -23,8 +23,7 @@ std::string textOf(const Value* v) { return v && v->isText() ? v->str() : std::s
 
 }  // namespace
 
-QuerySession::QuerySession(Runtime& runtime, int fldCount, const ArrayData* callerFields,
-                           const ArrayData* callerDesc)
+QuerySession::QuerySession(Runtime& runtime, int fldCount, const ArrayData* callerFields, const ArrayData* callerDesc)
     : rt(runtime) {
   if (callerFields && callerDesc) {
     fields_.fromTable = false;
@@ -76,11 +75,11 @@ void QuerySession::sortFieldsByType() {
     // A field no query can name is not offered as the other side either.
     if (trimBlanks(name).empty() || !nameable(name)) continue;
     const std::string type = rt.expr.type(name);
-    FieldChoices* list = type == "C" ? &fields_.character
-                       : type == "N" ? &fields_.numeric
-                       : type == "D" ? &fields_.date
-                       : type == "L" ? &fields_.logical
-                                     : nullptr;  // memos and the rest are no other side of a condition
+    FieldChoices* list = type == "C"   ? &fields_.character
+                         : type == "N" ? &fields_.numeric
+                         : type == "D" ? &fields_.date
+                         : type == "L" ? &fields_.logical
+                                       : nullptr;  // memos and the rest are no other side of a condition
     if (list) list->add(name, fields_.all.shown[i]);
   }
 }
@@ -183,23 +182,16 @@ std::string QuerySession::run() {
       case 3:
         if (haveQuery) countMatches();
         break;
-      case 4:
-        setQueryExp("");
-        break;
+      case 4: setQueryExp(""); break;
       case 5:
         if (haveQuery) saveQuery();
         break;
-      case 6:
-        restoreQuery();
-        break;
-      case 7:
-        editQuery();
-        break;
+      case 6: restoreQuery(); break;
+      case 7: editQuery(); break;
       case 8:
         if (haveQuery) viewMatches();
         break;
-      default:
-        break;  // Esc: the menu again
+      default: break;  // Esc: the menu again
     }
     if (menu_.choice == 9) break;
   }

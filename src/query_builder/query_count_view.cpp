@@ -49,7 +49,9 @@ void QuerySession::countMatches() {
   Table* table = rt.areas.table();
   if (!table) return;
   CompiledRef cond;
-  if (!underQueryGuard(rt, [&] { cond = rt.expr.compile(queryExp()); }, false)) return;
+  if (!underQueryGuard(
+          rt, [&] { cond = rt.expr.compile(queryExp()); }, false))
+    return;
   const ScopedWindow window(rt, "countq", 5, 20, 9, 70, normColor());
   Console& con = rt.console;
   con.screen.say(5, 22, "[Count matches for Query:]");
@@ -111,8 +113,8 @@ int QuerySession::showViewPage(int first) {
     // A field of the table is read from the record, whatever its name; a
     // text of a caller's list is evaluated.
     const int field = tableField(name);
-    const bool memo = field >= 0 ? table->fields()[static_cast<std::size_t>(field)].type == 'M'
-                                 : rt.expr.type(name) == "M";
+    const bool memo =
+        field >= 0 ? table->fields()[static_cast<std::size_t>(field)].type == 'M' : rt.expr.type(name) == "M";
     if (memo) {
       line += " (MEMO FIELD)";
     } else {
@@ -128,14 +130,16 @@ void QuerySession::viewMatches() {
   if (!table) return;
   Console& con = rt.console;
   CompiledRef cond;
-  if (!underQueryGuard(rt, [&] { cond = rt.expr.compile(queryExp()); }, false)) return;
+  if (!underQueryGuard(
+          rt, [&] { cond = rt.expr.compile(queryExp()); }, false))
+    return;
   auto matches = [&] { return rt.expr.test(cond); };
 
   // A fault of the query on a record ends the view with its message.
   plswait(rt, true);
   bool found = false;
-  const bool searched = underQueryGuard(rt, [&] { found = rt.areas.locate(matches); }, true,
-                                        [&] { plswait(rt, false); });
+  const bool searched = underQueryGuard(
+      rt, [&] { found = rt.areas.locate(matches); }, true, [&] { plswait(rt, false); });
   if (!searched) {
     table->goTop();
     return;
@@ -162,7 +166,9 @@ void QuerySession::viewMatches() {
         con.screen.setColor(color);
         con.screen.sayGlyphs(3, 50, std::string(16, '\xC4'));
       };
-      if (!underQueryGuard(rt, [&] { more = rt.areas.continueLocate(); }, true, searchDone)) break;
+      if (!underQueryGuard(
+              rt, [&] { more = rt.areas.continueLocate(); }, true, searchDone))
+        break;
       searchDone();
       if (!more) {
         msg(rt, {"No more matches"});

@@ -12,8 +12,7 @@ void reportQueryFault(Runtime& rt, const RuntimeError& e, std::uint32_t recno) {
   msg(rt, queryFaultLines(e, recno));
 }
 
-bool underQueryGuard(Runtime& rt, const std::function<void()>& op, bool onRecord,
-                     const std::function<void()>& tidy) {
+bool underQueryGuard(Runtime& rt, const std::function<void()>& op, bool onRecord, const std::function<void()>& tidy) {
   try {
     op();
     return true;

@@ -165,8 +165,7 @@ void QuerySession::editQuery() {
     } else if (!verdict.why.empty()) {
       msg(rt, verdict.why);
     } else {
-      msg(rt, {"That query doesn't seem to match this database",
-               "Or an invalid expression has been used"});
+      msg(rt, {"That query doesn't seem to match this database", "Or an invalid expression has been used"});
     }
   }
 }

@@ -134,20 +134,15 @@ int f_l_u(Runtime& rt, const FormlState& st, int mode, int line, int col) {
   // sees the key that closed the help window and must not act on it again.
   if (mode != 1 && mode != 2) return 0;
   switch (rt.keyboard.lastKey()) {
-    case key::F1:
-      editorHelp(rt);
-      return 0;
+    case key::F1: editorHelp(rt); return 0;
     case key::F3:
       rt.keyboard.stuff(datePlaceholder());  // inserted at the cursor as if typed
       return 0;
-    case key::F2:
-      fieldPickWindow(rt, st);
-      return kIgnoreKey;
+    case key::F2: fieldPickWindow(rt, st); return kIgnoreKey;
     case key::Esc:
       // A single key must not throw a whole letter away unasked.
       return mode == 2 && !confirmAbandon(rt) ? kIgnoreKey : 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

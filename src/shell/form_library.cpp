@@ -5,15 +5,15 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "forms/form_store.h"
 #include "forms/imported_text.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
-#include "forms/form_store.h"
 #include "platform/core/code_pages.h"
 #include "platform/core/cp437.h"
-#include "platform/core/text_encoding.h"
 #include "platform/core/cp437_text.h"
 #include "platform/core/scope_guard.h"
+#include "platform/core/text_encoding.h"
 #include "platform/core/unicode_case.h"
 #include "platform/files/files.h"
 #include "platform/runtime/runtime.h"
@@ -162,9 +162,8 @@ void openFormLibrary(Runtime& rt, const FormlState& st) {
   // the meantime would be lost.
   if (const Table* t = rt.areas.table(area); t && !isFormLibrary(*t)) {
     rt.areas.close(area);
-    const std::string lines[] = {
-        " FORM.DBF here is not a QUILLDOC form library (no fields DESCRIPT, MEMO_ORIG).",
-        " Move it away, or start QUILLDOC in another directory."};
+    const std::string lines[] = {" FORM.DBF here is not a QUILLDOC form library (no fields DESCRIPT, MEMO_ORIG).",
+                                 " Move it away, or start QUILLDOC in another directory."};
     rt.screen.clear();
     for (const std::string& line : lines) rt.output.qout(line);
     throw ProgramExit{2, lines[0] + "\n" + lines[1]};
@@ -421,7 +420,8 @@ void editCurrentForm(Runtime& rt, FormlState& st) {
     Table* lib = writableLibrary(rt);
     if (!lib) continue;
     selectFormLibrary(rt);
-    saved = savedUnderRetry(rt, [&] { lib->replace(fieldOf(*lib, "MEMO_ORIG"), Value::memo(storedText(st.tempform, utf8, page))); });
+    saved = savedUnderRetry(
+        rt, [&] { lib->replace(fieldOf(*lib, "MEMO_ORIG"), Value::memo(storedText(st.tempform, utf8, page))); });
     if (!saved) reselectData(rt, st);
   }
   if (!saved) st.tempform = stored;

@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/output_names.h"
 #include "platform/console/keys.h"
 #include "platform/files/output_file.h"
 #include "platform/runtime/runtime.h"
 #include "platform/value/text.h"
-#include "forms/output_names.h"
 #include "toolkit/dialogs.h"
 
 namespace qd {
@@ -17,9 +17,7 @@ namespace {
 constexpr std::string_view kAskAgain = "Please give another name for the output file.";
 
 // The name as the user knows it: a path found here without its "./".
-std::string shownName(const std::string& path) {
-  return path.rfind("./", 0) == 0 ? path.substr(2) : path;
-}
+std::string shownName(const std::string& path) { return path.rfind("./", 0) == 0 ? path.substr(2) : path; }
 
 // The reason a name cannot take the letters, as the lines of a message;
 // empty when it can.
@@ -41,8 +39,7 @@ std::vector<std::string> refusal(Runtime& rt, const std::string& typed, OutputCh
     case OutputTarget::DbaseMemo:
       return {outputRefusal(target, shownName(target.path)), "Letters written there would destroy it.",
               std::string(kAskAgain)};
-    default:
-      return {};
+    default: return {};
   }
 }
 

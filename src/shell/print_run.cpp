@@ -4,8 +4,8 @@
 // compiled once, one merged letter per record, put into the run's sink (the
 // file or the printer, or the viewing editor first) and echoed over the
 // screen, and the tidy-up (file put in place or job closed, screen restored).
-#include "forms/form_store.h"
 #include "shell/print_run.h"
+#include "forms/form_store.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -353,8 +353,8 @@ class PrintRun {
     capsloff(rt_);
     // Every line of the letter comes after a line end; the editor starts on
     // the first line itself.
-    const std::string shown = trimPaddingPast(
-        std::string_view(letter_).substr(letter_.rfind("\r\n", 0) == 0 ? 2 : 0), static_cast<std::size_t>(st_.width));
+    const std::string shown = trimPaddingPast(std::string_view(letter_).substr(letter_.rfind("\r\n", 0) == 0 ? 2 : 0),
+                                              static_cast<std::size_t>(st_.width));
     MemoOptions options;
     options.lineLength = st_.width;
     options.modeShown = {1, 72, -1};  // on the window's top line, right of its legend

@@ -43,9 +43,7 @@ constexpr ColourScheme kColours[] = {
     {"C_POPMENU", "N/W,W+/RB,,,N/BG", "n/w,w/n"},
 };
 
-void setPublic(Runtime& rt, std::string_view name, Value v) {
-  rt.vars.declarePublic(name) = std::move(v);
-}
+void setPublic(Runtime& rt, std::string_view name, Value v) { rt.vars.declarePublic(name) = std::move(v); }
 
 void fixConsoleSettings(Runtime& rt) {
   Console& con = rt.console;

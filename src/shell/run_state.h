@@ -22,18 +22,18 @@ enum class LetterOutput { Printer, File };
 inline std::string_view outputLabel(LetterOutput o) { return o == LetterOutput::Printer ? "PRINTER" : "FILE   "; }
 
 struct FormlState {
-  Value f_field;          // array of field names offered for insertion
-  Value f_fdescr;         // array of texts shown for them (same order)
-  std::string dbf_alias;  // alias of the data table, to reselect it
+  Value f_field;                                           // array of field names offered for insertion
+  Value f_fdescr;                                          // array of texts shown for them (same order)
+  std::string dbf_alias;                                   // alias of the data table, to reselect it
   std::string curr_form = std::string(kDescriptLen, ' ');  // blank: no form
-  std::string tempform;   // working copy of a form's text
+  std::string tempform;                                    // working copy of a form's text
   // While a letter of a UTF-8 library is edited: the code page tempform is
   // in (one made for the letter); else nothing, code page 437.
   const CodePage* letterPage = nullptr;
-  int width = 80;         // the form width, 0-999 as typed in the menu
+  int width = 80;  // the form width, 0-999 as typed in the menu
   LetterOutput output = LetterOutput::Printer;
-  int menu_sele = 1;      // last main-menu choice
-  int standard = 7;       // attribute of the status texts
+  int menu_sele = 1;  // last main-menu choice
+  int standard = 7;   // attribute of the status texts
 
   bool formIsCurrent() const { return !isBlank(curr_form); }
   bool toPrinter() const { return output == LetterOutput::Printer; }

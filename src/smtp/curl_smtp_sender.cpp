@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "mail/header_text.h"
 #include <stdexcept>
+#include "mail/header_text.h"
 
 namespace qd::smtp {
 
@@ -78,10 +78,8 @@ bool isFatal(CURLcode rc) {
     case CURLE_AUTH_ERROR:
     case CURLE_OUT_OF_MEMORY:
     case CURLE_FAILED_INIT:
-    case CURLE_NOT_BUILT_IN:
-      return true;
-    default:
-      return false;
+    case CURLE_NOT_BUILT_IN: return true;
+    default: return false;
   }
 }
 

@@ -15,15 +15,13 @@ namespace qd {
 
 namespace {
 
-constexpr char kCheckMark = '\xFB';  // character 251 of the PC character set
+constexpr char kCheckMark = '\xFB';   // character 251 of the PC character set
 const std::string kLine6(6, '\xC4');  // six horizontal line characters
 
 // The state of one TAGIT call.
 class TagBrowser {
  public:
-  TagBrowser(Runtime& rt, ArrayData& tagged) : rt_(rt), tagged_(tagged) {
-    taglen_ = static_cast<int>(tagged_.size());
-  }
+  TagBrowser(Runtime& rt, ArrayData& tagged) : rt_(rt), tagged_(tagged) { taglen_ = static_cast<int>(tagged_.size()); }
 
   // TAGUDF(mode, column): 0 stops the browse, 1 goes on, 2 redraws the rows.
   int tagudf(int mode, int /*column*/) {
@@ -49,10 +47,8 @@ class TagBrowser {
           ++tagno_;
         }
         return 2;  // the mark column shows the change at once
-      case key::Esc:
-        return 0;
-      default:
-        return 1;
+      case key::Esc: return 0;
+      default: return 1;
     }
   }
 
@@ -119,8 +115,8 @@ bool tagit(Runtime& rt, Value& tag, const Value* fields, const Value* headings) 
   options.frozen = 1;  // the marks stay in view beside any field
   {
     // Outside TAGIT no record counts as tagged.
-    const ScopedFunction isItTag(
-        rt.expr, "IS_IT_TAG", isItTagFunction(*tag.arr()), [](std::vector<Value>&) { return Value::logic(false); });
+    const ScopedFunction isItTag(rt.expr, "IS_IT_TAG", isItTagFunction(*tag.arr()),
+                                 [](std::vector<Value>&) { return Value::logic(false); });
     browseTable(rt, 7, 6, 19, 74, options);
   }
 

@@ -76,8 +76,7 @@ int mchoice(Runtime& rt, const ArrayData& items, int top, int left, int bottom, 
 int mchoice(Runtime& rt, const Value& array, int top, int left, int bottom, int right,
             std::optional<std::string_view> title, bool alphRet) {
   static const ArrayData kNone;
-  return mchoice(rt, array.isArray() && array.arr() ? *array.arr() : kNone, top, left, bottom, right,
-                 title, alphRet);
+  return mchoice(rt, array.isArray() && array.arr() ? *array.arr() : kNone, top, left, bottom, right, title, alphRet);
 }
 
 }  // namespace qd

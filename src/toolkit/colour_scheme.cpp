@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "platform/runtime/runtime.h"
 #include "platform/files/files.h"
+#include "platform/runtime/runtime.h"
 #include "toolkit/environment.h"
 #include "toolkit/windows.h"
 #include "video/video.h"
@@ -74,9 +74,7 @@ bool inittes(Runtime& rt) {
   return true;
 }
 
-void cls(Runtime& rt) {
-  rt.screen.clear(0, 0, kRows - 1, kCols - 1);
-}
+void cls(Runtime& rt) { rt.screen.clear(0, 0, kRows - 1, kCols - 1); }
 
 void cls(Runtime& rt, int attr) {
   cls(rt);

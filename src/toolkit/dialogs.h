@@ -23,8 +23,7 @@ void msg(Runtime& rt, const std::vector<std::string>& lines);
 // MESSYN(question [, choice1, choice2]): window "MSSG" from row 12, centred
 // on column 35 by the question; true when the first choice ("YES" unless
 // given) is taken, false for the second ("NO") and for Esc.
-bool messyn(Runtime& rt, std::string_view question, std::string_view choice1 = "YES",
-            std::string_view choice2 = "NO");
+bool messyn(Runtime& rt, std::string_view question, std::string_view choice1 = "YES", std::string_view choice2 = "NO");
 
 // PLSWAIT(.T. [, message]) opens window "PL_WAIT" (rows 10-12, columns
 // 20-60) and keeps the caller's colour current; PLSWAIT(.F.) closes it when
@@ -46,8 +45,7 @@ struct ReadField {
 // value; one full-screen edit over the fields. Fields after the fourth are
 // ignored; with none it shows nothing.
 void one_read(Runtime& rt, const std::vector<ReadField>& fields);
-void one_read(Runtime& rt, std::string_view prompt, Value& var, std::string_view picture,
-                     std::string_view name = {});
+void one_read(Runtime& rt, std::string_view prompt, Value& var, std::string_view picture, std::string_view name = {});
 
 // P_READY: true at once when the printer is ready; otherwise asks with MSG
 // until it is (true) or the user presses Esc (false).

@@ -15,7 +15,7 @@ namespace qd {
 namespace {
 
 constexpr std::size_t kScreenPart = 4000;
-constexpr std::size_t kLocksAt = 4000;     // 0-based offsets into the text
+constexpr std::size_t kLocksAt = 4000;  // 0-based offsets into the text
 constexpr std::size_t kColorAt = 4004;
 constexpr std::size_t kColorWidth = 30;
 constexpr std::size_t kSettingsAt = 4034;
@@ -146,9 +146,7 @@ int setk(Runtime& rt, ArrayData* keys, ArrayData* names) {
   return static_cast<int>(entries.size());
 }
 
-void ctrlw(Runtime& rt) {
-  rt.keyboard.stuff(std::string(1, static_cast<char>(key::CtrlW)));
-}
+void ctrlw(Runtime& rt) { rt.keyboard.stuff(std::string(1, static_cast<char>(key::CtrlW))); }
 
 void registerToolkitProcedures(Runtime& rt) {
   rt.keyboard.registerProcedure("CTRLW", [&rt] { ctrlw(rt); });

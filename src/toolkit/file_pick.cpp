@@ -2,9 +2,9 @@
 // match a wildcard pattern.
 #include <algorithm>
 
+#include "platform/files/files.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/list_picker.h"
-#include "platform/files/files.h"
 #include "platform/value/text.h"
 #include "toolkit/pick_lists.h"
 #include "toolkit/windows.h"

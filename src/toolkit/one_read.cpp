@@ -56,8 +56,7 @@ void one_read(Runtime& rt, const std::vector<ReadField>& fields) {
   }
 }
 
-void one_read(Runtime& rt, std::string_view prompt, Value& var, std::string_view picture,
-              std::string_view name) {
+void one_read(Runtime& rt, std::string_view prompt, Value& var, std::string_view picture, std::string_view name) {
   one_read(rt, {ReadField{std::string(prompt), &var, std::string(picture), std::string(name)}});
 }
 

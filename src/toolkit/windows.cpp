@@ -59,8 +59,7 @@ void makewind(Runtime& rt, std::string_view name, int top, int left, int bottom,
   openWindow(rt, name, {top, left, bottom, right}, nullptr);
 }
 
-void makewind(Runtime& rt, std::string_view name, int top, int left, int bottom, int right,
-              std::string_view color) {
+void makewind(Runtime& rt, std::string_view name, int top, int left, int bottom, int right, std::string_view color) {
   openWindow(rt, name, {top, left, bottom, right}, &color);
 }
 
@@ -162,8 +161,7 @@ void growWindow(Runtime& rt, const CellRect& box, int attr, const std::function<
   }
 }
 
-void shrinkWindow(Runtime& rt, std::string_view beneath, const CellRect& box,
-                  const std::function<void()>& onFrame) {
+void shrinkWindow(Runtime& rt, std::string_view beneath, const CellRect& box, const std::function<void()>& onFrame) {
   const CellRect whole = coveredCells(box);
   const std::vector<CellRect> steps = shrinkSteps(box);
   const int hold = frameHoldMs(steps.size());

@@ -25,8 +25,7 @@ class Runtime;
 // Opens a window in the pop-up colour C_POPCOL (INITCOL is called first).
 void makewind(Runtime& rt, std::string_view name, int top, int left, int bottom, int right);
 // Opens a window in the given colour setting.
-void makewind(Runtime& rt, std::string_view name, int top, int left, int bottom, int right,
-              std::string_view color);
+void makewind(Runtime& rt, std::string_view name, int top, int left, int bottom, int right, std::string_view color);
 // Shrinks the window away and puts the saved screen and colour back; a
 // window that is not open changes nothing.
 void killwind(Runtime& rt, std::string_view name);
@@ -39,8 +38,7 @@ class ScopedWindow {
  public:
   // In the pop-up colour, or in `color`.
   ScopedWindow(Runtime& rt, std::string_view name, int top, int left, int bottom, int right);
-  ScopedWindow(Runtime& rt, std::string_view name, int top, int left, int bottom, int right,
-               std::string_view color);
+  ScopedWindow(Runtime& rt, std::string_view name, int top, int left, int bottom, int right, std::string_view color);
   // Closes the window when the scope ends normally. Putting the screen back
   // can only fail with the terminal or memory, which the next draw or key
   // read meets and reports again; the destructor itself never throws.

@@ -24,10 +24,22 @@ void shadowShift(int pos, int& dRow, int& dCol) noexcept {
   dRow = 0;
   dCol = 0;
   switch (pos) {
-    case 1: dRow = 1; dCol = -1; break;
-    case 3: dRow = 1; dCol = 1; break;
-    case 7: dRow = -1; dCol = -1; break;
-    case 9: dRow = -1; dCol = 1; break;
+    case 1:
+      dRow = 1;
+      dCol = -1;
+      break;
+    case 3:
+      dRow = 1;
+      dCol = 1;
+      break;
+    case 7:
+      dRow = -1;
+      dCol = -1;
+      break;
+    case 9:
+      dRow = -1;
+      dCol = 1;
+      break;
     default: break;
   }
 }
@@ -35,7 +47,10 @@ void shadowShift(int pos, int& dRow, int& dCol) noexcept {
 void drawShadow(ScreenBuffer& screen, int t, int l, int b, int r, int pos, std::uint8_t attr) {
   int dRow, dCol;
   shadowShift(pos, dRow, dCol);
-  t += dRow; b += dRow; l += dCol; r += dCol;
+  t += dRow;
+  b += dRow;
+  l += dCol;
+  r += dCol;
   if (t < 0 || l < 0) return;  // a shadow starting off the screen is not drawn at all
   for (int row = t; row <= std::min(b, kRows - 1); ++row) {
     for (int col = l; col <= std::min(r, kCols - 1); ++col) screen.setAttr(row, col, attr);
@@ -78,9 +93,7 @@ void drawBox(Runtime& rt, const BoxArgs& a) {
 
 }  // namespace
 
-void bxx(Runtime& rt, int top, int left, int bottom, int right) {
-  drawBox(rt, {top, left, bottom, right, {}, {}, {}});
-}
+void bxx(Runtime& rt, int top, int left, int bottom, int right) { drawBox(rt, {top, left, bottom, right, {}, {}, {}}); }
 
 void bxx(Runtime& rt, int top, int left, int bottom, int right, int attr) {
   drawBox(rt, {top, left, bottom, right, attr, {}, {}});

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/runtime/runtime.h"
-#include "video/video.h"
 #include "platform/value/text.h"
+#include "video/video.h"
 
 namespace qd {
 

@@ -9,9 +9,7 @@ namespace {
 constexpr std::uint8_t kCapsLock = 0x40;
 }
 
-void capslock(Runtime& rt) {
-  rt.keyboard.setLockFlags(static_cast<std::uint8_t>(rt.keyboard.lockFlags() | kCapsLock));
-}
+void capslock(Runtime& rt) { rt.keyboard.setLockFlags(static_cast<std::uint8_t>(rt.keyboard.lockFlags() | kCapsLock)); }
 
 void capsloff(Runtime& rt) {
   rt.keyboard.setLockFlags(static_cast<std::uint8_t>(rt.keyboard.lockFlags() & ~kCapsLock));

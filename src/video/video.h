@@ -44,8 +44,8 @@ int unselected(const Runtime& rt);
 
 // Keyboard lock state (the console's flag byte: 0x80 insert, 0x40 Caps Lock,
 // 0x20 Num Lock, 0x10 Scroll Lock).
-void capslock(Runtime& rt);   // sets Caps Lock, other bits untouched
-void capsloff(Runtime& rt);   // clears Caps Lock, other bits untouched
+void capslock(Runtime& rt);  // sets Caps Lock, other bits untouched
+void capsloff(Runtime& rt);  // clears Caps Lock, other bits untouched
 // KEYBD(n): n = 1 insert, 2 Caps Lock, 3 Num Lock, 4 Scroll Lock; false for
 // any other n.
 bool keybd(const Runtime& rt, int n);

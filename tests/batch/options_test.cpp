@@ -15,9 +15,9 @@ namespace {
 
 using Arg = OptionSpec::Arg;
 
-const std::vector<OptionSpec> kSpecs = {{"form", Arg::Required, 0},  {"force", Arg::None, 'f'},
+const std::vector<OptionSpec> kSpecs = {{"form", Arg::Required, 0},     {"force", Arg::None, 'f'},
                                         {"output", Arg::Required, 'o'}, {"printer", Arg::Optional, 0},
-                                        {"quiet", Arg::None, 'q'},     {"start", Arg::Required, 0}};
+                                        {"quiet", Arg::None, 'q'},      {"start", Arg::Required, 0}};
 
 // The parse as one text: each option as name or name=value, then "|" and the operands.
 std::string parsed(const std::vector<std::string>& args) {
@@ -75,7 +75,8 @@ TEST(BatchOptions, RecordListsAreSortedAndJoined) {
   EXPECT_EQ(text("7,2,10-11,2"), "2-2 7-7 10-11 ");
   EXPECT_EQ(text("1-3, 4 6-9,8-12"), "1-4 6-12 ");
   EXPECT_EQ(text("4294967295"), "4294967295-4294967295 ");
-  for (const char* bad : {"", ",", "0", "a", "3-", "-3", "5-2", "4294967296", "1.5"}) EXPECT_EQ(text(bad), "error") << bad;
+  for (const char* bad : {"", ",", "0", "a", "3-", "-3", "5-2", "4294967296", "1.5"})
+    EXPECT_EQ(text(bad), "error") << bad;
 }
 
 TEST(BatchOptions, ProgressLineFitsItsWidth) {
@@ -89,8 +90,8 @@ TEST(BatchOptions, ProgressBarDrawsOnOneLineAndWipesIt) {
   {
     ProgressBar bar(err, true, 1000);
     bar.update(1);
-    bar.update(2);      // within the redraw interval: not drawn
-    bar.update(1000);   // the last one always is
+    bar.update(2);     // within the redraw interval: not drawn
+    bar.update(1000);  // the last one always is
   }
   const std::string s = err.str();
   EXPECT_EQ(s.rfind("\r[", 0), 0u) << s;

@@ -13,20 +13,20 @@
 #include <thread>
 #include <tuple>
 
-#include "forms/form_store.h"
-#include "platform/core/terminal_charset.h"
-#include "platform/value/text.h"
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "forms/form_store.h"
+#include "platform/core/terminal_charset.h"
+#include "platform/value/text.h"
 
 #include "shell/shell_fixture.h"
 #include "support/cups_test_server.h"
 #include "support/data_table_guard.h"
 #include "support/pty_run.h"
-#include "support/run_binary.h"
 #include "support/required_tool.h"
+#include "support/run_binary.h"
 
 namespace qd::shelltest {
 namespace {
@@ -40,7 +40,10 @@ const std::string kQuilldoc = QD_BINARY_DIR "/quilldoc";
 const std::string kFiveBreaks = "\r\n\r\n\r\n\r\n\r\n";
 // The second form: the first with a line of letters from the upper half of
 // code page 437 (u umlaut, sharp s, a guillemet, mu and the no-break space).
-const std::string kGreeting = kLetter + "\r\nGr\x81\xE1" "e \xAE" "CITY\xAF \xAB\xE6\xFF";
+const std::string kGreeting = kLetter +
+                              "\r\nGr\x81\xE1"
+                              "e \xAE"
+                              "CITY\xAF \xAB\xE6\xFF";
 
 std::set<std::string> filesHere() {
   std::set<std::string> names;
@@ -81,7 +84,7 @@ class BatchE2E : public ShellScenario {
     for (int i = 1; i < formRow; ++i) keys({Down});
     keys({Enter, 'P'});
     typeText(count);
-    keys({Enter, Enter});  // the count; QUILLDOC.PRN, as proposed
+    keys({Enter, Enter});                                 // the count; QUILLDOC.PRN, as proposed
     if (runtime().vars.find("QUERY_EXP")) keys({Enter});  // use the query: YES
     keys({'Q', ' '});
     EXPECT_EQ(run({"CUSTOMER"}).code, 0);
@@ -122,19 +125,26 @@ TEST_F(BatchE2E, Utf8OutputIsTheInteractiveUtf8FileAndDecodesBackToTheCodePage) 
   ASSERT_EQ(utf8.code, 0) << utf8.err;
   ASSERT_EQ(cp437.code, 0) << cp437.err;
   EXPECT_EQ(utf8.out, screen);
-  EXPECT_NE(utf8.out.find("Gr\xC3\xBC\xC3\x9F" "e"), std::string::npos) << "u umlaut and sharp s in UTF-8";
-  EXPECT_NE(cp437.out.find("Gr\x81\xE1" "e"), std::string::npos);
+  EXPECT_NE(utf8.out.find("Gr\xC3\xBC\xC3\x9F"
+                          "e"),
+            std::string::npos)
+      << "u umlaut and sharp s in UTF-8";
+  EXPECT_NE(cp437.out.find("Gr\x81\xE1"
+                           "e"),
+            std::string::npos);
   // Python's own code page table as the judge of the conversion.
   std::ofstream("utf8.txt", std::ios::binary) << utf8.out;
   const auto decoded = test::runBinary(
       "/usr/bin/python3",
-      {"-c", "import sys; sys.stdout.buffer.write(open('utf8.txt', encoding='utf-8', newline='').read().encode('cp437'))"});
+      {"-c",
+       "import sys; sys.stdout.buffer.write(open('utf8.txt', encoding='utf-8', newline='').read().encode('cp437'))"});
   ASSERT_EQ(decoded.code, 0) << decoded.err;
   EXPECT_EQ(decoded.out, cp437.out);
 }
 
 TEST_F(BatchE2E, PrintSelectsRecordsByQueryListStartAndLimit) {
-  test::createTable("QUERIES.DBF", {test::charField("DBF", 12), test::charField("DES", 30), test::charField("FQUERY", 220)},
+  test::createTable("QUERIES.DBF",
+                    {test::charField("DBF", 12), test::charField("DES", 30), test::charField("FQUERY", 220)},
                     {{Value::chr("CUSTOMER"), Value::chr("BOSTON"), Value::chr("  (CITY=\"BOSTON\")")},
                      {Value::chr("OTHER"), Value::chr("AKRON"), Value::chr("(CITY=\"AKRON\")")},
                      {Value::chr("CUSTOMERS"), Value::chr("AKRON"), Value::chr("(CITY=\"AKRON\")")}});
@@ -177,7 +187,8 @@ TEST_F(BatchE2E, AnExistingFileIsReplacedOnlyWithForce) {
   EXPECT_EQ(refused.code, 1);
   EXPECT_NE(refused.err.find("OUT.PRN: the file exists (--force replaces it)"), std::string::npos) << refused.err;
   EXPECT_EQ(readFile("OUT.PRN"), "old");
-  const auto forced = quilldoc({"print", "CUSTOMER", "--form", "REMINDER", "--width", "40", "--records", "1", "-f", "-o", "out.prn"});
+  const auto forced =
+      quilldoc({"print", "CUSTOMER", "--form", "REMINDER", "--width", "40", "--records", "1", "-f", "-o", "out.prn"});
   EXPECT_EQ(forced.code, 0) << forced.err;
   EXPECT_EQ(readFile("OUT.PRN"), letters({1})) << "replaced under the name it has";
   EXPECT_FALSE(fileThere("out.prn"));
@@ -187,7 +198,8 @@ TEST_F(BatchE2E, AnExistingFileIsReplacedOnlyWithForce) {
   std::ofstream("kept/letters.txt") << "old";
   ::chmod("kept/letters.txt", 06640);
   std::filesystem::create_symlink("kept/letters.txt", "LINK.PRN");
-  const auto through = quilldoc({"print", "CUSTOMER", "--form", "REMINDER", "--width", "40", "--records", "1", "-f", "-o", "LINK.PRN"});
+  const auto through =
+      quilldoc({"print", "CUSTOMER", "--form", "REMINDER", "--width", "40", "--records", "1", "-f", "-o", "LINK.PRN"});
   EXPECT_EQ(through.code, 0) << through.err;
   EXPECT_TRUE(std::filesystem::is_symlink("LINK.PRN"));
   EXPECT_EQ(readFile("kept/letters.txt"), letters({1}));
@@ -201,8 +213,8 @@ TEST_F(BatchE2E, AFailureOnTheWayLeavesNoFileAndTheOldOneAsItWas) {
   std::ofstream("OUT.PRN") << "old";
   const auto before = filesHere();
   // True for records 1 and 2, then no logical value: the run stops at record 3.
-  const auto r = quilldoc({"print", "CUSTOMER", "--form", "REMINDER", "--where", "IIF(RECNO()<3, .T., \"x\")", "-f", "-o",
-                           "OUT.PRN"});
+  const auto r = quilldoc(
+      {"print", "CUSTOMER", "--form", "REMINDER", "--where", "IIF(RECNO()<3, .T., \"x\")", "-f", "-o", "OUT.PRN"});
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("CUSTOMER.DBF: record 3: "), std::string::npos) << r.err;
   EXPECT_EQ(readFile("OUT.PRN"), "old");
@@ -298,7 +310,10 @@ TEST_F(BatchE2E, AWriteBlockedOnAFullPipeDoesNotHoldOffTheSignal) {
 // set (UTF-8 here); to a pipe byte for byte. Messages are escaped always.
 // Descriptions match without regard to case, accented letters too.
 TEST_F(BatchE2E, TextFromFilesNeverReachesTheTerminalRaw) {
-  const std::string text = "Dear \x1B[2J\x81" "ber \xAE" "CITY\xAF,\r\nline two";
+  const std::string text =
+      "Dear \x1B[2J\x81"
+      "ber \xAE"
+      "CITY\xAF,\r\nline two";
   makeForms({{"\x1B]2;PWN\x07 NOTICE", "x"}, {"GR\x9ASSE", text}});
   auto onTerminal = [&](std::vector<std::string> args, bool errToo = false) {
     return test::runOnTerminal(kQuilldoc, args, errToo);
@@ -310,7 +325,10 @@ TEST_F(BatchE2E, TextFromFilesNeverReachesTheTerminalRaw) {
 
   const auto show = onTerminal({"forms", "show", "gr\xC3\xBCsse"});  // typed in small letters, in UTF-8
   EXPECT_EQ(show.code, 0) << show.err;
-  EXPECT_EQ(show.terminal, "Dear \\x1B[2J\xC3\xBC" "ber \xC2\xAB" "CITY\xC2\xBB,\nline two");
+  EXPECT_EQ(show.terminal,
+            "Dear \\x1B[2J\xC3\xBC"
+            "ber \xC2\xAB"
+            "CITY\xC2\xBB,\nline two");
   EXPECT_EQ(quilldoc({"forms", "show", "GR\xC3\x9CSSE"}).out, text);
   EXPECT_EQ(onTerminal({"forms", "export", "grüsse", "-"}).terminal, show.terminal) << "export to a terminal is a show";
   EXPECT_EQ(quilldoc({"forms", "export", "grüsse", "-"}).out, text);
@@ -417,13 +435,27 @@ TEST_F(BatchE2E, CommandsWithoutAPrinterLoadNoPrinterOrScreenLibrary) {
 // it: UTF-8 (today's editors) when it is well-formed UTF-8 with letters above
 // 127, else code page 437; --encoding cp437 keeps its bytes as they are.
 TEST_F(BatchE2E, FormsImportReadsAUtf8FileAsTheScreensImportDoes) {
-  std::ofstream("utf8.txt", std::ios::binary) << "Gr\xC3\xBC\xC3\x9F" "e \xC2\xAB" "CITY\xC2\xBB";
-  std::ofstream("dos.txt", std::ios::binary) << "Gr\x81\xE1" "e";
-  for (const auto& [file, encoding, stored] : std::vector<std::tuple<std::string, std::string, std::string>>{
-           {"utf8.txt", "", "Gr\x81\xE1" "e \xAE" "CITY\xAF"},
-           {"dos.txt", "", "Gr\x81\xE1" "e"},
-           {"utf8.txt", "cp437", "Gr\xC3\xBC\xC3\x9F" "e \xC2\xAB" "CITY\xC2\xBB"},
-           {"utf8.txt", "utf-8", "Gr\x81\xE1" "e \xAE" "CITY\xAF"}}) {
+  std::ofstream("utf8.txt", std::ios::binary) << "Gr\xC3\xBC\xC3\x9F"
+                                                 "e \xC2\xAB"
+                                                 "CITY\xC2\xBB";
+  std::ofstream("dos.txt", std::ios::binary) << "Gr\x81\xE1"
+                                                "e";
+  for (const auto& [file, encoding, stored] :
+       std::vector<std::tuple<std::string, std::string, std::string>>{{"utf8.txt", "",
+                                                                       "Gr\x81\xE1"
+                                                                       "e \xAE"
+                                                                       "CITY\xAF"},
+                                                                      {"dos.txt", "",
+                                                                       "Gr\x81\xE1"
+                                                                       "e"},
+                                                                      {"utf8.txt", "cp437",
+                                                                       "Gr\xC3\xBC\xC3\x9F"
+                                                                       "e \xC2\xAB"
+                                                                       "CITY\xC2\xBB"},
+                                                                      {"utf8.txt", "utf-8",
+                                                                       "Gr\x81\xE1"
+                                                                       "e \xAE"
+                                                                       "CITY\xAF"}}) {
     SCOPED_TRACE(file + " " + encoding);
     std::vector<std::string> import = {"forms", "import", "IMPORTED", file, "--force"};
     if (!encoding.empty()) import.insert(import.end(), {"--encoding", encoding});
@@ -453,13 +485,18 @@ TEST_F(BatchE2E, FormsImportReadsAUtf8FileAsTheScreensImportDoes) {
   // A pipe (what a shell's <(...) gives) is read as it comes; a directory
   // is named as one, not as a missing file.
   ASSERT_EQ(::mkfifo("pipe", 0600), 0);
-  std::thread writer([] { std::ofstream("pipe", std::ios::binary) << "Gr\xC3\xBC\xC3\x9F" "e"; });
+  std::thread writer([] {
+    std::ofstream("pipe", std::ios::binary) << "Gr\xC3\xBC\xC3\x9F"
+                                               "e";
+  });
   const auto piped = quilldoc({"forms", "import", "PIPED", "pipe"});
   const int unblock = ::open("pipe", O_RDONLY | O_NONBLOCK);  // should the command never have read it
   writer.join();
   ::close(unblock);
   EXPECT_EQ(piped.code, 0) << piped.err;
-  EXPECT_EQ(quilldoc({"forms", "show", "PIPED"}).out, "Gr\x81\xE1" "e");
+  EXPECT_EQ(quilldoc({"forms", "show", "PIPED"}).out,
+            "Gr\x81\xE1"
+            "e");
   std::filesystem::create_directory("adir");
   const auto refused = quilldoc({"forms", "import", "DIR", "adir"});
   EXPECT_EQ(refused.code, 1);
@@ -471,7 +508,8 @@ TEST_F(BatchE2E, FormsExportImportRoundTripInBothEncodings) {
   const std::unique_ptr<Table> screens = Table::open("FORM.DBF", OpenMode::ReadWrite);
   auto seenThere = [&] {
     std::string out;
-    for (const FormEntry& e : formEntries(*screens)) out += (e.deleted ? "*" : "") + std::string(rtrimView(e.description)) + ";";
+    for (const FormEntry& e : formEntries(*screens))
+      out += (e.deleted ? "*" : "") + std::string(rtrimView(e.description)) + ";";
     return out;
   };
   const auto list = quilldoc({"forms", "list"});
@@ -480,7 +518,10 @@ TEST_F(BatchE2E, FormsExportImportRoundTripInBothEncodings) {
 
   // Export in UTF-8, import under a new description, and the text is the same.
   ASSERT_EQ(quilldoc({"forms", "export", "greeting", "greeting.txt", "--encoding", "utf-8"}).code, 0);
-  EXPECT_NE(readFile("greeting.txt").find("Gr\xC3\xBC\xC3\x9F" "e"), std::string::npos);
+  EXPECT_NE(readFile("greeting.txt")
+                .find("Gr\xC3\xBC\xC3\x9F"
+                      "e"),
+            std::string::npos);
   const auto imported = quilldoc({"forms", "import", "greeting copy", "greeting.txt", "--encoding=utf8"});
   ASSERT_EQ(imported.code, 0) << imported.err;
   EXPECT_EQ(quilldoc({"forms", "show", "GREETING COPY"}).out, kGreeting);
@@ -520,7 +561,8 @@ TEST_F(BatchE2E, FormsExportImportRoundTripInBothEncodings) {
 }
 
 TEST_F(BatchE2E, QueriesListShowAndDelete) {
-  test::createTable("QUERIES.DBF", {test::charField("DBF", 12), test::charField("DES", 30), test::charField("FQUERY", 220)},
+  test::createTable("QUERIES.DBF",
+                    {test::charField("DBF", 12), test::charField("DES", 30), test::charField("FQUERY", 220)},
                     {{Value::chr("CUSTOMER"), Value::chr("BOSTON"), Value::chr("  (CITY=\"BOSTON\")")},
                      {Value::chr("OTHER"), Value::chr("ELSEWHERE"), Value::chr("(X=1)")},
                      {Value::chr("CUSTOMER"), Value::chr("BOSTON"), Value::chr("(CITY=\"BOSTON\").AND.(AMOUNT>100)")},
@@ -537,20 +579,31 @@ TEST_F(BatchE2E, QueriesListShowAndDelete) {
   EXPECT_EQ(quilldoc({"count", "CUSTOMER", "--query", "BOSTON"}).out, "4\n");
 }
 
-
 // A shell in a UTF-8 locale passes the letters of the upper half as UTF-8: a
 // form's description, a saved query's description and an expression typed
 // on the command line mean the code page 437 texts the screen shows, with
 // --encoding utf-8 and, as the screen's import reads a file, without it.
 TEST_F(BatchE2E, Utf8ArgumentsNameTheFormAndSelectTheRecordsTheScreenShows) {
   test::createTable("PLACES.DBF", {test::charField("CITY", 15)},
-                    {{Value::chr("M\x9A" "NCHEN")}, {Value::chr("MUNICH")}, {Value::chr("M\x9A" "NCHEN")}});
-  makeForms({{"GR\x9ASSE", "Hallo \xAE" "CITY\xAF"}});
-  test::createTable("QUERIES.DBF", {test::charField("DBF", 12), test::charField("DES", 30), test::charField("FQUERY", 220)},
-                    {{Value::chr("PLACES"), Value::chr("IN M\x9A" "NCHEN"), Value::chr("  (CITY=\"M\x9A" "NCHEN\")")}});
+                    {{Value::chr("M\x9A"
+                                 "NCHEN")},
+                     {Value::chr("MUNICH")},
+                     {Value::chr("M\x9A"
+                                 "NCHEN")}});
+  makeForms({{"GR\x9ASSE",
+              "Hallo \xAE"
+              "CITY\xAF"}});
+  test::createTable("QUERIES.DBF",
+                    {test::charField("DBF", 12), test::charField("DES", 30), test::charField("FQUERY", 220)},
+                    {{Value::chr("PLACES"),
+                      Value::chr("IN M\x9A"
+                                 "NCHEN"),
+                      Value::chr("  (CITY=\"M\x9A"
+                                 "NCHEN\")")}});
   const std::string where = "CITY=\"M\xC3\x9CNCHEN\"";
   for (const std::vector<std::string>& encoding : {std::vector<std::string>{"--encoding", "utf-8"}, {}}) {
-    for (const auto& select : std::vector<std::vector<std::string>>{{"--where", where}, {"--query", "in m\xC3\x9Cnchen"}}) {
+    for (const auto& select :
+         std::vector<std::vector<std::string>>{{"--where", where}, {"--query", "in m\xC3\x9Cnchen"}}) {
       SCOPED_TRACE(select[1] + (encoding.empty() ? "" : " --encoding utf-8"));
       std::vector<std::string> count = {"count", "PLACES"};
       count.insert(count.end(), select.begin(), select.end());
@@ -566,7 +619,9 @@ TEST_F(BatchE2E, Utf8ArgumentsNameTheFormAndSelectTheRecordsTheScreenShows) {
       EXPECT_EQ(listed.out, "1\n3\n2 letters\n");
     }
   }
-  const auto cp437 = quilldoc({"count", "PLACES", "--where", "CITY=\"M\x9A" "NCHEN\""});
+  const auto cp437 = quilldoc({"count", "PLACES", "--where",
+                               "CITY=\"M\x9A"
+                               "NCHEN\""});
   EXPECT_EQ(cp437.out, "2\n") << "code page 437 bytes are no UTF-8: taken as they are";
   const auto asBytes = quilldoc({"count", "PLACES", "--where", where, "--encoding", "cp437"});
   EXPECT_EQ(asBytes.out, "0\n") << "--encoding cp437 takes the bytes as they are";
@@ -577,7 +632,8 @@ TEST_F(BatchE2E, Utf8ArgumentsNameTheFormAndSelectTheRecordsTheScreenShows) {
 TEST_F(BatchE2E, ATableCutShortIsReadAsHeldWithAWarning) {
   std::string bytes = readFile("CUSTOMER.DBF");
   auto le16 = [&](std::size_t at) {
-    return std::size_t{static_cast<unsigned char>(bytes[at])} | std::size_t{static_cast<unsigned char>(bytes[at + 1])} << 8;
+    return std::size_t{static_cast<unsigned char>(bytes[at])} | std::size_t{static_cast<unsigned char>(bytes[at + 1])}
+                                                                    << 8;
   };
   const std::size_t headerLen = le16(8), recordLen = le16(10);
   bytes.resize(headerLen + 3 * recordLen + recordLen / 2);
@@ -595,7 +651,8 @@ TEST_F(BatchE2E, ATableCutShortIsReadAsHeldWithAWarning) {
 }
 
 TEST_F(BatchE2E, BadInputGivesAClearMessageTheRightStatusAndLeavesNoFile) {
-  test::createTable("QUERIES.DBF", {test::charField("DBF", 12), test::charField("DES", 30), test::charField("FQUERY", 220)},
+  test::createTable("QUERIES.DBF",
+                    {test::charField("DBF", 12), test::charField("DES", 30), test::charField("FQUERY", 220)},
                     {{Value::chr("CUSTOMER"), Value::chr("GONE FIELD"), Value::chr("(NOFIELD=\"X\")")}});
   test::createTable("OTHER.DAT", {test::charField("X", 5)}, {{Value::chr("A")}});  // a table by its bytes
   const test::DataTableGuard otherTable("OTHER.DAT");
@@ -624,7 +681,8 @@ TEST_F(BatchE2E, BadInputGivesAClearMessageTheRightStatusAndLeavesNoFile) {
       {{"print", "CUSTOMER", "--form", "NO SUCH FORM", "-o", "OUT.PRN"}, 1, "FORM.DBF: no form 'NO SUCH FORM'"},
       {with({"--query", "nope"}, print), 1, "QUERIES.DBF: no query saved as 'nope' for CUSTOMER"},
       {with({"--query", "gone field"}, print), 1, "doesn't seem to match CUSTOMER: (NOFIELD=\"X\")"},
-      {with({"--where", "NOFIELD = 3"}, print), 1, "--where 'NOFIELD = 3': not an expression over the fields of CUSTOMER"},
+      {with({"--where", "NOFIELD = 3"}, print), 1,
+       "--where 'NOFIELD = 3': not an expression over the fields of CUSTOMER"},
       {with({"--where", "CITY = "}, print), 1, "not an expression over the fields of CUSTOMER"},
       // QLIKE takes two texts; anything else is refused, not a match for every record.
       {with({"--where", "QLIKE(NAME)"}, print), 1, "--where 'QLIKE(NAME)': not an expression over the fields"},
@@ -633,17 +691,27 @@ TEST_F(BatchE2E, BadInputGivesAClearMessageTheRightStatusAndLeavesNoFile) {
       {with({"--where", "QLIKE(NAME, 'A', 'B')"}, print), 1, "not an expression over the fields"},
       {{"count", "CUSTOMER", "--where", "QLIKE(AMOUNT, 'A')"}, 1, "not an expression over the fields"},
       {{"print", "BROKEN", "--form", "REMINDER", "-o", "OUT.PRN"}, 1, "Damaged file BROKEN.DBF: record length 3"},
-      {{"print", "NOTHERE", "--form", "REMINDER", "-o", "OUT.PRN"}, 1, "NOTHERE: no such table (nor NOTHERE.dbf); tables here: BROKEN.DBF, CUSTOMER.DBF\n"},
+      {{"print", "NOTHERE", "--form", "REMINDER", "-o", "OUT.PRN"},
+       1,
+       "NOTHERE: no such table (nor NOTHERE.dbf); tables here: BROKEN.DBF, CUSTOMER.DBF\n"},
       {{"print", "FORM", "--form", "REMINDER"}, 1, "FORM is the name of QUILLDOC's form library"},
-      {{"print", "CUSTOMER", "--form", "REMINDER", "-o", "customer.dbf"}, 1, "customer.dbf: CUSTOMER.DBF is the data table the letters are merged with"},
-      {{"print", "CUSTOMER", "--form", "REMINDER", "-o", "form.dbt"}, 1, "FORM.DBT holds the letters of QUILLDOC's form library"},
+      {{"print", "CUSTOMER", "--form", "REMINDER", "-o", "customer.dbf"},
+       1,
+       "customer.dbf: CUSTOMER.DBF is the data table the letters are merged with"},
+      {{"print", "CUSTOMER", "--form", "REMINDER", "-o", "form.dbt"},
+       1,
+       "FORM.DBT holds the letters of QUILLDOC's form library"},
       {{"print", "CUSTOMER", "--form", "REMINDER", "-o", "other.dat"}, 1, "OTHER.DAT is a dBASE table."},
       {{"print", "CUSTOMER", "--form", "REMINDER", "-o", "adir"}, 1, "adir is a directory, not an ordinary file."},
-      {{"print", "CUSTOMER", "--form", "REMINDER", "--printer=/no/such/dir/lp"}, 1, "the printer /no/such/dir/lp: there is no such device"},
+      {{"print", "CUSTOMER", "--form", "REMINDER", "--printer=/no/such/dir/lp"},
+       1,
+       "the printer /no/such/dir/lp: there is no such device"},
       // A printer path is a device or a named pipe, never a file to append to.
-      {{"print", "CUSTOMER", "--form", "REMINDER", "--printer=" + here + "/FORM.DBT"}, 1,
+      {{"print", "CUSTOMER", "--form", "REMINDER", "--printer=" + here + "/FORM.DBT"},
+       1,
        "FORM.DBT: an ordinary file, not a printer device or a named pipe (letters go to a file with --output FILE)"},
-      {{"print", "CUSTOMER", "--form", "REMINDER", "--printer=" + here + "/CUSTOMER.DBF"}, 1,
+      {{"print", "CUSTOMER", "--form", "REMINDER", "--printer=" + here + "/CUSTOMER.DBF"},
+       1,
        "CUSTOMER.DBF: an ordinary file, not a printer device or a named pipe"},
       {{"count", "CUSTOMER", "--where", "CITY ="}, 1, "not an expression over the fields of CUSTOMER"},
       {{"forms", "show", "NONE"}, 1, "FORM.DBF: no form 'NONE'"},
@@ -729,7 +797,8 @@ TEST_F(BatchCupsE2E, ThePrinterGetsOneJobAndAFailedRunNone) {
   EXPECT_EQ(jobs[0], expectedLetter(1) + "\f" + expectedLetter(2) + "\f" + expectedLetter(3) + "\f");
 
   // Stopped at record 3: the job of the first two letters is cancelled.
-  const auto failed = quilldoc({"print", "CUSTOMER", "--form", "REMINDER", "--where", "IIF(RECNO()<3, .T., \"x\")", dest});
+  const auto failed =
+      quilldoc({"print", "CUSTOMER", "--form", "REMINDER", "--where", "IIF(RECNO()<3, .T., \"x\")", dest});
   EXPECT_EQ(failed.code, 1);
   EXPECT_EQ(queue_->sink().waitForJobs(2, std::chrono::seconds(2)).size(), 1u) << "nothing printed of the failed run";
 
@@ -737,7 +806,8 @@ TEST_F(BatchCupsE2E, ThePrinterGetsOneJobAndAFailedRunNone) {
   const auto disabled = quilldoc({"print", "CUSTOMER", "--form", "REMINDER", dest});
   EXPECT_EQ(disabled.code, 1);
   EXPECT_NE(disabled.err.find(std::string("the printer ") + test::CupsTestQueue::kName + " is not ready"),
-            std::string::npos) << disabled.err;
+            std::string::npos)
+      << disabled.err;
 }
 
 }  // namespace

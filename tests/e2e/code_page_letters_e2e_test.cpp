@@ -22,11 +22,15 @@ const std::string kQuilldoc = QD_BINARY_DIR "/quilldoc";
 const std::string kFiveBreaks = "\r\n\r\n\r\n\r\n\r\n";
 // The name as it stands and in proper case, and the city on a line of its
 // own (left out where the table has no CITY).
-const std::string kForm = "\xAE" "NAME\xAF|\xAE\xDDNAME\xAF\r\n\xAE" "CITY\xAF";
+const std::string kForm =
+    "\xAE"
+    "NAME\xAF|\xAE\xDDNAME\xAF\r\n\xAE"
+    "CITY\xAF";
 
 std::string fromHex(std::string_view hex) {
   std::string s;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) s += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    s += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
   return s;
 }
 
@@ -77,10 +81,20 @@ TEST_F(CodePageLetters, Utf8LettersCarryTheTablesOwnCharactersAndKeepTheLines) {
     std::string cp437First;           // record 1's line in code page 437
   };
   const std::vector<Case> cases = {
-      {"DB3_1250", 2, {"\xC5\x81ukasz \xC5\xBB\xC3\xB3\xC5\x82\xC4\x87", "Dvo\xC5\x99\xC3\xA1k"},
+      {"DB3_1250",
+       2,
+       {"\xC5\x81ukasz \xC5\xBB\xC3\xB3\xC5\x82\xC4\x87", "Dvo\xC5\x99\xC3\xA1k"},
        "Lukasz Z\xA2lc|Lukasz Z\xA2lc"},
-      {"DB3_1252", 3, {"Ren\xC3\xA9" "e M\xC3\xBCller", "Zo\xC3\xAB O\xE2\x80\x99" "brien", "\xC3\x85ngstr\xC3\xB6m"},
-       "Ren\x82" "e M\x81ller|Ren\x82" "e M\x81ller"},
+      {"DB3_1252",
+       3,
+       {"Ren\xC3\xA9"
+        "e M\xC3\xBCller",
+        "Zo\xC3\xAB O\xE2\x80\x99"
+        "brien",
+        "\xC3\x85ngstr\xC3\xB6m"},
+       "Ren\x82"
+       "e M\x81ller|Ren\x82"
+       "e M\x81ller"},
       {"DB3_866", 2, {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "Ann"}, "????|????"},
   };
   for (const Case& c : cases) {

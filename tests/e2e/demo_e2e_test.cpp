@@ -23,10 +23,12 @@ TEST(Demo, HoldsTheTableTheLetterAndTheOverdueQueryTheReadmeUses) {
   const auto count = test::runBinary(kQuilldoc, {"count", "CUSTOMER", "--query", "overdue"});
   EXPECT_EQ(count.code, 0) << count.err;
   EXPECT_EQ(count.out, "24\n") << "the 24 customers who have not paid";
-  const auto letters = test::runBinary(kQuilldoc, {"print", "CUSTOMER", "--form", "payment reminder", "--query", "overdue", "-o", "-"});
+  const auto letters =
+      test::runBinary(kQuilldoc, {"print", "CUSTOMER", "--form", "payment reminder", "--query", "overdue", "-o", "-"});
   EXPECT_EQ(letters.code, 0) << letters.err;
   std::size_t dear = 0;
-  for (std::size_t at = letters.out.find("Dear "); at != std::string::npos; at = letters.out.find("Dear ", at + 1)) ++dear;
+  for (std::size_t at = letters.out.find("Dear "); at != std::string::npos; at = letters.out.find("Dear ", at + 1))
+    ++dear;
   EXPECT_EQ(dear, 24u);
   EXPECT_NE(letters.out.find("\r\n01/31/27"), std::string::npos) << "dated today";
   EXPECT_NE(letters.out.find("Dear John Smith,"), std::string::npos) << "names in proper case";

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/required_tool.h"
 #include "support/run_binary.h"
 #include "support/screen_script.h"
-#include "support/required_tool.h"
 
 namespace qd {
 namespace {
@@ -30,9 +30,28 @@ TEST(ManualPage, RendersWithoutAWarning) {
 TEST(ManualPage, NamesEveryCommandAndEnvironmentVariable) {
   std::ifstream in(kSource + "/quilldoc.1");
   const std::string page((std::istreambuf_iterator<char>(in)), {});
-  for (const char* word : {"print", "count", "forms", "queries", "mail", "QUILLDOC_SMTP", "QUILLDOC_PRINTER", "QUILLDOC_ENCODING",
-                           "QUILLDOC_THREADS", "QUILLDOC_CODEPAGE", "\\-\\-codepage", "EXIT STATUS", ".SH FORM LETTERS", ".SH EXPRESSIONS", ".SH KEYS", ".SH BUGS", "QLIKE",
-                           "FORM.DBF", "QUERIES.DBF", "\\-\\-dry\\-run", "\\-\\-encoding", "\\-\\-records"})
+  for (const char* word : {"print",
+                           "count",
+                           "forms",
+                           "queries",
+                           "mail",
+                           "QUILLDOC_SMTP",
+                           "QUILLDOC_PRINTER",
+                           "QUILLDOC_ENCODING",
+                           "QUILLDOC_THREADS",
+                           "QUILLDOC_CODEPAGE",
+                           "\\-\\-codepage",
+                           "EXIT STATUS",
+                           ".SH FORM LETTERS",
+                           ".SH EXPRESSIONS",
+                           ".SH KEYS",
+                           ".SH BUGS",
+                           "QLIKE",
+                           "FORM.DBF",
+                           "QUERIES.DBF",
+                           "\\-\\-dry\\-run",
+                           "\\-\\-encoding",
+                           "\\-\\-records"})
     EXPECT_NE(page.find(word), std::string::npos) << word;
   // The least terminal is 80 x 24, as the program takes it.
   EXPECT_NE(page.find("at least 80 columns by 24 lines"), std::string::npos);
@@ -63,7 +82,8 @@ TEST(Install, PutsTheProgramItsPageAndItsCompletionUnderPrefixInDestdir) {
   // from, and the shared tree may be another user's or in use by another run.
   const std::string copy = dir.path() + "/build";
   const auto configured = test::runBinary(
-      "/usr/bin/cmake", {"-S", kSource, "-B", copy, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release", "-DQD_TESTS=OFF", "-DQD_BENCH=OFF"});
+      "/usr/bin/cmake",
+      {"-S", kSource, "-B", copy, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release", "-DQD_TESTS=OFF", "-DQD_BENCH=OFF"});
   ASSERT_EQ(configured.code, 0) << configured.out << configured.err;
   // Every built file the copy's install script takes from its own tree
   // comes from this build (the program, its parts, the compressed page).
@@ -112,8 +132,8 @@ TEST(Install, PutsTheProgramItsPageAndItsCompletionUnderPrefixInDestdir) {
     EXPECT_NE(man.out.find("quilldoc print"), std::string::npos);
   }
   // make uninstall takes it all away again, the program's folders too.
-  const auto removed =
-      test::runBinary("/usr/bin/make", {"-s", "-C", kSource, "uninstall", "BUILD_RELEASE=" + copy, "DESTDIR=" + dir.path() + "/root"});
+  const auto removed = test::runBinary(
+      "/usr/bin/make", {"-s", "-C", kSource, "uninstall", "BUILD_RELEASE=" + copy, "DESTDIR=" + dir.path() + "/root"});
   EXPECT_EQ(removed.code, 0) << removed.out << removed.err;
   std::vector<std::string> left;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path() + "/root"))
@@ -121,7 +141,8 @@ TEST(Install, PutsTheProgramItsPageAndItsCompletionUnderPrefixInDestdir) {
   EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
   EXPECT_FALSE(std::filesystem::exists(root + "/lib/quilldoc"));
   EXPECT_FALSE(std::filesystem::exists(root + "/share/doc/quilldoc"));
-  const auto again = test::runBinary("/usr/bin/make", {"-s", "-C", kSource, "uninstall", "BUILD_RELEASE=" + copy, "DESTDIR=" + dir.path() + "/root"});
+  const auto again = test::runBinary(
+      "/usr/bin/make", {"-s", "-C", kSource, "uninstall", "BUILD_RELEASE=" + copy, "DESTDIR=" + dir.path() + "/root"});
   EXPECT_NE(again.code, 0) << "nothing installed: said so";
 
   // The Debian package of that tree passes lintian without an error, and a
@@ -141,7 +162,8 @@ TEST(BashCompletion, CompletesCommandsActionsOptionsFormsAndQueries) {
   test::createTable("CUSTOMER.DBF", {test::charField("NAME", 20)}, {{Value::chr("ANNA")}});
   test::createTable("FORM.DBF", {test::charField("DESCRIPT", 50), test::memoField("MEMO_ORIG")},
                     {{Value::chr("PAYMENT REMINDER"), Value::memo("x")}, {Value::chr("THANKS"), Value::memo("y")}});
-  test::createTable("QUERIES.DBF", {test::charField("DBF", 12), test::charField("DES", 30), test::charField("FQUERY", 220)},
+  test::createTable("QUERIES.DBF",
+                    {test::charField("DBF", 12), test::charField("DES", 30), test::charField("FQUERY", 220)},
                     {{Value::chr("CUSTOMER"), Value::chr("OVERDUE"), Value::chr("NAME='A'")}});
   std::filesystem::create_directory("data");
   test::createTable("data/orders.dbf", {test::charField("NAME", 20)}, {});
@@ -166,9 +188,9 @@ TEST(BashCompletion, CompletesCommandsActionsOptionsFormsAndQueries) {
       {"queries CUSTOMER show ''", "[OVERDUE]"},
   };
   for (const auto& [line, want] : cases) {
-    const std::string script = "shopt -s extglob; source '" + kSource + "/completion/quilldoc.bash'; " +
-                               "COMP_WORDS=('" + kQuilldoc + "' " + line + "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); " +
-                               "_quilldoc; printf '[%s] ' \"${COMPREPLY[@]}\"";
+    const std::string script =
+        "shopt -s extglob; source '" + kSource + "/completion/quilldoc.bash'; " + "COMP_WORDS=('" + kQuilldoc + "' " +
+        line + "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); " + "_quilldoc; printf '[%s] ' \"${COMPREPLY[@]}\"";
     const auto r = test::runBinary("/bin/bash", {"--norc", "-c", script});
     EXPECT_EQ(r.code, 0) << line << r.err;
     EXPECT_EQ(r.out, want + " ") << line;

@@ -65,7 +65,9 @@ TEST_F(LanguagesE2E, ConditionsWithConstantsInEachScript) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, c.count);
   }
-  makeForms({{"X", "\xAE" "NAME\xAF"}});
+  makeForms({{"X",
+              "\xAE"
+              "NAME\xAF"}});
   const auto listed = quilldoc({"print", "RU", "--form", "x", "--where", "NAME = \"ИВАН\"", "-n"});
   EXPECT_EQ(listed.out, "1\n1 letter\n") << listed.err;
 }
@@ -92,7 +94,6 @@ TEST_F(LanguagesE2E, TheNamedCodePageWinsAndABadNameIsAUsageError) {
   EXPECT_NE(dbcs.err.find("two bytes a character"), std::string::npos) << dbcs.err;
 }
 
-
 // A Russian letter in a library of its own: imported from a UTF-8 file
 // into a library made UTF-8 for it (FORM.CPG), merged with the
 // Windows-1251 table and written in UTF-8 exactly (widths in characters),
@@ -101,7 +102,8 @@ TEST_F(LanguagesE2E, TheNamedCodePageWinsAndABadNameIsAUsageError) {
 TEST_F(LanguagesE2E, ARussianLetterImportedPrintedInUtf8AndConvertedBothWays) {
   std::filesystem::remove("FORM.DBF");
   std::filesystem::remove("FORM.DBT");
-  std::ofstream("letter.txt", std::ios::binary) << "Дорогой «NAME», город «▌CITY».\nодин два три четыре пять шесть\n€ и Ω";
+  std::ofstream("letter.txt", std::ios::binary)
+      << "Дорогой «NAME», город «▌CITY».\nодин два три четыре пять шесть\n€ и Ω";
   auto r = quilldoc({"forms", "import", "ПИСЬМО", "letter.txt"});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(test::readFile("FORM.CPG"), "UTF-8\r\n");
@@ -109,22 +111,26 @@ TEST_F(LanguagesE2E, ARussianLetterImportedPrintedInUtf8AndConvertedBothWays) {
   EXPECT_EQ(quilldoc({"forms", "export", "ПИСЬМО", "-"}).out,
             "Дорогой «NAME», город «▌CITY».\r\nодин два три четыре пять шесть\r\n€ и Ω");
 
-  r = quilldoc({"print", "RU", "--form", "ПИСЬМО", "--where", "NAME = \"ИВАН\"", "--width", "20", "--encoding",
-                "utf-8", "-o", "-"});
+  r = quilldoc({"print", "RU", "--form", "ПИСЬМО", "--where", "NAME = \"ИВАН\"", "--width", "20", "--encoding", "utf-8",
+                "-o", "-"});
   ASSERT_EQ(r.code, 0) << r.err;
   const std::string breaks = "\r\n\r\n\r\n\r\n\r\n";
   // The letter's lines are its own at the width, in characters: padded to 20, wrapped after "четыре".
-  EXPECT_EQ(r.out, "\r\nДорогой ИВАН,     \r\nгород Москва.      \r\nодин два три четыре \r\nпять шесть          "
-                   "\r\n€ и Ω               " + breaks);
+  EXPECT_EQ(r.out,
+            "\r\nДорогой ИВАН,     \r\nгород Москва.      \r\nодин два три четыре \r\nпять шесть          "
+            "\r\n€ и Ω               " +
+                breaks);
   // --each merges it the same way, into a file named in the table's characters.
   const std::string utf8Letter = r.out;
-  r = quilldoc({"print", "RU", "--form", "ПИСЬМО", "--where", "NAME = \"ИВАН\"", "--width", "20", "--encoding",
-                "utf-8", "--each", "{TRIM(CITY)}.txt"});
+  r = quilldoc({"print", "RU", "--form", "ПИСЬМО", "--where", "NAME = \"ИВАН\"", "--width", "20", "--encoding", "utf-8",
+                "--each", "{TRIM(CITY)}.txt"});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(test::readFile("Москва.txt"), utf8Letter);
   r = quilldoc({"print", "RU", "--form", "ПИСЬМО", "--where", "NAME = \"ИВАН\"", "--width", "20", "-o", "-"});
-  EXPECT_EQ(r.out, "\r\n??????? ????,     \r\n????? ??????.      \r\n???? ??? ??? ?????? \r\n???? ?????          "
-                   "\r\nE ? \xEA               " + breaks);
+  EXPECT_EQ(r.out,
+            "\r\n??????? ????,     \r\n????? ??????.      \r\n???? ??? ??? ?????? \r\n???? ?????          "
+            "\r\nE ? \xEA               " +
+                breaks);
 
   r = quilldoc({"forms", "convert", "--to", "cp437"});
   EXPECT_EQ(r.code, 1);
@@ -194,8 +200,11 @@ TEST_F(LanguagesE2E, TextConstantsInExpressionsKeepTheirCharacters) {
 // A memo of a Windows-1251 table keeps its characters when its line is
 // wrapped afresh, in a UTF-8 file and in an --each name.
 TEST_F(LanguagesE2E, AMemoMergesAsItsOwnCharacters) {
-  makeForms({{"M", "\xAE" "NOTE\xAF"}});
-  auto r = quilldoc({"print", "RU", "--form", "m", "--records", "1", "--width", "12", "--encoding", "utf-8", "-o", "-"});
+  makeForms({{"M",
+              "\xAE"
+              "NOTE\xAF"}});
+  auto r =
+      quilldoc({"print", "RU", "--form", "m", "--records", "1", "--width", "12", "--encoding", "utf-8", "-o", "-"});
   EXPECT_EQ(r.out, "\r\nДорогой     \r\nИван, счёт №\r\n5 — €12     \r\n\r\n\r\n\r\n\r\n") << r.err;
   r = quilldoc({"print", "RU", "--form", "m", "--records", "1", "--each", "{NOTE}.pdf", "-n"});
   EXPECT_EQ(r.out, "Дорогой Иван, счёт № 5 — €12.pdf\n1 letter\n") << r.err;
@@ -254,8 +263,8 @@ TEST_F(LanguagesE2E, ALetterSavedOnTheScreenIntoAUtf8LibraryKeepsItsLines) {
   ASSERT_EQ(run({"RU"}).code, 0);
   EXPECT_EQ(test::readFile("FORM.CPG"), "UTF-8\r\n");
   EXPECT_EQ(quilldoc({"forms", "export", "two lines", "-"}).out, "Dear «NAME»\r\nBye");
-  EXPECT_EQ(quilldoc({"print", "RU", "--form", "two lines", "--where", "NAME = \"ИВАН\"", "--width", "12",
-                      "--encoding", "utf-8", "-o", "-"})
+  EXPECT_EQ(quilldoc({"print", "RU", "--form", "two lines", "--where", "NAME = \"ИВАН\"", "--width", "12", "--encoding",
+                      "utf-8", "-o", "-"})
                 .out,
             "\r\nDear ИВАН \r\nBye         \r\n\r\n\r\n\r\n\r\n");
 }
@@ -271,7 +280,8 @@ TEST_F(LanguagesE2E, QueriesSavedForATableInAnotherCodePage) {
     EXPECT_TRUE(recodeText(s, utf8, cp1251, out, unheld));
     return out;
   };
-  test::createTable("QUERIES.DBF", {test::charField("DBF", 12), test::charField("DES", 30), test::charField("FQUERY", 220)},
+  test::createTable("QUERIES.DBF",
+                    {test::charField("DBF", 12), test::charField("DES", 30), test::charField("FQUERY", 220)},
                     {{Value::chr("RU"), Value::chr(inTable("ПО ИМЕНИ")), Value::chr(inTable("  (NAME=\"ИВАН\")"))}});
   EXPECT_EQ(quilldoc({"queries", "RU", "list"}).out, "ПО ИМЕНИ\t(NAME=\"ИВАН\")\n");
   EXPECT_EQ(quilldoc({"queries", "RU", "show", "по имени"}).out, "") << "case-blind in ASCII alone";

@@ -45,7 +45,6 @@ TEST(LanguagesTmuxE2E, TheTagBrowserShowsCyrillicAndATypedCyrillicValueSelectsIt
   ASSERT_NO_FATAL_FAILURE(test::quitFromMenu(s));
 }
 
-
 // A UTF-8 table (LibreOffice's way: language byte 0, UTF-8 in its .cpg):
 // its names show as characters, a cell each, in the tag browser, and a
 // value typed beyond ASCII selects its record.

@@ -4,9 +4,9 @@
 // trusts and AUTH, the rate by the server's receive times, a deferral
 // retried and a refusal logged, a kill -9 and --resume, and the refusals
 // of the command line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -46,10 +46,17 @@ const std::vector<Client> kClients = {
 const char* const kBruno = "Br\xC3\xBCno \xC3\x85str\xC3\xB6m";  // UTF-8
 
 // A line that is a lone dot goes through SMTP stuffed and comes out whole.
-const std::string kNotice = "Dear \xAE" "NAME\xAF,\r\nyou owe \xAE" "AMOUNT\xAF.\r\n.\r\nBye";
+const std::string kNotice =
+    "Dear \xAE"
+    "NAME\xAF,\r\nyou owe \xAE"
+    "AMOUNT\xAF.\r\n.\r\nBye";
 
-const std::string kCover = "Your letter is attached, \xAE" "TRIM(NAME)\xAF.";
-const std::string kParagraphs = "\r\nDear \xAE" "NAME\xAF,\r\nthe first paragraph.\r\n\r\nThe second.";
+const std::string kCover =
+    "Your letter is attached, \xAE"
+    "TRIM(NAME)\xAF.";
+const std::string kParagraphs =
+    "\r\nDear \xAE"
+    "NAME\xAF,\r\nthe first paragraph.\r\n\r\nThe second.";
 
 std::string expectedBody(const std::string& utf8Name, const char* amount) {
   return "Dear " + utf8Name + ",\r\nyou owe " + amount + ".\r\n.\r\nBye\r\n";
@@ -80,8 +87,8 @@ class MailE2E : public ::testing::Test {
     std::vector<std::vector<Value>> rows;
     for (const Client& c : clients())
       rows.push_back({Value::chr(c.name), Value::chr(c.email), Value::num(c.amount, 8, 2), Value::chr(c.invoice)});
-    createTable("CLIENTS.DBF", {charField("NAME", 30), charField("EMAIL", 40), numField("AMOUNT", 8, 2),
-                                charField("INVNO", 10)},
+    createTable("CLIENTS.DBF",
+                {charField("NAME", 30), charField("EMAIL", 40), numField("AMOUNT", 8, 2), charField("INVNO", 10)},
                 rows);
     std::vector<std::vector<Value>> forms;
     for (const auto& [description, text] :
@@ -108,9 +115,12 @@ class MailE2E : public ::testing::Test {
   }
   // A later option overrides an earlier one, so `more` may also replace these.
   std::vector<std::string> mailArgs(const std::string& url, std::vector<std::string> more = {}) const {
-    std::vector<std::string> a = {"mail", "CLIENTS", "--form", "notice", "--to", "TRIM(NAME)+\" <\"+TRIM(EMAIL)+\">\"",
-                                  "--subject", "Your account, {TRIM(NAME)}", "--from", "Accounts <office@example.com>",
-                                  "--smtp", url};
+    std::vector<std::string> a = {"mail",      "CLIENTS",
+                                  "--form",    "notice",
+                                  "--to",      "TRIM(NAME)+\" <\"+TRIM(EMAIL)+\">\"",
+                                  "--subject", "Your account, {TRIM(NAME)}",
+                                  "--from",    "Accounts <office@example.com>",
+                                  "--smtp",    url};
     a.insert(a.end(), more.begin(), more.end());
     return a;
   }
@@ -146,9 +156,9 @@ TEST_F(MailE2E, DryRunShowsTheFirstMessageCountsAndSendsNothing) {
 
 TEST_F(MailE2E, NamesFromATableInAnotherCodePageKeepTheirCharacters) {
   // "Иван Петров" in Windows-1251, which code page 437 cannot show.
-  createTable("RU.DBF", {charField("NAME", 30), charField("EMAIL", 40), numField("AMOUNT", 8, 2)},
-              {{Value::chr("\xC8\xE2\xE0\xED \xCF\xE5\xF2\xF0\xEE\xE2"), Value::chr("ivan@example.ru"),
-                Value::num(5, 8, 2)}});
+  createTable(
+      "RU.DBF", {charField("NAME", 30), charField("EMAIL", 40), numField("AMOUNT", 8, 2)},
+      {{Value::chr("\xC8\xE2\xE0\xED \xCF\xE5\xF2\xF0\xEE\xE2"), Value::chr("ivan@example.ru"), Value::num(5, 8, 2)}});
   SmtpTestServer server(dir.path());
   auto args = mailArgs(server, {"--send", "--codepage", "1251"});
   args[1] = "RU";
@@ -168,7 +178,7 @@ TEST_F(MailE2E, AFormFromAUtf8LibraryIsMergedAsItsOwnText) {
   // "Уважаемый «TRIM(NAME)»!" in a library marked UTF-8 by FORM.CPG.
   createTable("FORM.DBF", {charField("DESCRIPT", 50), memoField("MEMO_ORIG")},
               {{Value::chr(d), Value::memo("\xD0\xA3\xD0\xB2\xD0\xB0\xD0\xB6\xD0\xB0\xD0\xB5\xD0\xBC\xD1\x8B\xD0\xB9 "
-                                          "\xC2\xABTRIM(NAME)\xC2\xBB!")}});
+                                           "\xC2\xABTRIM(NAME)\xC2\xBB!")}});
   std::ofstream("FORM.CPG") << "UTF-8\n";
   SmtpTestServer server(dir.path());
   const auto r = quilldoc(mailArgs(server, {"--send", "--form", "brief", "--records", "1"}), env());
@@ -180,10 +190,10 @@ TEST_F(MailE2E, AFormFromAUtf8LibraryIsMergedAsItsOwnText) {
 }
 
 TEST_F(MailE2E, TableTextShownOrReportedCannotDriveTheTerminalOrForgeAField) {
-  createTable("ODD.DBF", {charField("NAME", 40), charField("EMAIL", 40), numField("AMOUNT", 8, 2)},
-              {{Value::chr("Eve\x1B]0;pwned\x07\r\nBcc: all@example.com"), Value::chr("eve@example.com"),
-                Value::num(1, 8, 2)},
-               {Value::chr("Mallory"), Value::chr("m\x1B[31m@example.com"), Value::num(2, 8, 2)}});
+  createTable(
+      "ODD.DBF", {charField("NAME", 40), charField("EMAIL", 40), numField("AMOUNT", 8, 2)},
+      {{Value::chr("Eve\x1B]0;pwned\x07\r\nBcc: all@example.com"), Value::chr("eve@example.com"), Value::num(1, 8, 2)},
+       {Value::chr("Mallory"), Value::chr("m\x1B[31m@example.com"), Value::num(2, 8, 2)}});
   SmtpTestServer server(dir.path());
   auto args = mailArgs(server, {"--subject", "{TRIM(NAME)}", "--to", "TRIM(EMAIL)"});
   args[1] = "ODD";
@@ -198,8 +208,10 @@ TEST_F(MailE2E, TableTextShownOrReportedCannotDriveTheTerminalOrForgeAField) {
 
 TEST_F(MailE2E, SendsOneMessagePerAddressedRecordAsMergedWithUtf8NamesIntact) {
   SmtpTestServer server(dir.path());
-  const std::string longSubject = "{TRIM(NAME)}: \xC3\xBC" "ber Ihr Konto, a subject long enough to be folded over "
-                                  "more than one line of the header";
+  const std::string longSubject =
+      "{TRIM(NAME)}: \xC3\xBC"
+      "ber Ihr Konto, a subject long enough to be folded over "
+      "more than one line of the header";
   const auto args = mailArgs(server, {"--send", "--cc", "\"copies@example.com\"", "--reply-to",
                                       "Help <help@example.com>", "--subject", longSubject});
   const auto r = quilldoc(args, env());
@@ -223,8 +235,10 @@ TEST_F(MailE2E, SendsOneMessagePerAddressedRecordAsMergedWithUtf8NamesIntact) {
     EXPECT_EQ(m["mail_from"], "office@example.com");
     EXPECT_EQ(m["rcpt"].size(), 2u);
     const std::string name = expected[i].first.substr(0, expected[i].first.find(" <"));
-    EXPECT_EQ(m["subject"], name + ": \xC3\xBC" "ber Ihr Konto, a subject long enough to be folded over more than one "
-                                   "line of the header");
+    EXPECT_EQ(m["subject"], name +
+                                ": \xC3\xBC"
+                                "ber Ihr Konto, a subject long enough to be folded over more than one "
+                                "line of the header");
     EXPECT_EQ(m["mime_version"], "1.0");
     EXPECT_TRUE(m["defects"].empty());
     // Ours folded to 78; libcurl's own Content-Type line with its boundary is 80.
@@ -315,9 +329,13 @@ TEST_F(MailE2E, StartTlsWithATrustedCertificateAndAuthFromTheEnvironmentOrNetrc)
     const char* says;
   };
   const std::vector<Case> refusals = {
-      {"the certificate is not trusted", {"--starttls"}, {"QUILLDOC_SMTP_USER=clerk", "QUILLDOC_SMTP_PASSWORD=s3cret-pass"},
+      {"the certificate is not trusted",
+       {"--starttls"},
+       {"QUILLDOC_SMTP_USER=clerk", "QUILLDOC_SMTP_PASSWORD=s3cret-pass"},
        "certificate"},
-      {"a wrong password", {"--starttls", "--cacert", ca}, {"QUILLDOC_SMTP_USER=clerk", "QUILLDOC_SMTP_PASSWORD=wrong-pw"},
+      {"a wrong password",
+       {"--starttls", "--cacert", ca},
+       {"QUILLDOC_SMTP_USER=clerk", "QUILLDOC_SMTP_PASSWORD=wrong-pw"},
        "stopped"},
       {"no credentials", {"--starttls", "--cacert", ca}, {}, "stopped"},
   };

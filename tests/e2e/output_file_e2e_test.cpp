@@ -11,10 +11,10 @@
 
 #include "platform/table/work_areas.h"
 #include "support/data_table_guard.h"
-#include "support/screen_script.h"
 #include "support/e2e_steps.h"
-#include "support/tmux_driver.h"
 #include "support/required_tool.h"
+#include "support/screen_script.h"
+#include "support/tmux_driver.h"
 
 namespace qd {
 namespace {
@@ -57,7 +57,8 @@ TEST(OutputFileE2E, TablesAreRefusedTextsReplacedOnlyOnYesAndEscGivesUp) {
   test::createTable("PATRONS.dbf", {test::charField("NAME", 20)}, {{Value::chr("CARL CLARK")}});
   const std::string patrons = readFile("PATRONS.dbf");
   test::createTable("FORM.DBF", {test::charField("DESCRIPT", 50), test::memoField("MEMO_ORIG")},
-                    {{Value::chr("THANKS"), Value::memo("Dear \xAE" "NAME\xAF,")}});
+                    {{Value::chr("THANKS"), Value::memo("Dear \xAE"
+                                                        "NAME\xAF,")}});
   std::ofstream("QUILLDOC.PRN", std::ios::binary) << "last week's letters";
   std::ofstream("notes.txt", std::ios::binary) << "the user's notes";
   TmuxOptions o;
@@ -99,8 +100,9 @@ TEST(OutputFileE2E, TablesAreRefusedTextsReplacedOnlyOnYesAndEscGivesUp) {
   s.key("y");
   ASSERT_TRUE(s.waitForText("CURRENT FORM ->THANKS"));
   // The main screen shows behind the run's windows: wait for the run itself.
-  ASSERT_TRUE(s.waitFor([&](const TmuxSession::Screen&) { return readFile("notes.txt").find("Dear BOB BAKER") != std::string::npos; },
-                        std::chrono::seconds(10), "both letters in notes.txt"));
+  ASSERT_TRUE(s.waitFor(
+      [&](const TmuxSession::Screen&) { return readFile("notes.txt").find("Dear BOB BAKER") != std::string::npos; },
+      std::chrono::seconds(10), "both letters in notes.txt"));
 
   const std::string printed = readFile("notes.txt");
   EXPECT_NE(printed.find("Dear ANNA ADAMS"), std::string::npos) << printed;

@@ -20,7 +20,10 @@ using key::Down;
 using key::Enter;
 
 const std::string kQuilldoc = QD_BINARY_DIR "/quilldoc";
-const std::string kGreeting = kLetter + "\r\nGr\x81\xE1" "e \xAE" "CITY\xAF \xC9\xCD\xBB \xE3\xE4";
+const std::string kGreeting = kLetter +
+                              "\r\nGr\x81\xE1"
+                              "e \xAE"
+                              "CITY\xAF \xC9\xCD\xBB \xE3\xE4";
 
 // The letters of a UTF-8 text file as the pages of a PDF show them: each
 // letter's lines without trailing blanks, leading and trailing empty lines
@@ -73,8 +76,8 @@ TEST_F(PdfLettersE2E, BatchAndScreenPdfsHoldTheTextLetters) {
   const auto text = test::runBinary(kQuilldoc, {"print", "CUSTOMER", "--form", "greeting", "--width", "40",
                                                 "--encoding", "utf-8", "-o", "LETTERS.TXT"});
   ASSERT_EQ(text.code, 0) << text.err;
-  const auto pdf = test::runBinary(kQuilldoc, {"print", "CUSTOMER", "--form", "greeting", "--width", "40", "-o",
-                                               "letters.Pdf", "--paper", "a4"});
+  const auto pdf = test::runBinary(
+      kQuilldoc, {"print", "CUSTOMER", "--form", "greeting", "--width", "40", "-o", "letters.Pdf", "--paper", "a4"});
   ASSERT_EQ(pdf.code, 0) << pdf.err;
   EXPECT_EQ(pdf.err, "");
   const auto expected = textPages(readFile("LETTERS.TXT"));
@@ -141,8 +144,8 @@ TEST_F(PdfLettersE2E, PageOptionsAreCheckedAndAFailedRunLeavesNoFile) {
       test::runBinary(kQuilldoc, {"print", "CUSTOMER", "--form", "reminder", "-o", "OUT.TXT", "--paper", "a4"});
   EXPECT_EQ(textWithPaper.code, 2);
   // Standard output takes a PDF too; a width of 254 warns that its font is small.
-  const auto out = test::runBinary(kQuilldoc, {"print", "CUSTOMER", "--form", "reminder", "--format", "pdf",
-                                               "--width", "254", "--limit", "2"});
+  const auto out = test::runBinary(
+      kQuilldoc, {"print", "CUSTOMER", "--form", "reminder", "--format", "pdf", "--width", "254", "--limit", "2"});
   ASSERT_EQ(out.code, 0) << out.err;
   EXPECT_TRUE(out.out.starts_with("%PDF-"));
   EXPECT_NE(out.err.find("warning: 254 columns on a4 (landscape) give a font of 4.8 pt"), std::string::npos) << out.err;
@@ -151,17 +154,17 @@ TEST_F(PdfLettersE2E, PageOptionsAreCheckedAndAFailedRunLeavesNoFile) {
 // --each: a file per letter named from its record, PDF or text by the
 // extension, each holding its letter; the names listed by --dry-run.
 TEST_F(PdfLettersE2E, EachLetterToAFileNamedFromItsRecord) {
-  const auto listed = test::runBinary(
-      kQuilldoc, {"print", "CUSTOMER", "--form", "greeting", "--where", "CITY='BOSTON'", "--width", "40", "--each",
-                  "out/{TRIM(NAME)}-{RECNO()}.pdf", "--dry-run"});
+  const auto listed =
+      test::runBinary(kQuilldoc, {"print", "CUSTOMER", "--form", "greeting", "--where", "CITY='BOSTON'", "--width",
+                                  "40", "--each", "out/{TRIM(NAME)}-{RECNO()}.pdf", "--dry-run"});
   ASSERT_EQ(listed.code, 0) << listed.err;
   EXPECT_EQ(listed.out,
             "out/DORA DAVIS-4.pdf\nout/IRIS IRWIN-9.pdf\nout/QUIN QUAID-17.pdf\nout/TINA TATE-20.pdf\n4 letters\n");
   EXPECT_FALSE(fileThere("out"));
 
-  const auto pdfs = test::runBinary(kQuilldoc, {"print", "CUSTOMER", "--form", "greeting", "--where",
-                                                "CITY='BOSTON'", "--width", "40", "--paper", "a4", "--each",
-                                                "out/{TRIM(NAME)}-{RECNO()}.pdf"});
+  const auto pdfs =
+      test::runBinary(kQuilldoc, {"print", "CUSTOMER", "--form", "greeting", "--where", "CITY='BOSTON'", "--width",
+                                  "40", "--paper", "a4", "--each", "out/{TRIM(NAME)}-{RECNO()}.pdf"});
   ASSERT_EQ(pdfs.code, 0) << pdfs.err;
   const auto texts = test::runBinary(kQuilldoc, {"print", "CUSTOMER", "--form", "greeting", "--width", "40",
                                                  "--encoding", "utf-8", "--records", "4", "-o", "FOUR.TXT"});
@@ -170,8 +173,8 @@ TEST_F(PdfLettersE2E, EachLetterToAFileNamedFromItsRecord) {
   EXPECT_EQ(test::pdfInfo("out/TINA TATE-20.pdf", "Pages"), "1");
 
   // A text file per letter holds what a text run writes for that record.
-  const auto txt = test::runBinary(kQuilldoc, {"print", "CUSTOMER", "--form", "greeting", "--width", "40",
-                                               "--encoding", "utf-8", "--records", "4", "--each", "{CITY}.txt"});
+  const auto txt = test::runBinary(kQuilldoc, {"print", "CUSTOMER", "--form", "greeting", "--width", "40", "--encoding",
+                                               "utf-8", "--records", "4", "--each", "{CITY}.txt"});
   ASSERT_EQ(txt.code, 0) << txt.err;
   EXPECT_EQ(readFile("BOSTON.txt"), readFile("FOUR.TXT"));
 }
@@ -184,7 +187,9 @@ TEST_F(PdfLettersE2E, EachRefusesCollisionsAndUnsafeNamesBeforeWritingAnything) 
     std::string err;
   } cases[] = {
       {"{CITY}.pdf", {}, 1, "records 1 and 5 would both be written to DAYTON.pdf"},
-      {"{LOWER(CITY)}{IIF(RECNO()=5,'X','')}.txt", {"--records", "3,11"}, 1,
+      {"{LOWER(CITY)}{IIF(RECNO()=5,'X','')}.txt",
+       {"--records", "3,11"},
+       1,
        "records 3 and 11 would both be written to toledo.txt"},
       {"letters.pdf", {}, 2, "no {EXPRESSION}"},
       {"{NOSUCH}.pdf", {}, 2, "{NOSUCH} is not an expression"},
@@ -207,11 +212,11 @@ TEST_F(PdfLettersE2E, EachRefusesCollisionsAndUnsafeNamesBeforeWritingAnything) 
   EXPECT_EQ(readFile("2.txt"), "kept");
 
   // A table in another code page names its files in its own characters.
-  std::ofstream("RUSSIAN.DBF", std::ios::binary)
-      << test::formats::dbfBytes(0x03, 0xC9, {{"NAME", 'C', 10}}, {test::formats::padded("\xC6\xE0\xED\xED\xE0", 10),
-                                                           test::formats::padded("\xC8\xE2\xE0\xED", 10)});
-  const auto russian = test::runBinary(kQuilldoc, {"print", "RUSSIAN", "--form", "reminder", "--each",
-                                                   "{TRIM(NAME)}.pdf", "--dry-run"});
+  std::ofstream("RUSSIAN.DBF", std::ios::binary) << test::formats::dbfBytes(
+      0x03, 0xC9, {{"NAME", 'C', 10}},
+      {test::formats::padded("\xC6\xE0\xED\xED\xE0", 10), test::formats::padded("\xC8\xE2\xE0\xED", 10)});
+  const auto russian =
+      test::runBinary(kQuilldoc, {"print", "RUSSIAN", "--form", "reminder", "--each", "{TRIM(NAME)}.pdf", "--dry-run"});
   EXPECT_EQ(russian.out, "Жанна.pdf\nИван.pdf\n2 letters\n") << russian.err;
 
   // Values that would name other folders or hold unsafe bytes become "_".

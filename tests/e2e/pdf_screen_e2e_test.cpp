@@ -30,7 +30,8 @@ TEST(PdfScreenE2E, ThePrintRunToAPdfNameWritesAPagePerLetter) {
                     {{Value::chr("ANNA ADAMS")}, {Value::chr("BOB BAKER")}});
   test::ScopedDataTableGuard dataTable("CUSTOMER.DBF");
   test::createTable("FORM.DBF", {test::charField("DESCRIPT", 50), test::memoField("MEMO_ORIG")},
-                    {{Value::chr("THANKS"), Value::memo("Dear \xAE" "NAME\xAF,\r\n\r\nThank you \xC4\xC4 \xE0\xE1.")}});
+                    {{Value::chr("THANKS"), Value::memo("Dear \xAE"
+                                                        "NAME\xAF,\r\n\r\nThank you \xC4\xC4 \xE0\xE1.")}});
   TmuxOptions o;
   o.cwd = dir.path();
   o.env = {"QUILLDOC_PRINTER=" + dir.path() + "/printer.out", "PAPERSIZE=letter"};

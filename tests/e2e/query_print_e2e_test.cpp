@@ -8,10 +8,10 @@
 
 #include "platform/table/work_areas.h"
 #include "support/data_table_guard.h"
-#include "support/screen_script.h"
 #include "support/e2e_steps.h"
-#include "support/tmux_driver.h"
 #include "support/required_tool.h"
+#include "support/screen_script.h"
+#include "support/tmux_driver.h"
 
 namespace qd {
 namespace {
@@ -32,7 +32,8 @@ TEST(QueryRoadE2E, BuildCountAndPrintOnlyTheMatchesToAFile) {
                      {Value::chr("CARL CLARK"), Value::chr("DAYTON")}});
   test::ScopedDataTableGuard dataTable("CUSTOMER.DBF");  // checked when the test ends
   test::createTable("FORM.DBF", {test::charField("DESCRIPT", 50), test::memoField("MEMO_ORIG")},
-                    {{Value::chr("THANKS"), Value::memo("Dear \xAE" "NAME\xAF,")}});
+                    {{Value::chr("THANKS"), Value::memo("Dear \xAE"
+                                                        "NAME\xAF,")}});
   TmuxOptions o;
   o.cwd = dir.path();
   o.env = {"QUILLDOC_PRINTER=" + dir.path() + "/printer.out"};

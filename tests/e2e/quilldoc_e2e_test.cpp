@@ -11,10 +11,10 @@
 #include <iterator>
 
 #include "platform/table/work_areas.h"
-#include "support/screen_script.h"
 #include "support/e2e_steps.h"
-#include "support/tmux_driver.h"
 #include "support/required_tool.h"
+#include "support/screen_script.h"
+#include "support/tmux_driver.h"
 
 namespace qd {
 namespace {
@@ -22,8 +22,7 @@ namespace {
 using test::TmuxOptions;
 using test::TmuxSession;
 
-#define REQUIRE_TMUX() \
-  QD_REQUIRE_TOOL(TmuxSession::tmuxAvailable(), "tmux")
+#define REQUIRE_TMUX() QD_REQUIRE_TOOL(TmuxSession::tmuxAvailable(), "tmux")
 
 const std::string kBinary = QD_BINARY_DIR "/quilldoc";
 
@@ -106,7 +105,9 @@ TEST_F(QuilldocE2E, CreateAFormWithAFieldPlaceholderAndTheDate) {
   auto forms = Table::open(dir_ + "/FORM.DBF", OpenMode::ReadOnly);
   ASSERT_EQ(forms->recCount(), 1u);
   forms->goTo(1);
-  EXPECT_EQ(forms->value(1).str(), "Dear \xAE\xDDNAME\xAF,\r\nDate: \xAE" "DTOC(date())\xAF");
+  EXPECT_EQ(forms->value(1).str(),
+            "Dear \xAE\xDDNAME\xAF,\r\nDate: \xAE"
+            "DTOC(date())\xAF");
 }
 
 TEST_F(QuilldocE2E, NoTableHereGivesTheUsageLineOnTheRestoredTerminal) {
@@ -129,8 +130,9 @@ TEST_F(QuilldocE2E, WhatStartUpEndsWithGoesToStandardErrorAfterTheTerminal) {
     std::string said;
   } cases[] = {
       {"NOSUCH", " No table NOSUCH here, nor NOSUCH.dbf.\n Tables here: CUSTOMER.DBF\n Usage : QUILLDOC  <dbf>\n"},
-      {"FORM", " FORM is the name of QUILLDOC's form library: choose another data table.\n"
-               " Usage : QUILLDOC  <dbf>\n"},
+      {"FORM",
+       " FORM is the name of QUILLDOC's form library: choose another data table.\n"
+       " Usage : QUILLDOC  <dbf>\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.table);

@@ -10,9 +10,9 @@
 
 #include "platform/table/work_areas.h"
 #include "support/data_table_guard.h"
+#include "support/required_tool.h"
 #include "support/screen_script.h"
 #include "support/tmux_driver.h"
-#include "support/required_tool.h"
 
 namespace qd {
 namespace {
@@ -73,11 +73,13 @@ TEST_F(UiScreensE2E, MenuReadAndEditorWithRealKeys) {
   s.tmux({"send-keys", "-t", "qd", "Escape"});
   ASSERT_TRUE(s.waitForText("Abandon the changes to this letter ? (Y/N)", 700ms));
   s.key("y");
-  EXPECT_TRUE(s.waitFor([](const TmuxSession::Screen& scr) {
-    for (const auto& row : scr)
-      if (row.find("F1:HELP") != std::string::npos) return false;
-    return true;
-  }, 700ms, "the editor closed within 700 ms of Y"));
+  EXPECT_TRUE(s.waitFor(
+      [](const TmuxSession::Screen& scr) {
+        for (const auto& row : scr)
+          if (row.find("F1:HELP") != std::string::npos) return false;
+        return true;
+      },
+      700ms, "the editor closed within 700 ms of Y"));
   ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
   EXPECT_EQ(forms(), 0u);
 

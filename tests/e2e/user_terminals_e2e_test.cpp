@@ -12,11 +12,11 @@
 #include <thread>
 
 #include "platform/table/work_areas.h"
-#include "support/screen_script.h"
-#include "support/e2e_steps.h"
-#include "support/tmux_driver.h"
 #include "support/case_table.h"
+#include "support/e2e_steps.h"
 #include "support/required_tool.h"
+#include "support/screen_script.h"
+#include "support/tmux_driver.h"
 
 namespace qd {
 namespace {
@@ -60,8 +60,10 @@ class UserTerminal : public ::testing::TestWithParam<const char*> {
 // Keypad keys, Alt-letters, Alt-Backspace, modified function keys and
 // made-up sequences, as a terminal sends them.
 constexpr const char* kStrayBytes =
-    "\x1bOq\x1bOn\x1bOk"          // keypad 1 . + (application mode)
-    "\x1b" "b" "\x1bq\x1bO\x1b\x7f"  // Alt-B, Alt-Q, Alt-O, Alt-Backspace
+    "\x1bOq\x1bOn\x1bOk"  // keypad 1 . + (application mode)
+    "\x1b"
+    "b"
+    "\x1bq\x1bO\x1b\x7f"          // Alt-B, Alt-Q, Alt-O, Alt-Backspace
     "\x1b[1;2P\x1b[15;5~"         // Shift-F1, Ctrl-F5
     "\x1b[1;3A\x1b[99;9x\x1bO5z"  // Alt-Up, two made-up sequences
     "\x1bOM";                     // keypad Enter: a new line
@@ -70,7 +72,10 @@ TEST_P(UserTerminal, InTheEditorTheyTypeWhatTheyShowAndTheLetterIsSavedWhole) {
   TmuxSession s({kBinary, "CUSTOMER"}, options(24));
   ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
   // At the main menu they choose nothing.
-  s.bytes("\x1bOp\x1b" "b" "\x1bq\x1b[1;5P");
+  s.bytes(
+      "\x1bOp\x1b"
+      "b"
+      "\x1bq\x1b[1;5P");
   ASSERT_NO_FATAL_FAILURE(test::openNewForm(s, "stray"));
   s.type("Dear Anna");
   s.bytes(kStrayBytes);
@@ -121,9 +126,9 @@ TEST_P(UserTerminal, TerminalRepliesAreNeverTakenAsKeys) {
   TmuxSession s({kBinary, "CUSTOMER"}, options());
   ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
   const std::string replies =
-      "\x1b]11;rgb:0000/0000/0000\x07"     // OSC, ended by BEL
-      "\x1b]10;rgb:ffff/ffff/ffff\x1b\\"  // OSC, ended by ST
-      "\x1bP1+r636f6c6f7273=323536\x1b\\"  // DCS
+      "\x1b]11;rgb:0000/0000/0000\x07"                // OSC, ended by BEL
+      "\x1b]10;rgb:ffff/ffff/ffff\x1b\\"              // OSC, ended by ST
+      "\x1bP1+r636f6c6f7273=323536\x1b\\"             // DCS
       "\x1b_Gi=1;OK\x1b\\\x1b^pm\x1b\\\x1bXsos\x07";  // APC, PM, SOS
   s.bytes(replies);
   ASSERT_NO_FATAL_FAILURE(test::openNewForm(s, "replies"));
@@ -191,8 +196,7 @@ TEST(TextForTheTerminal, AFieldNameWithAnEscapeSequenceReachesStandardErrorEscap
   std::filesystem::remove_all(dir, ec);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terms, UserTerminal, ::testing::Values("xterm-256color", "screen"),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Terms, UserTerminal, ::testing::Values("xterm-256color", "screen"), test::CaseName());
 
 }  // namespace
 }  // namespace qd

@@ -64,7 +64,8 @@ for x in t.deleted: print('dbfread D', x['DESCRIPT'].rstrip())
 u = dbf.Table(sys.argv[1], codepage='cp437')
 u.open(dbf.READ_ONLY)
 for x in u: print('dbf', 'D' if dbf.is_deleted(x) else 'L', x.descript.rstrip())
-)", dir + "/FORM.DBF"});
+)",
+                                                       dir + "/FORM.DBF"});
   if (py.code != 0) {
     r.failure = "python: " + py.err;
     return r;
@@ -74,7 +75,8 @@ for x in u: print('dbf', 'D' if dbf.is_deleted(x) else 'L', x.descript.rstrip())
     const std::size_t a = l.find(' '), b = l.find(' ', a + 1);
     (l.substr(a + 1, 1) == "D" ? r.deleted : r.live)[l.substr(0, a)].insert(l.substr(b + 1));
   }
-  const auto pg = test::runBinary("/usr/bin/pgdbf", {"-C", "-D", "-T", "-P", "-m", dir + "/FORM.DBT", dir + "/FORM.DBF"});
+  const auto pg =
+      test::runBinary("/usr/bin/pgdbf", {"-C", "-D", "-T", "-P", "-m", dir + "/FORM.DBT", dir + "/FORM.DBF"});
   if (pg.code != 0) {
     r.failure = "pgdbf: " + pg.err;
     return r;
@@ -108,7 +110,8 @@ void expectAgreed(const Readings& r, const Forms& before, const Forms& after, co
 TEST(AppendKillPoints, EveryReaderSeesTheSameFormsAfterAKillAtAnyWrite) {
   QD_REQUIRE_TOOL(fs::exists("/usr/bin/strace"), "strace");
   QD_REQUIRE_TOOL(fs::exists("/usr/bin/pgdbf"), "pgdbf");
-  QD_REQUIRE_TOOL(test::runBinary("/usr/bin/python3", {"-c", "import dbf, dbfread"}).code == 0, "python3-dbf, python3-dbfread");
+  QD_REQUIRE_TOOL(test::runBinary("/usr/bin/python3", {"-c", "import dbf, dbfread"}).code == 0,
+                  "python3-dbf, python3-dbfread");
   test::ScratchDir d;
   std::ofstream(d / "letter.txt") << "Dear sir,\nthe letter.\n";
   const std::string base = d / "base";
@@ -121,7 +124,8 @@ TEST(AppendKillPoints, EveryReaderSeesTheSameFormsAfterAKillAtAnyWrite) {
     test::ProcessOptions o;
     // The leak check cannot run traced; the run's other sanitizer options stay.
     const char* asan = std::getenv("ASAN_OPTIONS");
-    if (!tracer.empty()) o.setEnv = {std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0"};
+    if (!tracer.empty())
+      o.setEnv = {std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0"};
     return test::runBinary("/bin/sh", sh, o);
   };
   ASSERT_EQ(import(base, "FIRST", {}).code, 0);

@@ -64,12 +64,11 @@ TEST_P(DamagedAtStartUp, EndsWithAMessageNamingTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(Corpus, DamagedAtStartUp,
                          ::testing::Values("TruncatedHeader", "HeaderCutInsideTheFieldDescriptors",
-                                           "HeaderLengthShorterThanTheFields",
-                                           "HeaderLengthPastTheEndOfTheFile", "RecordLengthNotTheSumOfTheWidths",
-                                           "FieldWidthZero", "MissingMemoFile", "FoxProTableWithoutItsMemoFile",
-                                           "FoxProMemoFileOfTheWrongKind", "EncryptedTable", "DBase7Table",
-                                           "VisualFoxProFieldTypeNotRead", "FormLibraryTruncatedHeader",
-                                           "FormLibraryMissingMemoFile"),
+                                           "HeaderLengthShorterThanTheFields", "HeaderLengthPastTheEndOfTheFile",
+                                           "RecordLengthNotTheSumOfTheWidths", "FieldWidthZero", "MissingMemoFile",
+                                           "FoxProTableWithoutItsMemoFile", "FoxProMemoFileOfTheWrongKind",
+                                           "EncryptedTable", "DBase7Table", "VisualFoxProFieldTypeNotRead",
+                                           "FormLibraryTruncatedHeader", "FormLibraryMissingMemoFile"),
                          test::CaseName());
 
 // A data table holding fewer records than its header counts: the program
@@ -83,7 +82,8 @@ TEST_P(ShortDataTable, OpensTheWholeRecordsAfterOneMessage) {
   EXPECT_TRUE(term.sawText("CUSTOMER.DBF: the header counts ")) << "no message";
   EXPECT_TRUE(term.sawText("only those are read"));
   const DirSnapshot after = DirSnapshot::of(dir.path());
-  for (const char* f : {"CUSTOMER.DBF", "CUSTOMER.DBT"}) EXPECT_EQ(after.files.at(f).bytes, before.files.at(f).bytes) << f;
+  for (const char* f : {"CUSTOMER.DBF", "CUSTOMER.DBT"})
+    EXPECT_EQ(after.files.at(f).bytes, before.files.at(f).bytes) << f;
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, ShortDataTable, ::testing::Values("TruncatedRecord", "RecordCountLargerThanTheFile"),
@@ -117,8 +117,7 @@ TEST_P(DamagedFormMemo, EditingTheFormEndsWithAMessageNamingTheMemoFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, DamagedFormMemo,
-                         ::testing::Values("FormMemoPointerPastTheEnd", "FormMemoWithoutEndMark"),
-                         test::CaseName());
+                         ::testing::Values("FormMemoPointerPastTheEnd", "FormMemoWithoutEndMark"), test::CaseName());
 
 // Damage in the data table's memos: a memo that cannot be read merges as
 // nothing, so a print run over every record goes through, and nothing of the
@@ -129,7 +128,10 @@ TEST_P(DamagedDataMemo, APrintRunOverTheMemosGoesThrough) {
   keys({'C'});
   typeText("memo letter");
   keys({Enter, Enter, Enter});
-  typeText("\xAE" "NAME\xAF\xAE" "NOTES\xAF");
+  typeText(
+      "\xAE"
+      "NAME\xAF\xAE"
+      "NOTES\xAF");
   keys({F10, 'O', 'P'});
   typeText("3");
   keys({Enter});
@@ -191,8 +193,7 @@ TEST_P(DamagedColors, TheProgramNeverReadsItAndTheToolkitNamesIt) {
   EXPECT_EQ(DirSnapshot::of(dir.path()).files.at("COLORS.MEM").bytes, before.files.at("COLORS.MEM").bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, DamagedColors, ::testing::Values("ColorsMemCutShort"),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Corpus, DamagedColors, ::testing::Values("ColorsMemCutShort"), test::CaseName());
 
 }  // namespace
 }  // namespace qd::hardening

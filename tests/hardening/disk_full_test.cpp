@@ -34,7 +34,10 @@ class DiskFull : public HeadlessProgram {
     typeText("full");
     keys({Enter, Enter, Enter});
     for (int line = 0; line < 10; ++line) {
-      typeText("Dear \xAE" "NAME\xAF, this is line " + std::to_string(line) + " of the letter.");
+      typeText(
+          "Dear \xAE"
+          "NAME\xAF, this is line " +
+          std::to_string(line) + " of the letter.");
       keys({Enter});
     }
     keys({F10, 'O', 'P'});
@@ -94,8 +97,8 @@ TEST_F(DiskFull, AFormSaveOverTheFileSizeLimitKeepsTheLetterInTheEditor) {
   typeText("big");
   keys({Enter, Enter, Enter});  // no shell, no import
   typeText("Hello there");
-  keys({F10, 'n', ' '});        // the save fails: N, the message
-  keys({key::Esc, 'y'});        // the letter is back in the editor, still changed: leave it
+  keys({F10, 'n', ' '});  // the save fails: N, the message
+  keys({key::Esc, 'y'});  // the letter is back in the editor, still changed: leave it
   keys({'Q', ' '});
   struct rlimit old {};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);

@@ -61,7 +61,10 @@ TEST(FuzzRegressions, DamagedCorpusAsTableInputs) {
     const std::string table = c.target == test::damaged::Target::FormLibrary ? "FORM" : "CUSTOMER";
     std::string input = test::damaged::readBytes(made.path() + "/" + table + ".DBF");
     if (fs::exists(made.path() + "/" + table + ".DBT"))
-      input += std::string("\xFF\xFE" "DBT") + test::damaged::readBytes(made.path() + "/" + table + ".DBT");
+      input += std::string(
+                   "\xFF\xFE"
+                   "DBT") +
+               test::damaged::readBytes(made.path() + "/" + table + ".DBT");
     test::TempWorkDir dir;
     for (std::size_t cut = input.size(); cut > 0; cut = cut > 37 ? cut - 37 : 0)
       EXPECT_NO_THROW(fuzzreplay::replayTableInput(std::string_view(input).substr(0, cut), dir.path() + "/T"));

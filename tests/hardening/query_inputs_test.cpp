@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -70,8 +70,7 @@ class QueryInputs : public ::testing::Test {
 std::vector<std::string> queryTexts() {
   std::vector<std::string> texts = fuzzreplay::engineLimitTexts();
   for (const std::string& t : filesIn(fs::path("fuzz") / "corpus" / "fuzz_expr")) texts.push_back(t);
-  for (const std::string& t : filesIn(fs::path("tests") / "fixtures" / "fuzz" / "fuzz_expr"))
-    texts.push_back(t);
+  for (const std::string& t : filesIn(fs::path("tests") / "fixtures" / "fuzz" / "fuzz_expr")) texts.push_back(t);
   for (const char* t : {"NAME", "AMOUNT+1", "DUE", "QLIKE(NAME,\"E\")+1>0", "IS_IT_TAG(RECNO())", "NOTES",
                         "IIF(RECNO()=2,NAME,.T.)", "(NOSUCH=1)"})
     texts.push_back(t);
@@ -117,7 +116,8 @@ TEST_F(QueryInputs, NoQueriesTableEndsTheProgram) {
     for (std::size_t cut = bytes.size(); cut > 0; cut = cut > 37 ? cut - 37 : 0) stores.push_back(bytes.substr(0, cut));
   }
   for (const std::string& input : filesIn(fs::path("tests") / "fixtures" / "fuzz" / "fuzz_dbf"))
-    stores.push_back(input.substr(0, input.find("\xFF\xFE" "DBT")));
+    stores.push_back(input.substr(0, input.find("\xFF\xFE"
+                                                "DBT")));
   for (const std::string& store : stores) {
     SCOPED_TRACE(store.size());
     test::damaged::writeBytes("QUERIES.DBF", store);

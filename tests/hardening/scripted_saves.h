@@ -63,13 +63,9 @@ class NotingTerminal : public HeadlessTerminal {
 
 // A form saved by the script: its description (as stored, Caps Lock on) and
 // its text.
-inline std::string formText(const std::string& name) {
-  return "Text of " + name + "\r\nSecond line of " + name;
-}
+inline std::string formText(const std::string& name) { return "Text of " + name + "\r\nSecond line of " + name; }
 // The same form after editCurrentForm().
-inline std::string editedFormText(const std::string& name) {
-  return "Text of " + name + "!\r\nSecond line of " + name;
-}
+inline std::string editedFormText(const std::string& name) { return "Text of " + name + "!\r\nSecond line of " + name; }
 
 class SaveScript {
  public:
@@ -158,8 +154,7 @@ class StartGate {
 // (after the gate opens, when one is given).
 class ProgramChild {
  public:
-  ProgramChild(const std::string& dir, const std::string& table, const SaveScript& script,
-               StartGate* gate = nullptr) {
+  ProgramChild(const std::string& dir, const std::string& table, const SaveScript& script, StartGate* gate = nullptr) {
     int fds[2];
     if (::pipe(fds) != 0) return;
     pid_ = ::fork();
@@ -251,8 +246,7 @@ inline std::vector<std::string> tableLayerRows(const std::string& path) {
   for (t->goTop(); !t->eof(); t->skip(1)) {
     std::string line;
     for (int i = 0; i < static_cast<int>(t->fields().size()); ++i) {
-      std::string v = t->fields()[static_cast<std::size_t>(i)].type == 'M' ? t->value(i).str()
-                                                                            : std::string(t->raw(i));
+      std::string v = t->fields()[static_cast<std::size_t>(i)].type == 'M' ? t->value(i).str() : std::string(t->raw(i));
       if (t->fields()[static_cast<std::size_t>(i)].type != 'M') v.erase(v.find_last_not_of(std::string(" \0", 2)) + 1);
       line += (i ? " " : "") + hexOf(v);
     }

@@ -10,8 +10,8 @@
 
 #include "support/damaged_tables.h"
 #include "support/data_table_guard.h"
-#include "support/tmux_driver.h"
 #include "support/required_tool.h"
+#include "support/tmux_driver.h"
 
 namespace qd::hardening {
 namespace {

@@ -8,12 +8,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/table/work_areas.h"
 #include "interop_util.h"
+#include "platform/table/work_areas.h"
 #include "platform/value/dates.h"
 #include "platform/value/text.h"
-#include "support/scratch_dir.h"
 #include "support/required_tool.h"
+#include "support/scratch_dir.h"
 
 namespace qd {
 namespace {
@@ -73,8 +73,11 @@ const std::vector<Row>& rows() {
 // Writes LETTERS.DBF / LETTERS.DBT with our own code.
 std::string writeOurTable(const ScratchDir& d) {
   const std::string path = d / "LETTERS.DBF";
-  Table::create(path, {{"NAME", 'C', 20, 0, 0}, {"AMOUNT", 'N', 12, 2, 0}, {"DUE", 'D', 8, 0, 0},
-                       {"PAID", 'L', 1, 0, 0}, {"NOTES", 'M', 10, 0, 0}});
+  Table::create(path, {{"NAME", 'C', 20, 0, 0},
+                       {"AMOUNT", 'N', 12, 2, 0},
+                       {"DUE", 'D', 8, 0, 0},
+                       {"PAID", 'L', 1, 0, 0},
+                       {"NOTES", 'M', 10, 0, 0}});
   auto t = Table::open(path, OpenMode::ReadWrite);
   for (const Row& r : rows()) {
     if (r.paid == ' ') {

@@ -11,7 +11,6 @@
 #include "platform/core/errors.h"
 #include "platform/table/work_areas.h"
 #include "support/required_tool.h"
-#include "support/required_tool.h"
 #include "support/scratch_dir.h"
 
 namespace qd {
@@ -28,7 +27,8 @@ class TableCodePages : public ::testing::Test {
  protected:
   void SetUp() override {
     QD_REQUIRE_TOOL(pythonHas("dbf"), "python3-dbf");
-    const RunResult r = run(std::string(kPython) + " " + QD_SOURCE_DIR + "/tests/support/language_tables.py " + dir.path());
+    const RunResult r =
+        run(std::string(kPython) + " " + QD_SOURCE_DIR + "/tests/support/language_tables.py " + dir.path());
     ASSERT_EQ(r.status, 0) << r.out;
   }
   std::string firstName(const std::string& table, std::optional<int> codePage = std::nullopt) {
@@ -46,14 +46,14 @@ TEST_F(TableCodePages, TheNamedCodePageThenTheSidecarThenTheHeaderThen437) {
     const char* first;
   };
   const Case cases[] = {
-      {"RU.DBF", {}, "ИВАН"},             // language byte 0xC9
-      {"DOS866.DBF", {}, "Иван"},         // 0x65
-      {"PL.DBF", {}, "Łukasz Żółw"},      // 0xC8
-      {"GR.DBF", {}, "Ωμέγα"},            // 0xCB
-      {"WE.DBF", {}, "Zoë"},              // 0x03
-      {"GDAL_RU.DBF", {}, "ИВАН"},        // byte 0, "1251" in GDAL_RU.cpg
-      {"LO_UTF8.DBF", {}, "Иван"},        // byte 0, "UTF-8" in LO_UTF8.cpg
-      {"GDAL_RU.DBF", 866, "╚┬└═"},       // the user's name wins over the sidecar
+      {"RU.DBF", {}, "ИВАН"},         // language byte 0xC9
+      {"DOS866.DBF", {}, "Иван"},     // 0x65
+      {"PL.DBF", {}, "Łukasz Żółw"},  // 0xC8
+      {"GR.DBF", {}, "Ωμέγα"},        // 0xCB
+      {"WE.DBF", {}, "Zoë"},          // 0x03
+      {"GDAL_RU.DBF", {}, "ИВАН"},    // byte 0, "1251" in GDAL_RU.cpg
+      {"LO_UTF8.DBF", {}, "Иван"},    // byte 0, "UTF-8" in LO_UTF8.cpg
+      {"GDAL_RU.DBF", 866, "╚┬└═"},   // the user's name wins over the sidecar
       {"RU.DBF", 1251, "ИВАН"},
   };
   for (const Case& c : cases) {
@@ -102,12 +102,26 @@ TEST_F(TableCodePages, DoubleByteAndUnknownCodePagesAreRefusedByName) {
 
 TEST(CodePageNames, TheSpellingsOfSidecarsAndUsers) {
   const std::pair<const char*, std::optional<int>> cases[] = {
-      {"1251", 1251},          {"CP1251", 1251},       {"cp-1251", 1251},     {"windows-1251", 1251},
-      {"ANSI 1252", 1252},     {"OEM 866", 866},       {"IBM866", 866},       {" 866\r\n", 866},
-      {"UTF-8", kUtf8CodePage}, {"utf8", kUtf8CodePage}, {"65001", kUtf8CodePage},
+      {"1251", 1251},
+      {"CP1251", 1251},
+      {"cp-1251", 1251},
+      {"windows-1251", 1251},
+      {"ANSI 1252", 1252},
+      {"OEM 866", 866},
+      {"IBM866", 866},
+      {" 866\r\n", 866},
+      {"UTF-8", kUtf8CodePage},
+      {"utf8", kUtf8CodePage},
+      {"65001", kUtf8CodePage},
       {"\xEF\xBB\xBFUTF-8", kUtf8CodePage},
-      {"88591", 28591},        {"8859_5", 28595},      {"ISO-8859-2", 28592}, {"KOI8-R", 20866},
-      {"", std::nullopt},      {"UTF-16", std::nullopt}, {"cp", std::nullopt}, {"ISO-8859-99", std::nullopt},
+      {"88591", 28591},
+      {"8859_5", 28595},
+      {"ISO-8859-2", 28592},
+      {"KOI8-R", 20866},
+      {"", std::nullopt},
+      {"UTF-16", std::nullopt},
+      {"cp", std::nullopt},
+      {"ISO-8859-99", std::nullopt},
       {"Klingon", std::nullopt},
   };
   for (const auto& [name, want] : cases) EXPECT_EQ(codePageNamed(name), want) << name;

@@ -13,8 +13,8 @@
 #include "platform/core/cp437_text.h"
 #include "platform/table/work_areas.h"
 #include "platform/value/dates.h"
-#include "support/scratch_dir.h"
 #include "support/required_tool.h"
+#include "support/scratch_dir.h"
 
 namespace qd {
 namespace {
@@ -75,7 +75,8 @@ TEST_F(TableFormats, EveryFieldReadsAsDbfreadReadsIt) {
     const Value v = t.value(i);
     ++compared;
     switch (f.type) {
-      case 'C': case 'M': {
+      case 'C':
+      case 'M': {
         const std::string text = want == "-" || want == "bytes" ? "" : unhex(want);
         EXPECT_EQ(rstrip(t.textUtf8(i)), text);
         // The value is the table's own bytes, in its code page.
@@ -89,14 +90,9 @@ TEST_F(TableFormats, EveryFieldReadsAsDbfreadReadsIt) {
         EXPECT_NEAR(v.num(), expected, unit * 1.0001) << t.raw(i);
         break;
       }
-      case 'D':
-        EXPECT_EQ(v.day(), want == "-" ? 0 : dateFromDtos(want));
-        break;
-      case 'L':
-        EXPECT_EQ(v.logic(), want == "T");
-        break;
-      default:
-        ADD_FAILURE() << "type " << f.type;
+      case 'D': EXPECT_EQ(v.day(), want == "-" ? 0 : dateFromDtos(want)); break;
+      case 'L': EXPECT_EQ(v.logic(), want == "T"); break;
+      default: ADD_FAILURE() << "type " << f.type;
     }
   }
   EXPECT_GT(compared, 60);
@@ -109,8 +105,8 @@ TEST_F(TableFormats, FieldsShowAsDbaseTypesWithTheWidthsExpected) {
   };
   const Expect cases[] = {
       {"VFP_1252.DBF",
-       {"NAME C20.0", "AMT N8.2", "COUNT N11.0", "PRICE N20.4", "RATIO N20.2", "STAMP D8.0", "NOTE M10.0",
-        "DUE D8.0", "PIC M10.0"}},
+       {"NAME C20.0", "AMT N8.2", "COUNT N11.0", "PRICE N20.4", "RATIO N20.2", "STAMP D8.0", "NOTE M10.0", "DUE D8.0",
+        "PIC M10.0"}},
       {"CLP_850.DBF", {"NAME C300.0", "AMT N8.2", "NOTE M10.0"}},
       {"FP_850.DBF", {"NAME C20.0", "AMT N8.2", "RATE N10.3", "NOTE M10.0", "PIC M10.0"}},
   };
@@ -124,7 +120,9 @@ TEST_F(TableFormats, FieldsShowAsDbaseTypesWithTheWidthsExpected) {
   // The table's own bytes, whatever its code page.
   Table& w = table("DB3_1252.DBF");
   w.goTop();
-  EXPECT_EQ(rstrip(w.value(0).str()), "Ren\xE9" "e M\xFCller");
+  EXPECT_EQ(rstrip(w.value(0).str()),
+            "Ren\xE9"
+            "e M\xFCller");
   Table& vfp = table("VFP_1252.DBF");
   vfp.goTop();
   EXPECT_EQ(vfp.raw(2), "         -7");
@@ -132,7 +130,9 @@ TEST_F(TableFormats, FieldsShowAsDbaseTypesWithTheWidthsExpected) {
   EXPECT_EQ(vfp.raw(5), "20210304");
   Table& pl = table("DB3_1250.DBF");
   pl.goTop();
-  EXPECT_EQ(rstrip(pl.value(1).str()), "\xA3\xF3" "d\x9F");  // Łódź in Windows-1250
+  EXPECT_EQ(rstrip(pl.value(1).str()),
+            "\xA3\xF3"
+            "d\x9F");  // Łódź in Windows-1250
 }
 
 // A count split over threads reads records apart from the table's window

@@ -20,9 +20,9 @@ TEST(MailLog, ResumeKnowsWhatWentAndTheOneMessageInDoubt) {
   const std::string path = dir / "run.mail.log";
   {
     MailLog log(path);
-    for (const LogEntry& e : {entry(1, "sending"), entry(1, "sent"), entry(2, "sending"),
-                              entry(2, "failed", "550 5.1.1 no such user \xFF"), entry(3, "sending"), entry(3, "sent"),
-                              entry(4, "sending")})
+    for (const LogEntry& e :
+         {entry(1, "sending"), entry(1, "sent"), entry(2, "sending"), entry(2, "failed", "550 5.1.1 no such user \xFF"),
+          entry(3, "sending"), entry(3, "sent"), entry(4, "sending")})
       log.append(e);
   }
   // A crash while the next line was written: its start is there, its end is not.

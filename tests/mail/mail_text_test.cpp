@@ -13,7 +13,7 @@ namespace {
 TEST(MailAddress, BareAndNamedAddressesAreTakenApartAndFaultsSaySo) {
   struct Case {
     const char* text;
-    const char* name;     // nullptr: a fault
+    const char* name;  // nullptr: a fault
     const char* address;
   };
   const Case cases[] = {
@@ -138,7 +138,9 @@ TEST(HeaderText, DisplayNamesAreAtomsQuotedOrEncodedAsTheyNeed) {
   EXPECT_EQ(textHeader("Subject", "a =?x?= trick"), "Subject: =?UTF-8?Q?a_=3D=3Fx=3F=3D_trick?=")
       << "text that looks like an encoded word is encoded";
   // A name too long for one encoded word is cut after a blank of its own.
-  const std::string name = "\xC3\x89lodie \xC3\x91\xC3\xBA\xC3\xB1" "ez-\xC3\x85g\xC3\xA5rd \xC3\x98ster \xC3\x9C\xC3\xA9\xC3\xA8";
+  const std::string name =
+      "\xC3\x89lodie \xC3\x91\xC3\xBA\xC3\xB1"
+      "ez-\xC3\x85g\xC3\xA5rd \xC3\x98ster \xC3\x9C\xC3\xA9\xC3\xA8";
   const std::string field = mailboxHeader("To", {{name, "e@example.com"}});
   std::size_t words = 0;
   for (std::size_t at = field.find("=?UTF-8?Q?"); at != std::string::npos; at = field.find("=?UTF-8?Q?", at + 1)) {

@@ -10,13 +10,13 @@
 #include <string>
 
 #include "merge/letter_formatter.h"
-#include "support/held_date.h"
 #include "platform/runtime/runtime.h"
-#include "platform/value/dates.h"
 #include "platform/table/work_areas.h"
 #include "platform/term/headless_terminal.h"
+#include "platform/value/dates.h"
 #include "platform/value/numbers.h"
 #include "support/format_tables.h"
+#include "support/held_date.h"
 #include "support/odd_field_names.h"
 
 namespace qd {
@@ -51,10 +51,18 @@ class LetterFormatterTest : public ::testing::Test {
 
   void makeCustomers() {
     const std::string path = (dir_ / "CUSTOMER.DBF").string();
-    Table::create(path, {{"NAME", 'C', 12, 0},   {"FIRST", 'C', 10, 0}, {"ADDR2", 'C', 20, 0},
-                         {"CITY", 'C', 15, 0},   {"STATE", 'C', 2, 0},  {"AMOUNT", 'N', 8, 2},
-                         {"BORN", 'D', 8, 0},    {"NODATE", 'D', 8, 0}, {"ACTIVE", 'L', 1, 0},
-                         {"NOTES", 'M', 10, 0},  {"LONGNAME", 'C', 40, 0}, {"MARKS", 'C', 20, 0}});
+    Table::create(path, {{"NAME", 'C', 12, 0},
+                         {"FIRST", 'C', 10, 0},
+                         {"ADDR2", 'C', 20, 0},
+                         {"CITY", 'C', 15, 0},
+                         {"STATE", 'C', 2, 0},
+                         {"AMOUNT", 'N', 8, 2},
+                         {"BORN", 'D', 8, 0},
+                         {"NODATE", 'D', 8, 0},
+                         {"ACTIVE", 'L', 1, 0},
+                         {"NOTES", 'M', 10, 0},
+                         {"LONGNAME", 'C', 40, 0},
+                         {"MARKS", 'C', 20, 0}});
     auto t = Table::open(path, OpenMode::ReadWrite);
     t->append({{0, Value::chr("JOHN SMITH  ")},
                {5, fieldNumber(12.5, 8, 2)},
@@ -63,8 +71,11 @@ class LetterFormatterTest : public ::testing::Test {
                {9, Value::memo("a memo text")},
                {10, Value::chr("Bartholomew Fitzgerald-Worthington III")},
                {11, Value::chr("\xAENAME\xAF and \xAE")}});
-    t->append({{0, Value::chr("ANN LEE")}, {1, Value::chr("ANN")}, {3, Value::chr("BOSTON")},
-               {4, Value::chr("MA")}, {5, fieldNumber(7, 8, 2)}});
+    t->append({{0, Value::chr("ANN LEE")},
+               {1, Value::chr("ANN")},
+               {3, Value::chr("BOSTON")},
+               {4, Value::chr("MA")},
+               {5, fieldNumber(7, 8, 2)}});
   }
 
   // The letter PRNTFRML gives back; it writes nothing to the line output
@@ -109,9 +120,12 @@ TEST_F(LetterFormatterTest, CharacterFieldTrimmedAndCutToWidth) {
 TEST_F(LetterFormatterTest, EmptiedLinesAreLeftOut) {
   const std::string letter =
       "\xAENAME\xAF\r\n"
-      "\xAE" "ADDR2\xAF\r\n"
-      "\xAE" "CITY\xAF, \xAESTATE\xAF\r\n"
-      "Dear \xAE" "FIRST\xAF,";
+      "\xAE"
+      "ADDR2\xAF\r\n"
+      "\xAE"
+      "CITY\xAF, \xAESTATE\xAF\r\n"
+      "Dear \xAE"
+      "FIRST\xAF,";
   EXPECT_EQ(line("JOHN SMITH", 70) + line("Dear ,", 67), merged(letter));
 }
 
@@ -122,27 +136,37 @@ TEST_F(LetterFormatterTest, LineWithoutPlaceholderIsAlwaysWritten) {
 
 TEST_F(LetterFormatterTest, LogicalsAndUnknownNamesVanish) {
   // "A«ACTIVE»B «NOSUCH»" is 19 long, 61 blanks follow it.
-  EXPECT_EQ(line("AB ", 61), merged("A\xAE" "ACTIVE\xAF" "B \xAENOSUCH\xAF"));
-  EXPECT_EQ("", merged("\xAE" "ACTIVE\xAF, \xAENOSUCH\xAF"));
-  EXPECT_EQ("", merged("\xAE" "1 +\xAF"));                 // syntax error
-  EXPECT_EQ("", merged("\xAE" "NAME + 1\xAF"));            // type mismatch
-  EXPECT_EQ("", merged("\xAEOTHER->NAME\xAF"));            // an alias not in use
+  EXPECT_EQ(line("AB ", 61), merged("A\xAE"
+                                    "ACTIVE\xAF"
+                                    "B \xAENOSUCH\xAF"));
+  EXPECT_EQ("", merged("\xAE"
+                       "ACTIVE\xAF, \xAENOSUCH\xAF"));
+  EXPECT_EQ("", merged("\xAE"
+                       "1 +\xAF"));  // syntax error
+  EXPECT_EQ("", merged("\xAE"
+                       "NAME + 1\xAF"));         // type mismatch
+  EXPECT_EQ("", merged("\xAEOTHER->NAME\xAF"));  // an alias not in use
 }
 
 TEST_F(LetterFormatterTest, NumbersAndDates) {
   // «AMOUNT» is 8 long, 72 blanks follow it.
-  EXPECT_EQ(line("12.50", 72), merged("\xAE" "AMOUNT\xAF"));
-  EXPECT_EQ(line("12.50", 71), merged("\xAE\xDD" "AMOUNT\xAF")) << "proper case is for text only";
+  EXPECT_EQ(line("12.50", 72), merged("\xAE"
+                                      "AMOUNT\xAF"));
+  EXPECT_EQ(line("12.50", 71), merged("\xAE\xDD"
+                                      "AMOUNT\xAF"))
+      << "proper case is for text only";
   const std::string born = eval("DTOC(BORN)");
   ASSERT_NE(std::string::npos, born.find("15"));
   // "Born «BORN»" is 11 long: the date's text and the line's blanks, cut at 80.
-  EXPECT_EQ(line("Born " + born, 80 - 5 - born.size()), merged("Born \xAE" "BORN\xAF"));
+  EXPECT_EQ(line("Born " + born, 80 - 5 - born.size()), merged("Born \xAE"
+                                                               "BORN\xAF"));
   const std::string empty = eval("DTOC(NODATE)");
   ASSERT_EQ(std::string::npos, empty.find_first_not_of(" /.-")) << "blanks and separators";
   EXPECT_EQ(line(empty, 80 - empty.size()), merged("\xAENODATE\xAF")) << "an empty date keeps its line";
   const test::HeldDate lastSecondOfJanuary;
   // "On «DTOC(date())»" is 17 long, 63 blanks follow it.
-  EXPECT_EQ(line("On 01/31/27", 63), merged("On \xAE" "DTOC(date())\xAF"));
+  EXPECT_EQ(line("On 01/31/27", 63), merged("On \xAE"
+                                            "DTOC(date())\xAF"));
 }
 
 // A Visual FoxPro table: a null number or date merges as nothing (a blank
@@ -150,14 +174,18 @@ TEST_F(LetterFormatterTest, NumbersAndDates) {
 TEST_F(LetterFormatterTest, NullsMergeAsNothingAndAsterisksAsStored) {
   using namespace test::formats;
   const std::string path = (dir_ / "VFP.DBF").string();
-  const std::vector<Stored> fields = {{"AMT", 'N', 8, 2, 2}, {"DUE", 'D', 8, 0, 2}, {"ZERO", 'N', 5, 2},
-                                      {"_NullFlags", '0', 1, 0, 5}};
-  std::ofstream(path, std::ios::binary) << dbfBytes(0x30, 0x03, fields,
-                                                    {"********19900315     " + std::string(1, '\0'),
-                                                     "   12.50        " + std::string(5, ' ') + "\x03"});
+  const std::vector<Stored> fields = {
+      {"AMT", 'N', 8, 2, 2}, {"DUE", 'D', 8, 0, 2}, {"ZERO", 'N', 5, 2}, {"_NullFlags", '0', 1, 0, 5}};
+  std::ofstream(path, std::ios::binary) << dbfBytes(
+      0x30, 0x03, fields,
+      {"********19900315     " + std::string(1, '\0'), "   12.50        " + std::string(5, ' ') + "\x03"});
   rt_->areas.use(path);
   rt_->areas.table()->goTop();
-  const std::string letter = "\xAE" "AMT\xAF|\xAE" "DUE\xAF|\xAE" "ZERO\xAF";  // 18 long
+  const std::string letter =
+      "\xAE"
+      "AMT\xAF|\xAE"
+      "DUE\xAF|\xAE"
+      "ZERO\xAF";  // 18 long
   EXPECT_EQ(line("********|" + eval("DTOC(DUE)") + "|0.00", 58), merged(letter));
   rt_->areas.table()->skip();
   EXPECT_EQ(line("||0.00", 62), merged(letter));
@@ -169,12 +197,14 @@ TEST_F(LetterFormatterTest, LongNumbersPrintAsStored) {
   using namespace test::formats;
   const std::string path = (dir_ / "BIG.DBF").string();
   const std::vector<Stored> fields = {{"PRICE", 'N', 17, 2}, {"COUNT", 'N', 17, 0}};
-  std::ofstream(path, std::ios::binary) << dbfBytes(0x03, 0x01, fields,
-                                                    {"12345678901234.56 1234567890123456",
-                                                     "-1234567890123.45  123456789012345"});
+  std::ofstream(path, std::ios::binary) << dbfBytes(
+      0x03, 0x01, fields, {"12345678901234.56 1234567890123456", "-1234567890123.45  123456789012345"});
   rt_->areas.use(path);
   rt_->areas.table()->goTop();
-  const std::string letter = "\xAE" "PRICE\xAF|\xAE" "COUNT\xAF";  // 15 long
+  const std::string letter =
+      "\xAE"
+      "PRICE\xAF|\xAE"
+      "COUNT\xAF";  // 15 long
   EXPECT_EQ(line("12345678901234.56|1234567890123456", 80 - 34), merged(letter));
   rt_->areas.table()->skip();
   EXPECT_EQ(line("-1234567890123.45|123456789012345", 80 - 33), merged(letter));
@@ -187,11 +217,16 @@ TEST_F(LetterFormatterTest, LongNumbersPrintAsStored) {
 TEST_F(LetterFormatterTest, OriginalsOfATableInAnotherCodePage) {
   using namespace test::formats;
   const std::string path = (dir_ / "CP1250.DBF").string();
-  std::ofstream(path, std::ios::binary) << dbfBytes(0x03, 0xC8, {{"NAME", 'C', 8}}, {"\xA3" "ADA \xB3" "  "});
+  std::ofstream(path, std::ios::binary) << dbfBytes(0x03, 0xC8, {{"NAME", 'C', 8}},
+                                                    {"\xA3"
+                                                     "ADA \xB3"
+                                                     "  "});
   rt_->areas.use(path);
   rt_->useTextCodePageOf(*rt_->areas.table());
   rt_->areas.table()->goTop();
-  const std::string letter = "\xAE\xDDNAME\xAF|\xAENAME\xAF\r\n\xAENAME\xAF \xAE" "BROKEN\r\nEnd";
+  const std::string letter =
+      "\xAE\xDDNAME\xAF|\xAENAME\xAF\r\n\xAENAME\xAF \xAE"
+      "BROKEN\r\nEnd";
   LetterFormatter fmt(*rt_);
   std::string plain, noted;
   std::vector<OriginalText> originals;
@@ -202,7 +237,12 @@ TEST_F(LetterFormatterTest, OriginalsOfATableInAnotherCodePage) {
   ASSERT_EQ(2u, originals.size());
   std::string utf8;
   appendEncoded(utf8, noted, TextEncoding::Utf8, originals);
-  EXPECT_EQ(line("\xC5\x81" "ada \xC5\x81|\xC5\x81" "ADA \xC5\x82", 6) + line("End", 17), utf8);
+  EXPECT_EQ(line("\xC5\x81"
+                 "ada \xC5\x81|\xC5\x81"
+                 "ADA \xC5\x82",
+                 6) +
+                line("End", 17),
+            utf8);
   std::string cp437;
   appendEncoded(cp437, noted, TextEncoding::Cp437, originals);
   EXPECT_EQ(plain, cp437);
@@ -217,11 +257,9 @@ TEST_F(LetterFormatterTest, PlaceholderSplitByTheWrapDropsItsFirstLine) {
 
 TEST_F(LetterFormatterTest, OverlongMergedLineKeepsAllItsText) {
   // Width 30: the value makes the line 52 characters of text plus blanks.
-  EXPECT_EQ(line("Dear Bartholomew Fitzgerald-Worthington III, welcome"),
-            merged("Dear \xAELONGNAME\xAF, welcome", 30));
+  EXPECT_EQ(line("Dear Bartholomew Fitzgerald-Worthington III, welcome"), merged("Dear \xAELONGNAME\xAF, welcome", 30));
   // Only blanks past the width: cut at the width exactly.
-  EXPECT_EQ(line("Dear Bartholomew Fitzgerald-Worthington III", 4),
-            merged("Dear \xAELONGNAME\xAF" + blanks(30), 47));
+  EXPECT_EQ(line("Dear Bartholomew Fitzgerald-Worthington III", 4), merged("Dear \xAELONGNAME\xAF" + blanks(30), 47));
 }
 
 TEST_F(LetterFormatterTest, TabsAndWidthLimits) {
@@ -234,8 +272,7 @@ TEST_F(LetterFormatterTest, TabsAndWidthLimits) {
 
 TEST_F(LetterFormatterTest, MarksInsideValuesArePrintedNotExpanded) {
   // "[«MARKS»]" is 9 long and 71 blanks follow; the value is 12 long.
-  EXPECT_EQ(line("[\xAENAME\xAF and \xAE]", 66),
-            merged("[\xAEMARKS\xAF]"));
+  EXPECT_EQ(line("[\xAENAME\xAF and \xAE]", 66), merged("[\xAEMARKS\xAF]"));
 }
 
 TEST_F(LetterFormatterTest, OneFormatterPerRunFollowsTheRecordAndTheTable) {
@@ -243,9 +280,15 @@ TEST_F(LetterFormatterTest, OneFormatterPerRunFollowsTheRecordAndTheTable) {
   Table* customers = rt_->areas.table();
   // Each letter is appended to what the buffer holds.
   std::string out = "top";
-  formatter.merge("\xAE\xDDNAME\xAF \xAE" "AMOUNT\xAF", 30, out);
+  formatter.merge(
+      "\xAE\xDDNAME\xAF \xAE"
+      "AMOUNT\xAF",
+      30, out);
   customers->skip();
-  formatter.merge("\xAE\xDDNAME\xAF \xAE" "AMOUNT\xAF", 30, out);
+  formatter.merge(
+      "\xAE\xDDNAME\xAF \xAE"
+      "AMOUNT\xAF",
+      30, out);
   EXPECT_EQ("top" + line("John Smith 12.50", 14) + line("Ann Lee 7.00", 14), out);
   EXPECT_EQ(2u, customers->recNo()) << "the record pointer is not moved";
 
@@ -271,16 +314,11 @@ TEST_F(LetterFormatterTest, FieldPlaceholdersMergeAsTheFieldsValueWhateverItsByt
     const char* due;
     const char* name;
   } records[] = {
-      {"   12.50", "   42", "19900315", "Ann Lee   "},
-      {"    12.5", "00042", "20230231", "   padded "},
-      {"     .50", "  -0 ", "        ", "          "},
-      {"    0.50", "   -0", "0000 101", "O'BRIEN, J"},
-      {"   -0.00", "  4.0", "99991231", "x         "},
-      {"00012.50", "*****", "00010101", "\xE9t\xE9       "},
-      {"   -7.25", "   -7", "2024 229", ",  ,      "},
-      {"        ", "     ", "20240229", "a  b      "},
-      {"12345.67", "99999", "1990031x", "1234567890"},
-      {" 1234567", "  1e3", "19000229", "  \t  ,    "},
+      {"   12.50", "   42", "19900315", "Ann Lee   "}, {"    12.5", "00042", "20230231", "   padded "},
+      {"     .50", "  -0 ", "        ", "          "}, {"    0.50", "   -0", "0000 101", "O'BRIEN, J"},
+      {"   -0.00", "  4.0", "99991231", "x         "}, {"00012.50", "*****", "00010101", "\xE9t\xE9       "},
+      {"   -7.25", "   -7", "2024 229", ",  ,      "}, {"        ", "     ", "20240229", "a  b      "},
+      {"12345.67", "99999", "1990031x", "1234567890"}, {" 1234567", "  1e3", "19000229", "  \t  ,    "},
       {"  -12.3 ", "    5", "20000229", "tail      "},
   };
   {
@@ -294,7 +332,8 @@ TEST_F(LetterFormatterTest, FieldPlaceholdersMergeAsTheFieldsValueWhateverItsByt
     std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
     unsigned char head[12];
     f.read(reinterpret_cast<char*>(head), sizeof head);
-    const std::uint64_t headerLen = head[8] | std::uint64_t{head[9]} << 8, recordLen = head[10] | std::uint64_t{head[11]} << 8;
+    const std::uint64_t headerLen = head[8] | std::uint64_t{head[9]} << 8,
+                        recordLen = head[10] | std::uint64_t{head[11]} << 8;
     for (std::size_t r = 0; r < std::size(records); ++r) {
       const char* bytes[] = {records[r].amount, records[r].qty, records[r].due, records[r].name};
       for (std::size_t k = 0; k < fields.size(); ++k) {
@@ -334,7 +373,10 @@ TEST_F(LetterFormatterTest, FieldPlaceholdersMergeAsTheFieldsValueWhateverItsByt
       EXPECT_EQ(direct.valueText(inner), general.valueText(proper ? "\xDD" + expression : expression))
           << "record " << record + 1 << " " << name;
     }
-    const std::string letter = "\xAENAME\xAF, \xAE" "AMOUNT\xAF\r\n\xAEQTY\xAF\xAE" "DUE\xAF";
+    const std::string letter =
+        "\xAENAME\xAF, \xAE"
+        "AMOUNT\xAF\r\n\xAEQTY\xAF\xAE"
+        "DUE\xAF";
     const std::string viaExpressions = "\xAE(NAME)\xAF, \xAE(AMOUNT)\xAF\r\n\xAE(QTY)\xAF\xAE(DUE)\xAF";
     EXPECT_EQ(trimmedLines(general.letter(viaExpressions, 60)), trimmedLines(direct.letter(letter, 60)))
         << "record " << record + 1;
@@ -388,7 +430,10 @@ TEST(LetterFormatterFieldNames, APlaceholderOfAnyFieldNameMergesItsValue) {
   HeadlessTerminal term;
   Runtime rt(term);
   rt.areas.use("ODD.DBF");
-  const std::string merged = prntfrml(rt, "\xAEKLMNOPQRSTU\xAF \xAE" "E-MAIL\xAF \xAEN\x90M\xAF", 30);
+  const std::string merged = prntfrml(rt,
+                                      "\xAEKLMNOPQRSTU\xAF \xAE"
+                                      "E-MAIL\xAF \xAEN\x90M\xAF",
+                                      30);
   EXPECT_EQ(merged, line("ELEVEN anna@x.org EVA", 2));  // 28 characters as written, 30 wide
 }
 

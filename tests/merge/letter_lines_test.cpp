@@ -45,7 +45,12 @@ TEST(LetterLines, BreaksAsTheMemoLineFunctions) {
       {"soft line end is a break point", "aaa bbb" + soft + "ccc", 8, {"aaa bbb", "ccc"}},
       {"blank then soft line end both taken up", "abcd " + soft + "efg", 5, {"abcd", "efg"}},
       {"lone line feed and carriage return are ordinary", "a\nb\rc", 10, {"a\nb\rc"}},
-      {"lone 141 is ordinary", "a\x8D" "b", 10, {"a\x8D" "b"}},
+      {"lone 141 is ordinary",
+       "a\x8D"
+       "b",
+       10,
+       {"a\x8D"
+        "b"}},
       {"smallest width", "abcdef", 5, {"abcde", "f"}},
       {"largest width", std::string(300, 'x'), 254, {std::string(254, 'x'), std::string(46, 'x')}},
       {"width 4 gives nothing", "abc", 4, {}},

@@ -49,9 +49,7 @@ pdf::PageSetup setupOn(const char* paper, int columns = 80) {
 
 class PdfSinkTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    QD_REQUIRE_TOOL(test::popplerInstalled(), "poppler-utils");
-  }
+  void SetUp() override { QD_REQUIRE_TOOL(test::popplerInstalled(), "poppler-utils"); }
   // The letters written to one PDF in the scratch directory; its path.
   std::string write(const std::vector<std::string>& texts, const pdf::PageSetup& setup,
                     std::vector<std::vector<OriginalText>> originals = {}) {
@@ -76,8 +74,8 @@ TEST_F(PdfSinkTest, EachLetterOnPagesOfItsOwnWithItsLinesAsText) {
   std::vector<std::string> longOne;
   for (int i = 1; i <= 100; ++i) longOne.push_back("Line " + std::to_string(i) + std::string(70, ' '));
   const std::vector<std::string> empty = {};
-  const std::string path = write({letterText(first), letterText(longOne), letterText(empty), letterText(first)},
-                                 setupOn("a4"));
+  const std::string path =
+      write({letterText(first), letterText(longOne), letterText(empty), letterText(first)}, setupOn("a4"));
   const int perPage = layout.linesPerPage;
   ASSERT_GT(perPage, 40);
   ASSERT_LT(perPage, 100);
@@ -119,8 +117,11 @@ TEST_F(PdfSinkTest, PaperSizesAndOrientation) {
   struct Case {
     const char* paper;
     double w, h;  // points, portrait
-  } cases[] = {{"a4", 595.276, 841.89}, {"letter", 612, 792}, {"legal", 612, 1008},
-               {"A5", 419.528, 595.276}, {"100x150mm", 283.465, 425.197}};
+  } cases[] = {{"a4", 595.276, 841.89},
+               {"letter", 612, 792},
+               {"legal", 612, 1008},
+               {"A5", 419.528, 595.276},
+               {"100x150mm", 283.465, 425.197}};
   for (const Case& c : cases) {
     pdf::PageSetup setup = setupOn(c.paper);
     setup.orientation = pdf::Orientation::Portrait;

@@ -22,7 +22,9 @@ TEST(TextFileSinkTest, LettersMergedIntoTheBufferOrHandedOverAreWrittenInOrder) 
   // Enough letters for several of the buffer's writes; every seventh one
   // handed over from outside the buffer, every eleventh empty.
   for (int i = 0; i < 400; ++i) {
-    std::string text = i % 11 == 0 ? std::string() : "\r\nLetter " + std::to_string(i) + std::string(1500, static_cast<char>('a' + i % 26));
+    std::string text = i % 11 == 0
+                           ? std::string()
+                           : "\r\nLetter " + std::to_string(i) + std::string(1500, static_cast<char>('a' + i % 26));
     Letter letter{static_cast<std::uint32_t>(i + 1), {}, {}};
     std::string outside;
     if (i % 7 == 0) {

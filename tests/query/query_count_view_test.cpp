@@ -67,8 +67,7 @@ TEST_F(QueryTest, ViewShowsMatchesFieldByFieldAndEndsAfterTheLast) {
   EXPECT_EQ(RecordingTerminal::cells(a, 3, 12, 19), "RECORD          1 ]");
   EXPECT_EQ(RecordingTerminal::cells(a, 4, 12, 27), padded("NAME", 20) + " EDWARD");
   EXPECT_EQ(RecordingTerminal::cells(a, 11, 12, 33), padded("NOTES", 20) + " (MEMO FIELD)");
-  EXPECT_EQ(RecordingTerminal::cells(a, 20, 12, 57),
-            "[  ( N ) Next match    ( Q ) Quit    (\x18\x19)  More Fields  ]");
+  EXPECT_EQ(RecordingTerminal::cells(a, 20, 12, 57), "[  ( N ) Next match    ( Q ) Quit    (\x18\x19)  More Fields  ]");
   EXPECT_EQ(RecordingTerminal::cells(run.term.screens().at(afterEsc), 3, 12, 19), "RECORD          1 ]");
   const ScreenBuffer& b = run.term.screens().at(second);
   EXPECT_EQ(RecordingTerminal::cells(b, 3, 12, 19), "RECORD          5 ]");
@@ -100,7 +99,7 @@ TEST_F(QueryTest, ViewPagesFifteenFieldsAndUpGoesBackTwenty) {
   using qd::key::Up;
   // After each key: the first field of the page shown next.
   const std::vector<std::pair<int, std::string>> steps = {
-      {Down, "F16"}, {Down, "F31"}, {Up, "F11"}, {Up, "F01"}, {Up, "F01"},
+      {Down, "F16"}, {Down, "F31"}, {Up, "F11"},   {Up, "F01"},           {Up, "F01"},
       {Down, "F16"}, {Down, "F31"}, {Down, "F01"}, {qd::key::Esc, "F01"},
   };
   Keys keys = Keys().menu(kView);

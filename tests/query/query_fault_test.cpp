@@ -93,8 +93,7 @@ TEST_P(BadQueryRoads, RestoreRefusesWhatTheProbeKnowsAndCountStopsOnTheRest) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, BadQueryRoads, ::testing::ValuesIn(badQueries()),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Texts, BadQueryRoads, ::testing::ValuesIn(badQueries()), test::CaseName());
 
 TEST_F(QueryTest, EditRefusesEveryTextThatTheProbeKnowsIsNoCondition) {
   setQueryExp("  (PAID)");
@@ -119,8 +118,7 @@ TEST_F(QueryTest, RestoreRefusesAStoredQueryLongerThanTheBuilderHolds) {
   createTable("QUERIES.DBF", {charField("DBF", 12), charField("DES", 30), charField("FQUERY", 254)},
               {{Value::chr("PEOPLE"), Value::chr("LONGEST"), Value::chr(longest)},
                {Value::chr("PEOPLE"), Value::chr("TOO LONG"), Value::chr(tooLong)}});
-  const std::string result =
-      runQuery(Keys().menu(kRestore).choose(1).menu(kRestore).choose(2).enter().quit());
+  const std::string result = runQuery(Keys().menu(kRestore).choose(1).menu(kRestore).choose(2).enter().quit());
   EXPECT_EQ(result, longest);
   EXPECT_TRUE(run.term.sawText("That query is 221 characters long;"));
   EXPECT_TRUE(run.term.sawText("a query holds at most 220."));

@@ -23,8 +23,7 @@ class OddNames : public QueryTest {
 };
 
 TEST_F(OddNames, ANameOfElevenBytesMakesAConditionThatSelects) {
-  const std::string result =
-      runQuery(Keys().menu(1).pick(kEleven).pick(kEq).text("ELEVEN").enter().done().quit());
+  const std::string result = runQuery(Keys().menu(1).pick(kEleven).pick(kEq).text("ELEVEN").enter().done().quit());
   EXPECT_EQ(result, "  (KLMNOPQRSTU=\"ELEVEN\")");
   EXPECT_EQ(matching(result), std::vector<long>{1});
 }

@@ -22,38 +22,62 @@ namespace qd::test {
 // list picker, choose(n) item n of a boxed pick list.
 struct Keys {
   std::vector<int> k;
-  Keys& key(int code) { k.push_back(code); return *this; }
-  Keys& keys(std::initializer_list<int> codes) { k.insert(k.end(), codes); return *this; }
-  Keys& times(int code, int n) { for (int i = 0; i < n; ++i) k.push_back(code); return *this; }
-  Keys& text(std::string_view t) { for (const unsigned char c : textBytes(t)) k.push_back(c); return *this; }
-  Keys& menu(int n) { key(qd::key::Home); times(qd::key::Down, n - 1); return key(qd::key::Enter); }
-  Keys& pick(int n) { key(qd::key::Home); times(qd::key::Down, n - 1); return key(qd::key::Enter); }
-  Keys& choose(int n) { times(qd::key::Down, n - 1); return key(qd::key::Enter); }
+  Keys& key(int code) {
+    k.push_back(code);
+    return *this;
+  }
+  Keys& keys(std::initializer_list<int> codes) {
+    k.insert(k.end(), codes);
+    return *this;
+  }
+  Keys& times(int code, int n) {
+    for (int i = 0; i < n; ++i) k.push_back(code);
+    return *this;
+  }
+  Keys& text(std::string_view t) {
+    for (const unsigned char c : textBytes(t)) k.push_back(c);
+    return *this;
+  }
+  Keys& menu(int n) {
+    key(qd::key::Home);
+    times(qd::key::Down, n - 1);
+    return key(qd::key::Enter);
+  }
+  Keys& pick(int n) {
+    key(qd::key::Home);
+    times(qd::key::Down, n - 1);
+    return key(qd::key::Enter);
+  }
+  Keys& choose(int n) {
+    times(qd::key::Down, n - 1);
+    return key(qd::key::Enter);
+  }
   Keys& enter() { return key(qd::key::Enter); }
   Keys& esc() { return key(qd::key::Esc); }
-  Keys& done() { return enter(); }                       // DONE on the connector menu
+  Keys& done() { return enter(); }                               // DONE on the connector menu
   Keys& quit() { return keys({qd::key::End, qd::key::Enter}); }  // Quit on the builder's menu
   std::size_t size() const { return k.size(); }
 };
 
-inline std::string padded(std::string s, std::size_t n) { s.resize(n, ' '); return s; }
+inline std::string padded(std::string s, std::size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
 
 // PEOPLE.DBF: fields NAME CITY AMOUNT PRICE QTY DUE PAID NOTES (pick rows 1-8);
 // numeric pick list AMOUNT PRICE QTY; character pick list NAME CITY.
-inline constexpr int kName = 1, kCity = 2, kAmount = 3, kPrice = 4, kQty = 5, kDue = 6, kPaid = 7,
-                     kNotes = 8;
+inline constexpr int kName = 1, kCity = 2, kAmount = 3, kPrice = 4, kQty = 5, kDue = 6, kPaid = 7, kNotes = 8;
 // Operator rows.
-inline constexpr int kEq = 1, kNe = 2, kLt = 3, kGt = 4, kLe = 5, kGe = 6, kContains = 7,
-                     kSimilar = 8, kAdd = 7, kMul = 9;
+inline constexpr int kEq = 1, kNe = 2, kLt = 3, kGt = 4, kLe = 5, kGe = 6, kContains = 7, kSimilar = 8, kAdd = 7,
+                     kMul = 9;
 
 class QueryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     auto d = [](int y, int m, int dd) { return Value::date(julianDay(y, m, dd)); };
     createTable("PEOPLE.DBF",
-                {charField("NAME", 10), charField("CITY", 15), numField("AMOUNT", 10, 2),
-                 numField("PRICE", 8, 2), numField("QTY", 5, 0), dateField("DUE"), logicField("PAID"),
-                 memoField("NOTES")},
+                {charField("NAME", 10), charField("CITY", 15), numField("AMOUNT", 10, 2), numField("PRICE", 8, 2),
+                 numField("QTY", 5, 0), dateField("DUE"), logicField("PAID"), memoField("NOTES")},
                 {
                     {Value::chr("EDWARD"), Value::chr("Boston"), Value::num(25000, 7, 2), Value::num(10, 5, 2),
                      Value::num(5, 5, 0), d(1989, 12, 1), Value::logic(true), Value::memo("note one")},

@@ -22,8 +22,7 @@ struct StoredRow {
 std::vector<StoredRow> readStore() {
   std::vector<StoredRow> rows;
   std::unique_ptr<Table> t = Table::open("QUERIES.DBF", OpenMode::ReadOnly);
-  for (t->goTop(); !t->eof(); t->skip(1))
-    rows.push_back({t->value(0).str(), t->value(1).str(), t->value(2).str()});
+  for (t->goTop(); !t->eof(); t->skip(1)) rows.push_back({t->value(0).str(), t->value(1).str(), t->value(2).str()});
   return rows;
 }
 
@@ -31,8 +30,7 @@ std::string fileBytes(const std::string& path) { return test::readFile(path); }
 
 void writeStore(const std::vector<StoredRow>& rows) {
   std::vector<std::vector<Value>> values;
-  for (const StoredRow& r : rows)
-    values.push_back({Value::chr(r.dbf), Value::chr(r.des), Value::chr(r.fquery)});
+  for (const StoredRow& r : rows) values.push_back({Value::chr(r.dbf), Value::chr(r.des), Value::chr(r.fquery)});
   createTable("QUERIES.DBF", {charField("DBF", 12), charField("DES", 30), charField("FQUERY", 220)}, values);
 }
 
@@ -240,19 +238,25 @@ TEST_P(QueryEdit, KeepsOrTakesTheText) {
 std::vector<EditCase> editCases() {
   using qd::key::CtrlY;  // blanks the entry
   return {
-      {"SavedUnchangedTrimsTheLeadingBlanks", "  (PAID)", Keys().enter().enter(), "(PAID)",
-       {"[Edit Query]", "Save ?"}},
-      {"AnEmptyQueryTakesATypedExpression", "", Keys().text("(CITY=\"Boston\")").enter().enter(),
-       "(CITY=\"Boston\")", {}},
-      {"ABlankTextIsRefusedAndTheQueryKept", "  (PAID)", Keys().key(CtrlY).enter().enter().enter(), "  (PAID)",
+      {"SavedUnchangedTrimsTheLeadingBlanks", "  (PAID)", Keys().enter().enter(), "(PAID)", {"[Edit Query]", "Save ?"}},
+      {"AnEmptyQueryTakesATypedExpression",
+       "",
+       Keys().text("(CITY=\"Boston\")").enter().enter(),
+       "(CITY=\"Boston\")",
+       {}},
+      {"ABlankTextIsRefusedAndTheQueryKept",
+       "  (PAID)",
+       Keys().key(CtrlY).enter().enter().enter(),
+       "  (PAID)",
        {"That query doesn't seem to match this database", "Or an invalid expression has been used"}},
       // CITY="" holds for every record, so .OR. never reaches NOSUCH on the
       // current one; a later count would still stop on it.
-      {"ANameTheFirstRecordWouldSkipIsRefused", "  (PAID)",
-       Keys().key(CtrlY).text("(CITY=\"\").OR.(NOSUCH=1)").enter().enter().enter(), "  (PAID)",
+      {"ANameTheFirstRecordWouldSkipIsRefused",
+       "  (PAID)",
+       Keys().key(CtrlY).text("(CITY=\"\").OR.(NOSUCH=1)").enter().enter().enter(),
+       "  (PAID)",
        {"Or an invalid expression has been used"}},
-      {"AnsweredNoChangesNothing", "  (PAID)", Keys().key(CtrlY).text("(NAME=\"X\")").enter().esc(), "  (PAID)",
-       {}},
+      {"AnsweredNoChangesNothing", "  (PAID)", Keys().key(CtrlY).text("(NAME=\"X\")").enter().esc(), "  (PAID)", {}},
   };
 }
 

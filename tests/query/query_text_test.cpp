@@ -30,24 +30,19 @@ Keys build(int field, int op) { return Keys().menu(1).pick(field).pick(op); }
 std::vector<TextCase> textCases() {
   const std::string long200 = "  " + std::string(198, 'X');
   return {
-      {"typed value trimmed", "", build(kCity, kEq).text("  Boston  ").enter().done().quit(),
-       "  (CITY=\"Boston\")"},
+      {"typed value trimmed", "", build(kCity, kEq).text("  Boston  ").enter().done().quit(), "  (CITY=\"Boston\")"},
       {"blank with = is the empty test", "", build(kCity, kEq).enter().done().quit(), "  (EMPTY(CITY))"},
-      {"blank with <> is the not-empty test", "", build(kCity, kNe).enter().done().quit(),
-       "  (!EMPTY(CITY))"},
-      {"blank with < follows the general rule", "", build(kCity, kLt).enter().done().quit(),
-       "  (CITY<\"\")"},
+      {"blank with <> is the not-empty test", "", build(kCity, kNe).enter().done().quit(), "  (!EMPTY(CITY))"},
+      {"blank with < follows the general rule", "", build(kCity, kLt).enter().done().quit(), "  (CITY<\"\")"},
       {"contains", "", build(kCity, kContains).text("ost").enter().done().quit(), "  (\"ost\"$CITY)"},
-      {"similar", "", build(kCity, kSimilar).text("Bostn").enter().done().quit(),
-       "  (QLIKE(CITY,\"Bostn\"))"},
+      {"similar", "", build(kCity, kSimilar).text("Bostn").enter().done().quit(), "  (QLIKE(CITY,\"Bostn\"))"},
       {"logical T", "", Keys().menu(1).pick(kPaid).text("T").done().quit(), "  (PAID)"},
       {"logical F", "", Keys().menu(1).pick(kPaid).text("F").done().quit(), "  (!PAID)"},
       // The entry refuses a blank, lower case and other letters; only T or F end it.
       {"logical refuses all but T and F", "",
        Keys().menu(1).pick(kPaid).enter().text("t").text("x").text(" ").text("T").done().quit(), "  (PAID)"},
       {"logical Esc gives the initial blank", "", Keys().menu(1).pick(kPaid).esc().done().quit(), "  (!PAID)"},
-      {"number with two decimals", "", build(kAmount, kGe).text("25000").enter().done().quit(),
-       "  (AMOUNT>=25000.00)"},
+      {"number with two decimals", "", build(kAmount, kGe).text("25000").enter().done().quit(), "  (AMOUNT>=25000.00)"},
       {"arithmetic chain", "",
        Keys().menu(1).pick(kPrice).pick(kMul).choose(3).pick(kGt).text("100").enter().done().quit(),
        "  (PRICE*QTY>100.00)"},
@@ -58,12 +53,25 @@ std::vector<TextCase> textCases() {
        build(kCity, kEq).text("Boston").enter().choose(4).pick(kCity).pick(kEq).text("Boston").enter().done().quit(),
        "  (CITY=\"Boston\").AND.!(CITY=\"Boston\")"},
       {"OR and AND", "",
-       Keys().menu(1).pick(kPaid).text("T").choose(3).pick(kCity).pick(kEq).text("Boston").enter()
-           .choose(2).pick(kAmount).pick(kLt).text("0").enter().done().quit(),
+       Keys()
+           .menu(1)
+           .pick(kPaid)
+           .text("T")
+           .choose(3)
+           .pick(kCity)
+           .pick(kEq)
+           .text("Boston")
+           .enter()
+           .choose(2)
+           .pick(kAmount)
+           .pick(kLt)
+           .text("0")
+           .enter()
+           .done()
+           .quit(),
        "  (PAID).OR.(CITY=\"Boston\").AND.(AMOUNT<0.00)"},
       {"add to the current query", "  (PAID)",
-       Keys().menu(2).choose(5).pick(kName).pick(kEq).text("ED").enter().done().quit(),
-       "  (PAID).OR.!(NAME=\"ED\")"},
+       Keys().menu(2).choose(5).pick(kName).pick(kEq).text("ED").enter().done().quit(), "  (PAID).OR.!(NAME=\"ED\")"},
       {"add, connector cancelled", "  (PAID)", Keys().menu(2).esc().quit(), "  (PAID)"},
       {"Esc at the first field pick keeps the query", "  (PAID)", Keys().menu(1).esc().quit(), "  (PAID)"},
       {"Esc at the operator pick goes back to the field pick", "",
@@ -85,19 +93,17 @@ std::vector<TextCase> textCases() {
       // value of record 2, which fills the entry and ends it.
       {"F3 types a current value", "", build(kCity, kEq).key(F3).keys({Down, Enter}).done().quit(),
        "  (CITY=\"Bostonia\")"},
-      {"F3 Esc types nothing", "", build(kCity, kEq).key(F3).esc().text("NY").enter().done().quit(),
-       "  (CITY=\"NY\")"},
+      {"F3 Esc types nothing", "", build(kCity, kEq).key(F3).esc().text("NY").enter().done().quit(), "  (CITY=\"NY\")"},
       // Numbers, dates and logicals are typed in the form their entries take,
       // and each fills its entry, so no key is left over for the next screen.
       {"F3 types a number", "", build(kAmount, kGe).key(F3).keys({Down, Down, Down, Down}).enter().done().quit(),
        "  (AMOUNT>=-3.50)"},
       {"F3 types a date", "", build(kDue, kGe).key(F3).enter().done().quit(), "  (DUE>=CTOD(\"12/01/89\"))"},
-      {"F3 types a logical", "", Keys().menu(1).pick(kPaid).key(F3).keys({Down, Enter}).done().quit(),
-       "  (!PAID)"},
+      {"F3 types a logical", "", Keys().menu(1).pick(kPaid).key(F3).keys({Down, Enter}).done().quit(), "  (!PAID)"},
       {"a value with a double quote goes between single quotes", "",
        build(kName, kEq).text("O\"Neil").enter().done().quit(), "  (NAME='O\"Neil')"},
-      {"a value with both quotes goes between brackets", "",
-       build(kCity, kEq).text("a\"b'c").enter().done().quit(), "  (CITY=[a\"b'c])"},
+      {"a value with both quotes goes between brackets", "", build(kCity, kEq).text("a\"b'c").enter().done().quit(),
+       "  (CITY=[a\"b'c])"},
       {"a value with all three delimiters is refused and asked again", "",
        build(kCity, kEq).text("a\"b'c]").enter().enter().keys({qd::key::CtrlY}).text("abc").enter().done().quit(),
        "  (CITY=\"abc\")"},
@@ -126,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(Builder, QueryText, ::testing::ValuesIn(textCases()), t
 TEST_F(QueryTest, OneCharacterOverTheLimitDropsTheCondition) {
   const std::string long201 = "  " + std::string(199, 'X');
   setQueryExp(long201);
-  std::string result = runQuery(
-      Keys().menu(2).choose(2).pick(kCity).pick(kEq).text("Boston").enter().enter().done().quit());
+  std::string result =
+      runQuery(Keys().menu(2).choose(2).pick(kCity).pick(kEq).text("Boston").enter().enter().done().quit());
   EXPECT_EQ(result, long201);
   EXPECT_TRUE(run.term.sawText("QUERY HAS REACHED LENGTH LIMIT"));
 }
@@ -180,8 +186,7 @@ TEST_F(QueryTest, BuilderScreenShowsTheQueryInItsFrame) {
 TEST_F(QueryTest, F3ShowsNumbersWhole) {
   // PRICE is 8 wide with 2 decimals: the current value's text (10.00) is
   // shorter than what the browse shows, which must not lose its last digit.
-  const std::string result =
-      runQuery(Keys().menu(1).pick(kPrice).pick(kGe).key(F3).keys({Down, Enter}).done().quit());
+  const std::string result = runQuery(Keys().menu(1).pick(kPrice).pick(kGe).key(F3).keys({Down, Enter}).done().quit());
   EXPECT_EQ(result, "  (PRICE>=30.00)");
   EXPECT_TRUE(run.term.sawText("   10.00"));
   EXPECT_TRUE(run.term.sawText("   30.00"));
@@ -191,8 +196,7 @@ TEST_F(QueryTest, F3OnAnEmptyTableTypesNothing) {
   createTable("EMPTY.DBF", {charField("NAME", 10)}, {});
   run.rt.areas.use("EMPTY.DBF");
   // The browse shows no record: Enter ends it and the entry still waits.
-  const std::string result =
-      runQuery(Keys().menu(1).pick(1).pick(kEq).key(F3).enter().text("X").enter().done().quit());
+  const std::string result = runQuery(Keys().menu(1).pick(1).pick(kEq).key(F3).enter().text("X").enter().done().quit());
   EXPECT_EQ(result, "  (NAME=\"X\")");
 }
 

@@ -142,7 +142,10 @@ TEST_F(FormEditorTest, TextWrapsAtTheFormWidth) {
 TEST_F(FormEditorTest, F3InsertsTheDatePlaceholderAtTheCursor) {
   term.feed({key::Right, F3, F10});
   EXPECT_TRUE(edit("ab"));
-  EXPECT_EQ(st.tempform, "a\xAE" "DTOC(date())\xAF" "b");
+  EXPECT_EQ(st.tempform,
+            "a\xAE"
+            "DTOC(date())\xAF"
+            "b");
   EXPECT_EQ(datePlaceholder().size(), 14u);
 }
 
@@ -154,7 +157,9 @@ TEST_F(FormEditorTest, F2InsertsTheChosenFieldWithoutTrailingBlanks) {
       {{F2, Enter, 'N'}, "\xAENAME\xAF"},
       {{F2, Enter, 'Y'}, "\xAE\xDDNAME\xAF"},
       {{F2, Enter, Esc}, "\xAE\xDDNAME\xAF"},
-      {{F2, key::Down, Enter, 'n'}, "\xAE" "CITY\xAF"},
+      {{F2, key::Down, Enter, 'n'},
+       "\xAE"
+       "CITY\xAF"},
       {{F2, Esc}, ""},
   };
   for (const Case& c : cases) {

@@ -63,9 +63,9 @@ TEST_F(FormLibraryTest, CreateAFormWithFieldPlaceholdersAndTheDate) {
   typeText("thank you");
   keys({Enter, Enter, Enter});  // the description; no shell form; no text file
   typeText("Dear ");
-  keys({F2, Enter, 'N'});       // NAME, not in proper format
+  keys({F2, Enter, 'N'});  // NAME, not in proper format
   typeText(" ");
-  keys({F2, Enter, Esc});       // NAME again; Esc keeps the proper format
+  keys({F2, Enter, Esc});  // NAME again; Esc keeps the proper format
   typeText(",");
   keys({Enter});
   typeText("Date: ");
@@ -75,10 +75,13 @@ TEST_F(FormLibraryTest, CreateAFormWithFieldPlaceholdersAndTheDate) {
   const auto forms = storedForms();
   ASSERT_EQ(forms.size(), 1u);
   EXPECT_EQ(forms[0].description, "THANK YOU");
-  EXPECT_EQ(forms[0].text, "Dear \xAENAME\xAF \xAE\xDDNAME\xAF,\r\nDate: \xAE" "DTOC(date())\xAF");
+  EXPECT_EQ(forms[0].text,
+            "Dear \xAENAME\xAF \xAE\xDDNAME\xAF,\r\nDate: \xAE"
+            "DTOC(date())\xAF");
   EXPECT_EQ(currentFormShownAt(term.keysTaken() - 2), "THANK YOU");
   QD_REQUIRE_TOOL(fileThere("/usr/bin/python3"), "python3-dbfread");
-  EXPECT_EQ(readWithDbfread(), "THANK YOU|Dear \u00abNAME\u00bb \u00ab\u258cNAME\u00bb,/Date: \u00abDTOC(date())\u00bb\n");
+  EXPECT_EQ(readWithDbfread(),
+            "THANK YOU|Dear \u00abNAME\u00bb \u00ab\u258cNAME\u00bb,/Date: \u00abDTOC(date())\u00bb\n");
 }
 
 TEST_F(FormLibraryTest, TheFieldPickWindowAndTheConvertQuestion) {
@@ -104,20 +107,22 @@ TEST_F(FormLibraryTest, TheFieldPickWindowAndTheConvertQuestion) {
 
   const auto forms = storedForms();
   ASSERT_EQ(forms.size(), 1u);
-  EXPECT_EQ(forms[0].text, "\xAE\xDD" "ADDRESS2\xAF");
+  EXPECT_EQ(forms[0].text,
+            "\xAE\xDD"
+            "ADDRESS2\xAF");
   EXPECT_EQ(forms[0].description, "") << "Enter at the description keeps it blank";
 }
 
 TEST_F(FormLibraryTest, SelectOneOfThreeFormsAndEditIt) {
   makeForms({{"FIRST", "one"}, {"SECOND", "two"}, {"THIRD", "three"}});
-  keys({'S', Down, Enter});             // the second form
+  keys({'S', Down, Enter});  // the second form
   keys({'E', key::End});
   typeText("!");
-  keys({F10});                          // saved
+  keys({F10});  // saved
   keys({'E'});
   typeText("?");
-  keys({Esc, 'Y'});                     // cancelled (after the question)
-  keys({'S', Esc, 'Q', ' '});           // Esc: the last form becomes current
+  keys({Esc, 'Y'});            // cancelled (after the question)
+  keys({'S', Esc, 'Q', ' '});  // Esc: the last form becomes current
   ASSERT_EQ(run({"CUSTOMER"}).code, 0);
   // Keys: S Down Enter | E End ! F10 | E ? Esc Y | S Esc | Q
   EXPECT_EQ(seen(1, 7, 11, 5), "FIRST");
@@ -142,8 +147,8 @@ TEST_F(FormLibraryTest, CancelledCreationStoresNothingAndKeepsTheCurrentForm) {
   typeText("gone");
   keys({Enter, Esc, key::Down, Enter});  // Esc at the shell question: the forms list; OTHER
   typeText("more");
-  keys({Esc, 'Y', 'E'});                 // cancel; then edit the current form
-  const std::size_t editorEsc = 18;      // S Enter C g o n e Enter Esc Down Enter m o r e Esc Y E | Esc
+  keys({Esc, 'Y', 'E'});             // cancel; then edit the current form
+  const std::size_t editorEsc = 18;  // S Enter C g o n e Enter Esc Down Enter m o r e Esc Y E | Esc
   keys({Esc, 'Q', ' '});
   ASSERT_EQ(run({"CUSTOMER"}).code, 0);
   EXPECT_TRUE(stampOf("FORM.DBF") == before);
@@ -169,9 +174,9 @@ TEST_F(FormLibraryTest, ImportATextFileThroughTheFilePickList) {
   std::ofstream("SHORT.TXT") << "short";
   keys({'C'});
   typeText("imported");
-  keys({Enter, Enter, 'Y'});   // no shell form; import a text file
-  keys({Enter});               // a blank name: the pick list of *.*
-  keys({'L', Enter});          // jump to LONG.TXT
+  keys({Enter, Enter, 'Y'});  // no shell form; import a text file
+  keys({Enter});              // a blank name: the pick list of *.*
+  keys({'L', Enter});         // jump to LONG.TXT
   keys({F10, 'Q', ' '});
   ASSERT_EQ(run({"CUSTOMER"}).code, 0);
   const auto forms = storedForms();
@@ -251,9 +256,16 @@ TEST_F(FormLibraryTest, AUtf8TextFileIsImportedInCodePage437) {
     std::string form;
   } cases[] = {
       // é and ñ have CP437 glyphs; curly quotes, the dash and the euro sign get their substitutes.
-      {"UTF-8", "Jos\xC3\xA9 Nu\xC3\xB1" "ez \xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x80\x93 5 \xE2\x82\xAC",
-       "Jos\x82 Nu\xA4" "ez \"quoted\" - 5 EUR"},
-      {"code page 437 already", "Jos\x82 Nu\xA4" "ez", "Jos\x82 Nu\xA4" "ez"},
+      {"UTF-8",
+       "Jos\xC3\xA9 Nu\xC3\xB1"
+       "ez \xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x80\x93 5 \xE2\x82\xAC",
+       "Jos\x82 Nu\xA4"
+       "ez \"quoted\" - 5 EUR"},
+      {"code page 437 already",
+       "Jos\x82 Nu\xA4"
+       "ez",
+       "Jos\x82 Nu\xA4"
+       "ez"},
       {"ASCII", "plain text", "plain text"},
   };
   for (const auto& c : cases) {

@@ -24,8 +24,9 @@ TEST_F(MainMenuTest, FirstRunCreatesTheFormLibraryAndShowsTheMainScreen) {
   EXPECT_EQ(seen(0, 1, 65, 14), "[No Query    ]");
   EXPECT_EQ(seen(0, 21, 4, 65), "CURRENT FORM ->" + std::string(50, ' '));
   EXPECT_EQ(seen(0, 22, 4, 23), "DATAFILE     ->CUSTOMER");
-  const char* items[] = {"Select form", "Create new Form", "Edit current form", "Print form letters",
-                         "Build Query  ", "Form width : 80", "Output to :PRINTER", "Tag records to print", "Quit"};
+  const char* items[] = {"Select form",        "Create new Form",      "Edit current form",
+                         "Print form letters", "Build Query  ",        "Form width : 80",
+                         "Output to :PRINTER", "Tag records to print", "Quit"};
   for (int i = 0; i < 9; ++i) {
     EXPECT_EQ(seen(0, 2 + i, 8, static_cast<int>(std::string(items[i]).size())), items[i]) << "item " << i + 1;
   }
@@ -69,7 +70,7 @@ TEST_F(MainMenuTest, AFormWidthOutsideFiveTo254IsRefused) {
     const char* typed;
     bool refused;
     const char* after;  // the width item once back at the menu
-  } cases[] = {{"4", true, " 80"},  {"0", true, " 80"}, {"255", true, " 80"},
+  } cases[] = {{"4", true, " 80"},  {"0", true, " 80"},   {"255", true, " 80"},
                {"5", false, "  5"}, {"999", true, "  5"}, {"254", false, "254"}};
   std::vector<std::size_t> backAtMenu;  // the key read next at the menu, per case
   std::size_t fed = 0;
@@ -81,7 +82,7 @@ TEST_F(MainMenuTest, AFormWidthOutsideFiveTo254IsRefused) {
     feed({'F'});
     feed(text(c.typed));
     if (std::string_view(c.typed).size() < 3) feed({Enter});  // three digits end the prompt
-    if (c.refused) feed({' '});                                // the message
+    if (c.refused) feed({' '});                               // the message
     backAtMenu.push_back(fed);
   }
   keys({'Q', ' '});
@@ -99,9 +100,9 @@ TEST_F(MainMenuTest, AFormWidthOutsideFiveTo254IsRefused) {
 // frame; a key closes it and the screen under it comes back.
 TEST_F(MainMenuTest, F1ShowsAHelpWindowAtTheMenuTheBuilderAndThePrintQuestions) {
   makeForms({{"REMINDER", kLetter}});
-  keys({key::F1, ' '});                                // the menu
-  keys({'B', key::F1, ' ', key::End, Enter});          // the builder, then its Quit
-  keys({'S', Enter, 'P', key::F1, ' ', Esc});          // the count question, then Esc
+  keys({key::F1, ' '});                        // the menu
+  keys({'B', key::F1, ' ', key::End, Enter});  // the builder, then its Quit
+  keys({'S', Enter, 'P', key::F1, ' ', Esc});  // the count question, then Esc
   keys({'Q', ' '});
   ASSERT_EQ(run({"CUSTOMER"}).code, 0);
   const struct {

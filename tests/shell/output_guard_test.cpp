@@ -48,7 +48,7 @@ class OutputGuardTest : public ShellScenario {
 
 TEST_F(OutputGuardTest, PrintingNextToOtherTablesAndTextsChangesOnlyTheChosenFile) {
   fs::copy_file("CUSTOMER.DBF", "OTHER.DBF");
-  fs::copy_file("FORM.DBF", "KEEP.DAT");  // a table under a name of its own
+  fs::copy_file("FORM.DBF", "KEEP.DAT");     // a table under a name of its own
   fs::copy_file("CUSTOMER.DBT", "OLD.DBT");  // a memo file by its header
   std::ofstream("Notes.txt", std::ios::binary) << "the user's notes\r\n";
   std::ofstream("README", std::ios::binary) << "read me\n";
@@ -107,7 +107,8 @@ TEST_F(OutputGuardTest, EscAtAnyQuestionGivesTheRunUpWithoutAFile) {
     test::feedAll(t, c.keys);
     test::feedAll(t, {'Q', ' '});
     Runtime rt(t, printerPath);
-    if (std::string_view(c.what) == "the query question") rt.vars.declarePublic("QUERY_EXP") = Value::chr("(CITY=\"AKRON\")");
+    if (std::string_view(c.what) == "the query question")
+      rt.vars.declarePublic("QUERY_EXP") = Value::chr("(CITY=\"AKRON\")");
     ASSERT_EQ(runQuilldoc(rt, {"CUSTOMER"}), 0);
     EXPECT_EQ(t.pending(), 0u);
     EXPECT_FALSE(fileThere("X.TXT"));
@@ -120,8 +121,9 @@ TEST_F(OutputGuardTest, EscDuringATaggedRunAsksAbort) {
     SCOPED_TRACE(answer);
     HeadlessTerminal t;  // keys typed ahead are there at once
     // Records 2, 4 and 6 tagged; Esc typed ahead while the first letter is made.
-    test::feedAll(t, {'O', 'F', '4', '0', Enter, 'S', Enter, 'T', key::Down, ' ', key::Down, key::Down, ' ',
-                      key::Down, key::Down, ' ', Esc, 'P', '9', Enter, Enter, Enter, Esc, answer, 'Q', ' '});
+    test::feedAll(
+        t, {'O',       'F',       '4', '0', Enter, 'S', Enter, 'T',   key::Down, ' ', key::Down, key::Down, ' ',
+            key::Down, key::Down, ' ', Esc, 'P',   '9', Enter, Enter, Enter,     Esc, answer,    'Q',       ' '});
     Runtime rt(t, printerPath);
     ASSERT_EQ(runQuilldoc(rt, {"CUSTOMER"}), 0);
     EXPECT_EQ(t.pending(), 0u);
@@ -134,7 +136,7 @@ TEST_F(OutputGuardTest, EscDuringATaggedRunAsksAbort) {
 
 TEST_F(OutputGuardTest, APrinterThatFailsIsRetriedOrGivenUpAndTheProgramGoesOn) {
   QD_REQUIRE_TOOL(fs::exists("/dev/full"), "/dev/full");
-  printerPath = "/dev/full";  // takes nothing
+  printerPath = "/dev/full";                 // takes nothing
   keys({'S', Enter, 'P', '2', Enter, 'N'});  // two letters, not viewed
   keys({'y', 'n', ' ', 'Q', ' '});           // Retry: Y (fails again), N; the message
   const Outcome o = run({"CUSTOMER"});
@@ -152,7 +154,8 @@ void makeBigTable(std::uint32_t count) {
   std::fstream f("BIG.DBF", std::ios::in | std::ios::out | std::ios::binary);
   unsigned char head[12];
   f.read(reinterpret_cast<char*>(head), sizeof head);
-  const unsigned char le[4] = {static_cast<unsigned char>(count & 0xFF), static_cast<unsigned char>((count >> 8) & 0xFF),
+  const unsigned char le[4] = {static_cast<unsigned char>(count & 0xFF),
+                               static_cast<unsigned char>((count >> 8) & 0xFF),
                                static_cast<unsigned char>((count >> 16) & 0xFF), 0};
   f.seekp(4);
   f.write(reinterpret_cast<const char*>(le), 4);
@@ -181,7 +184,7 @@ TEST_F(OutputGuardTest, TheCountReachesEveryRecordOfALargeTable) {
   makeBigTable(10'002);
   makeForms({{"ONE", "\xAENAME\xAF"}});
   keys({'O', 'S', Enter, 'P'});
-  typeText("10001");  // fills the five places of the field
+  typeText("10001");     // fills the five places of the field
   keys({Enter, Enter});  // the count; the proposed file
   quit();
   ASSERT_EQ(run({"BIG"}).code, 0);

@@ -110,8 +110,8 @@ TEST_F(PrintRunTest, CountAndFileNamePromptsEdgeCases) {
   ASSERT_EQ(filesHere(), before);
   const struct {
     const char* what;
-    std::vector<int> keys;  // from the count prompt on
-    bool namePrompt;        // the run reached "Output to file:"
+    std::vector<int> keys;           // from the count prompt on
+    bool namePrompt;                 // the run reached "Output to file:"
     std::vector<std::string> files;  // the files there afterwards
     std::string proposedFile;        // the content of QUILLDOC.PRN
   } cases[] = {
@@ -156,14 +156,14 @@ TEST_F(PrintRunTest, ViewEachLetterAndSkipTheSecond) {
   widthFortyAndSelect();
   keys({'P'});
   typeText("3");
-  keys({Enter, Enter});        // three letters; view each: YES
+  keys({Enter, Enter});  // three letters; view each: YES
   const std::size_t firstView = 10;
   // F10 without a change keeps the letter as merged. (An Esc typed ahead
   // would be taken as the request to abort between two letters.)
-  keys({F10, Enter});          // letter 1 as merged; print it
-  keys({F10, 'N'});            // letter 2: not printed
+  keys({F10, Enter});  // letter 1 as merged; print it
+  keys({F10, 'N'});    // letter 2: not printed
   typeText("PS");
-  keys({F10, Enter});          // letter 3 with a line added; print it
+  keys({F10, Enter});  // letter 3 with a line added; print it
   quit();
   ASSERT_EQ(run({"CUSTOMER"}).code, 0);
   // A letter kept as merged prints byte for byte as it would unviewed; what
@@ -194,24 +194,35 @@ TEST_F(PrintRunTest, ViewedLettersAtWidthEightyPrintAsMerged) {
   keys({F10, Enter});
   // The second letter gets a line longer than the editor's, which it wraps,
   // and a name with the letter 141 (i grave), which is no soft return.
-  typeText("Pi\x8D" "etro ");
+  typeText(
+      "Pi\x8D"
+      "etro ");
   for (int i = 0; i < 12; ++i) typeText("several ");
   keys({F10, Enter});
   quit();
   ASSERT_EQ(run({"CUSTOMER"}).code, 0);
   const std::string printedText = printed();
-  EXPECT_EQ(std::count(printedText.begin(), printedText.end(), '\n'), std::count(printedText.begin(), printedText.end(), '\r'))
+  EXPECT_EQ(std::count(printedText.begin(), printedText.end(), '\n'),
+            std::count(printedText.begin(), printedText.end(), '\r'))
       << "no line break without its carriage return";
   const std::size_t cut = printedText.find('\x0C');
   ASSERT_NE(cut, std::string::npos);
   const std::string first = printedText.substr(0, cut);
   const std::string merged = mergedLine("Dear ", "\xAE\xDDNAME\xAF", "Anna Adams", ",", 80) +
-                             mergedLine("You owe ", "\xAE" "AMOUNT\xAF", "125.50", ".", 80) +
-                             mergedLine("Date: ", "\xAE" "DTOC(date())\xAF", test::HeldDate::dtocText(), "", 80);
+                             mergedLine("You owe ",
+                                        "\xAE"
+                                        "AMOUNT\xAF",
+                                        "125.50", ".", 80) +
+                             mergedLine("Date: ",
+                                        "\xAE"
+                                        "DTOC(date())\xAF",
+                                        test::HeldDate::dtocText(), "", 80);
   EXPECT_EQ(first, merged) << "kept as merged: byte for byte, no blank first line, not re-wrapped";
   EXPECT_NE(printedText.find("several \r\nseveral"), std::string::npos) << "the wrapped line ends whole";
   EXPECT_EQ(printedText.find("\x8D\n"), std::string::npos);
-  EXPECT_NE(printedText.find("Pi\x8D" "etro several"), std::string::npos);
+  EXPECT_NE(printedText.find("Pi\x8D"
+                             "etro several"),
+            std::string::npos);
 }
 
 TEST_F(PrintRunTest, EscDuringARunOverAllRecordsAsksAbort) {
@@ -330,7 +341,7 @@ TEST_F(PrintRunTest, AQueryThatFailsOnARecordEndsTheRunNotTheProgram) {
     // A key typed ahead while letters are made is looked at (for Esc) and
     // dropped by the fault's message: a second one answers it.
     if (!c.letters.empty()) test::feedAll(t, {' '});
-    test::feedAll(t, {' ', 'Q', ' '});        // the fault's message; Quit
+    test::feedAll(t, {' ', 'Q', ' '});  // the fault's message; Quit
     Runtime rt(t, printerPath);
     rt.vars.declarePublic("QUERY_EXP") = Value::chr(c.text);
     ASSERT_EQ(runQuilldoc(rt, {"CUSTOMER"}), 0);
@@ -347,10 +358,10 @@ TEST_F(PrintRunTest, ADateQueryOfThisCenturyFindsItsRecord) {
   // as 01/03/25 and read back by CTOD: as 2025, not as 1925.
   toFile();
   widthFortyAndSelect();
-  keys({'B', Enter});                                     // Build a new Query
+  keys({'B', Enter});                                         // Build a new Query
   keys({key::Down, key::Down, key::Down, key::Down, Enter});  // DUE
-  keys({Enter, key::F3, key::Down, key::Down, Enter});     // "=", record 3's date
-  keys({Enter, key::End, Enter});                          // DONE; Quit
+  keys({Enter, key::F3, key::Down, key::Down, Enter});        // "=", record 3's date
+  keys({Enter, key::End, Enter});                             // DONE; Quit
   keys({'P'});
   typeText("10");
   keys({Enter, Enter, Enter});  // the proposed file; use the query: YES

@@ -70,8 +70,8 @@ TEST_F(ReadOnlyLibraryTest, FormsAreListedAndPrintedAndASaveKeepsTheLetter) {
   keys({Enter, Enter, Enter});  // no shell, no import
   typeText("Hello");
   keys({key::Left, key::Left});
-  keys({F10, ' '});   // the message; the letter is back in the editor
-  keys({F10, ' '});   // still read-only
+  keys({F10, ' '});            // the message; the letter is back in the editor
+  keys({F10, ' '});            // still read-only
   keys({Esc, 'y', 'Q', ' '});  // the changes still count: Esc asks first
   const Outcome o = run({"CUSTOMER"});
   EXPECT_EQ(o.code, 0) << o.farewell;

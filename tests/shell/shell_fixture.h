@@ -21,9 +21,9 @@
 #include "platform/runtime/runtime.h"
 #include "platform/value/dates.h"
 #include "shell/quilldoc.h"
-#include "support/printer_pipe.h"
 #include "support/file_bytes.h"
 #include "support/held_date.h"
+#include "support/printer_pipe.h"
 #include "support/screen_script.h"
 
 namespace qd::shelltest {
@@ -39,18 +39,18 @@ struct Customer {
 };
 inline const std::vector<Customer>& customers() {
   static const std::vector<Customer> list = {
-      {"ANNA ADAMS", "", "DAYTON", 125.5},       {"BOB BAKER", "SUITE 4", "AKRON", 20},
-      {"CARL CLARK", "", "TOLEDO", 310.25},      {"DORA DAVIS", "", "BOSTON", 99.99},
-      {"EVA EVANS", "FLOOR 2", "DAYTON", 0},     {"FRED FOX", "", "AKRON", 1500},
-      {"GINA GRAY", "", "TOLEDO", 42},           {"HANK HILL", "", "DAYTON", 7.5},
-      {"IRIS IRWIN", "", "BOSTON", 640},         {"JACK JONES", "UNIT 9", "AKRON", 55.55},
-      {"KATE KING", "", "TOLEDO", 12},           {"LEO LANE", "", "DAYTON", 300},
-      {"MAY MOORE", "", "AKRON", 18.2},          {"NED NASH", "", "TOLEDO", 77},
-      {"OLGA OWENS", "ROOM 1", "DAYTON", 5},     {"PAUL PRICE", "", "AKRON", 260},
-      {"QUIN QUAID", "", "BOSTON", 33.3},        {"ROSE REED", "", "TOLEDO", 400},
-      {"SAM STONE", "", "DAYTON", 88},           {"TINA TATE", "", "BOSTON", 91},
-      {"UMA UPTON", "", "AKRON", 14.14},         {"VIC VANCE", "APT 3", "TOLEDO", 720},
-      {"WALT WEBB", "", "DAYTON", 61},           {"XENA XU", "", "AKRON", 2},
+      {"ANNA ADAMS", "", "DAYTON", 125.5},   {"BOB BAKER", "SUITE 4", "AKRON", 20},
+      {"CARL CLARK", "", "TOLEDO", 310.25},  {"DORA DAVIS", "", "BOSTON", 99.99},
+      {"EVA EVANS", "FLOOR 2", "DAYTON", 0}, {"FRED FOX", "", "AKRON", 1500},
+      {"GINA GRAY", "", "TOLEDO", 42},       {"HANK HILL", "", "DAYTON", 7.5},
+      {"IRIS IRWIN", "", "BOSTON", 640},     {"JACK JONES", "UNIT 9", "AKRON", 55.55},
+      {"KATE KING", "", "TOLEDO", 12},       {"LEO LANE", "", "DAYTON", 300},
+      {"MAY MOORE", "", "AKRON", 18.2},      {"NED NASH", "", "TOLEDO", 77},
+      {"OLGA OWENS", "ROOM 1", "DAYTON", 5}, {"PAUL PRICE", "", "AKRON", 260},
+      {"QUIN QUAID", "", "BOSTON", 33.3},    {"ROSE REED", "", "TOLEDO", 400},
+      {"SAM STONE", "", "DAYTON", 88},       {"TINA TATE", "", "BOSTON", 91},
+      {"UMA UPTON", "", "AKRON", 14.14},     {"VIC VANCE", "APT 3", "TOLEDO", 720},
+      {"WALT WEBB", "", "DAYTON", 61},       {"XENA XU", "", "AKRON", 2},
       {"YVES YORK", "", "TOLEDO", 1000},
   };
   return list;
@@ -60,7 +60,10 @@ inline const std::vector<Customer>& customers() {
 // The letter used by the print scenarios (width 40): a proper-case field,
 // a number, a line that disappears when ADDRESS2 is blank, and the date.
 inline const std::string kLetter =
-    "Dear \xAE\xDDNAME\xAF,\r\nYou owe \xAE" "AMOUNT\xAF.\r\n\xAE" "ADDRESS2\xAF\r\nDate: \xAE" "DTOC(date())\xAF";
+    "Dear \xAE\xDDNAME\xAF,\r\nYou owe \xAE"
+    "AMOUNT\xAF.\r\n\xAE"
+    "ADDRESS2\xAF\r\nDate: \xAE"
+    "DTOC(date())\xAF";
 
 inline std::string properCase(std::string s) {
   bool next = true;
@@ -79,8 +82,8 @@ inline std::string properCase(std::string s) {
 
 // One line of the letter as the formatter writes it: the template line
 // padded to the width, the placeholder replaced, the whole cut to the width.
-inline std::string mergedLine(const std::string& before, const std::string& placeholder,
-                              const std::string& value, const std::string& after, std::size_t width) {
+inline std::string mergedLine(const std::string& before, const std::string& placeholder, const std::string& value,
+                              const std::string& after, std::size_t width) {
   std::string line = before + placeholder + after;
   line.resize(width, ' ');
   line.replace(before.size(), placeholder.size(), value);
@@ -98,9 +101,19 @@ inline std::string amountText(double amount) {
 inline std::string expectedLetter(std::size_t recno) {
   const Customer& c = customers().at(recno - 1);
   std::string out = mergedLine("Dear ", "\xAE\xDDNAME\xAF", properCase(c.name), ",", 40);
-  out += mergedLine("You owe ", "\xAE" "AMOUNT\xAF", amountText(c.amount), ".", 40);
-  if (*c.address2) out += mergedLine("", "\xAE" "ADDRESS2\xAF", c.address2, "", 40);
-  out += mergedLine("Date: ", "\xAE" "DTOC(date())\xAF", test::HeldDate::dtocText(), "", 40);
+  out += mergedLine("You owe ",
+                    "\xAE"
+                    "AMOUNT\xAF",
+                    amountText(c.amount), ".", 40);
+  if (*c.address2)
+    out += mergedLine("",
+                      "\xAE"
+                      "ADDRESS2\xAF",
+                      c.address2, "", 40);
+  out += mergedLine("Date: ",
+                    "\xAE"
+                    "DTOC(date())\xAF",
+                    test::HeldDate::dtocText(), "", 40);
   return out;
 }
 
@@ -149,7 +162,8 @@ class ShellScenario : public ::testing::Test {
     for (const Customer& c : customers()) {
       ++n;
       r.push_back({Value::chr(c.name), Value::chr(c.address2), Value::chr(c.city), Value::num(c.amount, 8, 2),
-                   Value::date(julianDay(2025, 1, n)), Value::logic(n % 3 == 0), Value::memo("note " + std::to_string(n))});
+                   Value::date(julianDay(2025, 1, n)), Value::logic(n % 3 == 0),
+                   Value::memo("note " + std::to_string(n))});
     }
     return r;
   }

@@ -58,12 +58,17 @@ TEST_F(StartupTest, NoSuchTableNamesItAndListsTheTablesHere) {
     std::string says;
   } cases[] = {
       {".", {"CUSTOMR"}, {}, " No table CUSTOMR here, nor CUSTOMR.dbf.\n Tables here: CUSTOMER.DBF"},
-      {"empty", {"CUSTOMER"}, {}, " No table CUSTOMER here, nor CUSTOMER.dbf.\n"
-                                  " There is no dBASE table (*.dbf) in this directory."},
+      {"empty",
+       {"CUSTOMER"},
+       {},
+       " No table CUSTOMER here, nor CUSTOMER.dbf.\n"
+       " There is no dBASE table (*.dbf) in this directory."},
       {"empty", {}, {}, " There is no dBASE table (*.dbf) in this directory."},
-      {"many", {"X"}, {"A_LONG_TABLE_NAME_1", "A_LONG_TABLE_NAME_2", "A_LONG_TABLE_NAME_3", "A_LONG_TABLE_NAME_4",
-                       "A_LONG_TABLE_NAME_5", "A_LONG_TABLE_NAME_6", "A_LONG_TABLE_NAME_7", "A_LONG_TABLE_NAME_8",
-                       "A_LONG_TABLE_NAME_9", "B", "C", "D"},
+      {"many",
+       {"X"},
+       {"A_LONG_TABLE_NAME_1", "A_LONG_TABLE_NAME_2", "A_LONG_TABLE_NAME_3", "A_LONG_TABLE_NAME_4",
+        "A_LONG_TABLE_NAME_5", "A_LONG_TABLE_NAME_6", "A_LONG_TABLE_NAME_7", "A_LONG_TABLE_NAME_8",
+        "A_LONG_TABLE_NAME_9", "B", "C", "D"},
        " No table X here, nor X.dbf.\n"
        " Tables here: A_LONG_TABLE_NAME_1.DBF, A_LONG_TABLE_NAME_2.DBF,\n"
        "              A_LONG_TABLE_NAME_3.DBF, A_LONG_TABLE_NAME_4.DBF,\n"
@@ -80,7 +85,8 @@ TEST_F(StartupTest, NoSuchTableNamesItAndListsTheTablesHere) {
     EXPECT_EQ(o.farewell, c.says + usage);
     std::istringstream lines(c.says + usage);
     int row = 1;
-    for (std::string line; std::getline(lines, line); ++row) EXPECT_EQ(now(row, 0, static_cast<int>(line.size())), line);
+    for (std::string line; std::getline(lines, line); ++row)
+      EXPECT_EQ(now(row, 0, static_cast<int>(line.size())), line);
     EXPECT_FALSE(fileThere("QUERIES.DBF")) << "nothing is made";
     std::filesystem::current_path(dir.path());
   }

@@ -14,7 +14,9 @@ class TableFormatsPrint : public FormatTablesScenario {
   void SetUp() override {
     FormatTablesScenario::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    makeForms({{"ACCENTS", "To \xAE" "NAME\xAF:"}});
+    makeForms({{"ACCENTS",
+                "To \xAE"
+                "NAME\xAF:"}});
   }
 };
 
@@ -27,7 +29,10 @@ TEST_F(TableFormatsPrint, AFoxProTableWithItsFptPrintsEveryAccentRight) {
 
 TEST_F(TableFormatsPrint, AWindows1252TablePrintsEveryAccentRight) {
   const std::string out = printAll("DB3_1252", 3);
-  EXPECT_NE(out.find("To Ren\x82" "e M\x81ller:"), std::string::npos) << out;
+  EXPECT_NE(out.find("To Ren\x82"
+                     "e M\x81ller:"),
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find("To Zo\x89 O'Brien:"), std::string::npos) << out;
   EXPECT_NE(out.find("To \x8Fngstr\x94m:"), std::string::npos) << out;
 }

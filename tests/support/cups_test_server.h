@@ -108,8 +108,8 @@ class SocketSink {
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
     if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listen_, 8) != 0 ||
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || ::pipe(stop_) != 0)
+        ::listen(listen_, 8) != 0 || ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
+        ::pipe(stop_) != 0)
       throw std::runtime_error("sink: cannot listen on 127.0.0.1");
     port_ = ntohs(addr.sin_port);
     thread_ = std::thread([this] { serve(); });
@@ -129,8 +129,7 @@ class SocketSink {
   std::string uri() const { return "socket://127.0.0.1:" + std::to_string(port_); }
 
   // The jobs received so far, once there are at least n or the time is up.
-  std::vector<std::string> waitForJobs(std::size_t n,
-                                       std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+  std::vector<std::string> waitForJobs(std::size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
     std::unique_lock lock(mutex_);
     cv_.wait_for(lock, timeout, [&] { return jobs_.size() >= n; });
     return jobs_;
@@ -187,17 +186,14 @@ class CupsTestQueue {
  public:
   static constexpr const char* kName = "letters";
 
-  CupsTestQueue()
-      : home_("HOME", server_.base().c_str()), lpdest_("LPDEST", nullptr), printer_("PRINTER", nullptr) {
+  CupsTestQueue() : home_("HOME", server_.base().c_str()), lpdest_("LPDEST", nullptr), printer_("PRINTER", nullptr) {
     if (!server_.running()) {
       why_ = server_.why();
       return;
     }
     cupsSetServer(nullptr);  // libcups reads CUPS_SERVER afresh
-    if (server_.run(std::string("lpadmin -p ") + kName + " -E -v " + sink_.uri()) == 0)
-      ready_ = true;
-    else
-      why_ = "lpadmin could not add the queue";
+    if (server_.run(std::string("lpadmin -p ") + kName + " -E -v " + sink_.uri()) == 0) ready_ = true;
+    else why_ = "lpadmin could not add the queue";
   }
   ~CupsTestQueue() {
     server_.stop();

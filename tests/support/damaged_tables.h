@@ -31,7 +31,8 @@ namespace qd::test::damaged {
 
 inline std::string readBytes(const std::string& path) { return readFile(path); }
 inline void writeBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 inline void putLE16(std::string& b, std::size_t at, unsigned v) {
   b[at] = static_cast<char>(v & 0xFF);
@@ -62,7 +63,9 @@ inline void writeCustomer(const std::string& dir) {
   auto t = Table::open(path, OpenMode::ReadWrite);
   const char* names[] = {"ANNA ADAMS", "BOB BAKER", "CARL CLARK"};
   for (int i = 0; i < 3; ++i)
-    t->append({{0, Value::chr(names[i])}, {1, Value::chr("DAYTON")}, {2, Value::num(10.5 * (i + 1), 8, 2)},
+    t->append({{0, Value::chr(names[i])},
+               {1, Value::chr("DAYTON")},
+               {2, Value::num(10.5 * (i + 1), 8, 2)},
                {3, Value::memo("note " + std::to_string(i + 1))}});
 }
 // FORM.DBF/.DBT as the program keeps it, with two forms.
@@ -70,7 +73,9 @@ inline void writeForms(const std::string& dir) {
   const std::string path = dir + "/FORM.DBF";
   Table::create(path, {fieldOf("DESCRIPT", 'C', 50), fieldOf("MEMO_ORIG", 'M', 10)});
   auto t = Table::open(path, OpenMode::ReadWrite);
-  t->append({{0, Value::chr("FIRST")}, {1, Value::memo("Dear \xAE" "NAME\xAF,\r\nthe first form.")}});
+  t->append({{0, Value::chr("FIRST")},
+             {1, Value::memo("Dear \xAE"
+                             "NAME\xAF,\r\nthe first form.")}});
   t->append({{0, Value::chr("SECOND")}, {1, Value::memo("The second form.")}});
 }
 
@@ -116,7 +121,7 @@ inline void writeFoxProCustomer(const std::string& dir) {
 enum class Target { DataTable, FormLibrary, Colors };
 
 struct Case {
-  std::string name;        // test name: letters, digits and underscores
+  std::string name;  // test name: letters, digits and underscores
   Target target;
   std::string damagedFile;  // the file the message must name ("CUSTOMER.DBF")
   // Writes the sound files into the directory and damages one of them.
@@ -151,7 +156,8 @@ inline std::vector<Case> cases() {
       {"HeaderLengthPastTheEndOfTheFile", Target::DataTable, "CUSTOMER.DBF",
        dataTable([](std::string& b, const std::string&) { putLE16(b, 8, 60000); })},
       {"RecordLengthNotTheSumOfTheWidths", Target::DataTable, "CUSTOMER.DBF",
-       dataTable([](std::string& b, const std::string&) { putLE16(b, 10, static_cast<unsigned>(recordLenOf(b) + 7)); })},
+       dataTable(
+           [](std::string& b, const std::string&) { putLE16(b, 10, static_cast<unsigned>(recordLenOf(b) + 7)); })},
       {"FieldWidthZero", Target::DataTable, "CUSTOMER.DBF",
        dataTable([](std::string& b, const std::string&) { b[32 + 32 * 1 + 16] = 0; })},
       {"MissingMemoFile", Target::DataTable, "CUSTOMER.DBT",

@@ -35,10 +35,8 @@ class DataTableGuard {
     std::string why;
     for (const Stamp& s : files_) {
       const Stamp now = stampOf(s.path);
-      if (now.exists != s.exists)
-        why += s.path + (s.exists ? " was removed; " : " was created; ");
-      else if (now.bytes != s.bytes)
-        why += s.path + " changed its bytes; ";
+      if (now.exists != s.exists) why += s.path + (s.exists ? " was removed; " : " was created; ");
+      else if (now.bytes != s.bytes) why += s.path + " changed its bytes; ";
       else if (now.mtime.tv_sec != s.mtime.tv_sec || now.mtime.tv_nsec != s.mtime.tv_nsec)
         why += s.path + " changed its modification time; ";
     }

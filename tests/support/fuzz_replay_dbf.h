@@ -57,7 +57,9 @@ inline void appendAndReplace(const std::string& path) {
 // `base` is a path without extension ("/tmp/x/T"); the files are base.DBF
 // and base.DBT.
 inline void replayTableInput(std::string_view in, const std::string& base) {
-  constexpr std::string_view kSplit = "\xFF\xFE" "DBT";
+  constexpr std::string_view kSplit =
+      "\xFF\xFE"
+      "DBT";
   const auto cut = in.find(kSplit);
   writeBytes(base + ".DBF", in.substr(0, cut));
   // The memo bytes serve as the .DBT and the .FPT: the table's version byte

@@ -36,14 +36,21 @@ inline std::string writeExprFixtureTable(const std::string& dir) {
     return f;
   };
   const std::string p = dir + "/CUSTOMER.DBF";
-  Table::create(p, {field("NAME", 'C', 20), field("CITY", 'C', 15), field("AMOUNT", 'N', 10, 2),
-                    field("DUE", 'D', 8), field("PAID", 'L', 1), field("NOTES", 'M', 10)});
+  Table::create(p, {field("NAME", 'C', 20), field("CITY", 'C', 15), field("AMOUNT", 'N', 10, 2), field("DUE", 'D', 8),
+                    field("PAID", 'L', 1), field("NOTES", 'M', 10)});
   auto t = Table::open(p, OpenMode::ReadWrite);
-  t->append({{0, Value::chr("John Smith")}, {1, Value::chr("Boston")}, {2, Value::num(25000.5, 10, 2)},
-             {3, Value::date(2447892)}, {4, Value::logic(true)}, {5, Value::memo("A note.")}});
+  t->append({{0, Value::chr("John Smith")},
+             {1, Value::chr("Boston")},
+             {2, Value::num(25000.5, 10, 2)},
+             {3, Value::date(2447892)},
+             {4, Value::logic(true)},
+             {5, Value::memo("A note.")}});
   t->append({{0, Value::chr("Mary Jones")}, {2, Value::num(-12.25, 10, 2)}});
-  t->append({{0, Value::chr("  smith,\tjohn")}, {1, Value::chr("boston")}, {2, Value::num(0.5, 10, 2)},
-             {3, Value::date(2447951)}, {4, Value::logic(false)}});
+  t->append({{0, Value::chr("  smith,\tjohn")},
+             {1, Value::chr("boston")},
+             {2, Value::num(0.5, 10, 2)},
+             {3, Value::date(2447951)},
+             {4, Value::logic(false)}});
   return p;
 }
 

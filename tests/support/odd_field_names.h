@@ -14,8 +14,7 @@ namespace qd::test {
 
 // Field order: NAME, KLMNOPQRSTU, E-MAIL, N\x90M; two records.
 inline void writeOddNamesTable(const std::string& path) {
-  createTable(path,
-              {charField("NAME", 8), charField("KLMNOPQRST", 8), charField("E_MAIL", 12), charField("NXM", 6)},
+  createTable(path, {charField("NAME", 8), charField("KLMNOPQRST", 8), charField("E_MAIL", 12), charField("NXM", 6)},
               {{Value::chr("ANNA"), Value::chr("ELEVEN"), Value::chr("anna@x.org"), Value::chr("EVA")},
                {Value::chr("BOB"), Value::chr("TWELVE"), Value::chr("bob@y.org"), Value::chr("OLAF")}});
   std::string b = damaged::readBytes(path);

@@ -21,12 +21,11 @@ inline bool runningInCi() {
 }  // namespace qd::test
 
 // Use where GTEST_SKIP() may stand: in a test's body or SetUp().
-#define QD_REQUIRE_TOOL(present, tool)                                                      \
-  do {                                                                                      \
-    if (!(present)) {                                                                       \
-      if (::qd::test::runningInCi())                                                        \
+#define QD_REQUIRE_TOOL(present, tool)                                                     \
+  do {                                                                                     \
+    if (!(present)) {                                                                      \
+      if (::qd::test::runningInCi())                                                       \
         FAIL() << (tool) << " is missing, and CI is set: scripts/setup should install it"; \
-      else                                                                                  \
-        GTEST_SKIP() << (tool) << " is not installed (scripts/setup installs it)";          \
-    }                                                                                       \
+      else GTEST_SKIP() << (tool) << " is not installed (scripts/setup installs it)";      \
+    }                                                                                      \
   } while (false)

@@ -19,14 +19,14 @@
 namespace qd::test {
 
 struct ProcessResult {
-  int code = -1;    // the exit status, or -1 when it did not exit normally
-  int signal = 0;   // the signal that ended it, 0 when it exited
+  int code = -1;   // the exit status, or -1 when it did not exit normally
+  int signal = 0;  // the signal that ended it, 0 when it exited
   std::string out, err;
 };
 
 struct ProcessOptions {
-  std::string input;                 // standard input
-  std::vector<std::string> setEnv;   // "NAME=value"
+  std::string input;                  // standard input
+  std::vector<std::string> setEnv;    // "NAME=value"
   std::vector<std::string> unsetEnv;  // names
   // When set: SIGINT is sent this many milliseconds after the start.
   int interruptAfterMs = -1;
@@ -73,7 +73,8 @@ inline ProcessResult runBinary(const std::string& path, const std::vector<std::s
     pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
     int timeout = 120000;
     if (!interrupted) {
-      const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+      const auto elapsed =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
       timeout = std::max(0, o.interruptAfterMs - static_cast<int>(elapsed.count()));
       if (timeout == 0) {
         ::kill(pid, SIGINT);

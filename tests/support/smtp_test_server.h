@@ -22,12 +22,12 @@
 namespace qd::test {
 
 struct SmtpServerOptions {
-  std::string tlsCert, tlsKey;  // STARTTLS required when given
-  bool implicitTls = false;     // with them: TLS from the start (smtps://)
-  std::string auth;             // "user:password": AUTH required
-  int defer = 0;                // 451 to the first N messages' text
-  std::vector<std::string> refuse;  // 550 to these recipients
-  double delaySeconds = 0;      // before each message is accepted
+  std::string tlsCert, tlsKey;        // STARTTLS required when given
+  bool implicitTls = false;           // with them: TLS from the start (smtps://)
+  std::string auth;                   // "user:password": AUTH required
+  int defer = 0;                      // 451 to the first N messages' text
+  std::vector<std::string> refuse;    // 550 to these recipients
+  double delaySeconds = 0;            // before each message is accepted
   std::vector<std::string> hangUpOn;  // the connection closed, unanswered, once such a message's text is in
 };
 
@@ -35,8 +35,8 @@ class SmtpTestServer {
  public:
   // `dir`: where it keeps what it received.
   SmtpTestServer(const std::string& dir, const SmtpServerOptions& o = {}) : out_(dir + "/received.jsonl") {
-    std::vector<std::string> args = {"/usr/bin/python3", QD_SOURCE_DIR "/tests/support/smtp_test_server.py",
-                                     "--out", out_};
+    std::vector<std::string> args = {"/usr/bin/python3", QD_SOURCE_DIR "/tests/support/smtp_test_server.py", "--out",
+                                     out_};
     if (!o.tlsCert.empty()) args.insert(args.end(), {"--tls", o.tlsCert, o.tlsKey});
     if (o.implicitTls) args.push_back("--implicit-tls");
     if (!o.auth.empty()) args.insert(args.end(), {"--auth", o.auth});
@@ -83,7 +83,9 @@ class SmtpTestServer {
   SmtpTestServer& operator=(const SmtpTestServer&) = delete;
 
   int port() const noexcept { return port_; }
-  std::string url(const char* scheme = "smtp") const { return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_); }
+  std::string url(const char* scheme = "smtp") const {
+    return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_);
+  }
 
   // The messages received so far, in order.
   std::vector<nlohmann::json> messages() const {
@@ -110,17 +112,16 @@ class SmtpTestServer {
 };
 
 // Whether the server can run: python3-aiosmtpd installed.
-inline bool aiosmtpdInstalled() {
-  return std::system("/usr/bin/python3 -c 'import aiosmtpd' >/dev/null 2>&1") == 0;
-}
+inline bool aiosmtpdInstalled() { return std::system("/usr/bin/python3 -c 'import aiosmtpd' >/dev/null 2>&1") == 0; }
 inline bool opensslInstalled() { return std::system("openssl version >/dev/null 2>&1") == 0; }
 
 // A self-signed certificate for 127.0.0.1 and localhost in `dir`
 // (cert.pem, key.pem); false when openssl failed.
 inline bool makeSelfSignedCertificate(const std::string& dir) {
-  const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost "
-                          "-addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout '" + dir + "/key.pem' -out '" +
-                          dir + "/cert.pem' >/dev/null 2>&1";
+  const std::string cmd =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost "
+      "-addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout '" +
+      dir + "/key.pem' -out '" + dir + "/cert.pem' >/dev/null 2>&1";
   return std::system(cmd.c_str()) == 0;
 }
 

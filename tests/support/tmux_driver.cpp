@@ -225,10 +225,23 @@ TmuxSession::TmuxSession(std::vector<std::string> argv, TmuxOptions o) {
   }
   // $0 is the session's directory; the program is "$@".
   const std::string script = "\"$@\"; echo $? > \"$0/.exit-status\"; exec sleep 2147483647";
-  std::vector<std::string> cmd = {"new-session", "-d", "-s", target_, "-x", std::to_string(o.cols), "-y",
-                                  std::to_string(o.rows), "-c", o.cwd.empty() ? dir_ : o.cwd,
-                                  "sh", "-c", script, dir_,
-                                  "env", "TERM=" + o.term, "LC_ALL=C.UTF-8"};
+  std::vector<std::string> cmd = {"new-session",
+                                  "-d",
+                                  "-s",
+                                  target_,
+                                  "-x",
+                                  std::to_string(o.cols),
+                                  "-y",
+                                  std::to_string(o.rows),
+                                  "-c",
+                                  o.cwd.empty() ? dir_ : o.cwd,
+                                  "sh",
+                                  "-c",
+                                  script,
+                                  dir_,
+                                  "env",
+                                  "TERM=" + o.term,
+                                  "LC_ALL=C.UTF-8"};
   if (std::none_of(o.env.begin(), o.env.end(), [](const std::string& e) { return e.starts_with("ESCDELAY="); }))
     cmd.push_back(kEscDelay);
   for (const auto& e : o.env) cmd.push_back(e);
@@ -330,8 +343,8 @@ std::string TmuxSession::dump() {
     if (std::chrono::steady_clock::now() >= deadline) break;
     std::this_thread::sleep_for(kPollInterval);
   }
-  return ::testing::AssertionFailure() << "timed out after " << timeout.count() << " ms waiting for " << what
-                                       << "\n" << dump();
+  return ::testing::AssertionFailure() << "timed out after " << timeout.count() << " ms waiting for " << what << "\n"
+                                       << dump();
 }
 
 ::testing::AssertionResult TmuxSession::waitForText(std::string_view text, std::chrono::milliseconds timeout) {

@@ -31,6 +31,7 @@ class ScriptedTerminal : public HeadlessTerminal {
     if (pending() > 0 && ++delivered_ == hook_.first && hook_.second) hook_.second();
     return HeadlessTerminal::readKey(timeoutMs);
   }
+
  private:
   int delivered_ = 0;
   std::pair<int, std::function<void()>> hook_{0, {}};

@@ -72,9 +72,10 @@ TEST_F(TagTest, NewestFirstAndUntagCloses) {
             (std::vector<long>{2, 9, 5}));
   EXPECT_TRUE(tag.arr()->back().isUndef());
   run.rt.areas.table()->goTop();
-  EXPECT_EQ(tagWith(join({times(Down, 4), {Space}, times(Down, 4), {Space}, times(Up, 7), {Space},
-                          times(Down, 7), {Space}, {Esc}})),
-            (std::vector<long>{2, 5}));
+  EXPECT_EQ(
+      tagWith(join(
+          {times(Down, 4), {Space}, times(Down, 4), {Space}, times(Up, 7), {Space}, times(Down, 7), {Space}, {Esc}})),
+      (std::vector<long>{2, 5}));
 }
 
 TEST_F(TagTest, SpaceTwiceLeavesNothingAndEnterDoesNothing) {
@@ -159,7 +160,8 @@ TEST_F(TagTest, PgDnNearTheEndShowsAWholePage) {
   std::vector<std::vector<Value>> rows;
   for (int i = 1; i <= 12; ++i) rows.push_back({Value::integer(i), Value::chr("row " + std::to_string(i))});
   createTable("SHORT.DBF", {numField("NUM", 5, 0), charField("LABEL", 10)}, rows);
-  for (const std::vector<int>& keys : {std::vector<int>{qd::key::PgDn, Esc}, std::vector<int>{Down, qd::key::PgDn, Esc}}) {
+  for (const std::vector<int>& keys :
+       {std::vector<int>{qd::key::PgDn, Esc}, std::vector<int>{Down, qd::key::PgDn, Esc}}) {
     SCOPED_TRACE(keys.size());
     run.rt.areas.use("SHORT.DBF");
     tagWith(keys);

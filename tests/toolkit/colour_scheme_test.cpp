@@ -30,9 +30,8 @@ class ColourSchemeTest : public testing::ToolkitFixture {
 };
 
 const std::map<std::string, std::string> kColourDefaults{
-    {"C_HELPCOL", "N/W,W/N,,,N/W"},     {"C_NORMCOL", "W/B,GR+/R,,,W/N"},
-    {"C_NORMMENU", "W/B,N/R,,,W/N"},    {"C_POPCOL", "N/BG,N/W,,,BG+/N"},
-    {"C_POPMENU", "N/BG,W+/N,,,BG+/N"}, {"C_SCROLCOL", "N/W,W/N,,,N/W"},
+    {"C_HELPCOL", "N/W,W/N,,,N/W"},   {"C_NORMCOL", "W/B,GR+/R,,,W/N"},   {"C_NORMMENU", "W/B,N/R,,,W/N"},
+    {"C_POPCOL", "N/BG,N/W,,,BG+/N"}, {"C_POPMENU", "N/BG,W+/N,,,BG+/N"}, {"C_SCROLCOL", "N/W,W/N,,,N/W"},
 };
 
 // One character variable as the memory file holds it.

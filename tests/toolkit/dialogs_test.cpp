@@ -54,7 +54,10 @@ TEST_F(DialogsTest, MessageBoxIsCentredOnTheLongestLine) {
   const MsgCase cases[] = {
       {{"No matches"}, 8, 30, 11, 48},
       {{"Printer apparently not ready", "Press a key when printer is ready", "Or press ESCAPE to abort"},
-       8, 21, 13, 57},
+       8,
+       21,
+       13,
+       57},
       {{"sixteen chars..."}, 8, 30, 11, 49},  // odd width: the left half dropped
       {ten, 8, 30, 19, 48},                   // only the first nine lines
   };

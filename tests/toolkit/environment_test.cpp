@@ -92,9 +92,9 @@ TEST_F(EnvironmentTest, RestorePutsScreenSettingsColourAndLocksBack) {
   rest_env(rt(), env);
   EXPECT_EQ(snapshot(), screenBefore);
   EXPECT_EQ(rt().screen.color(), colour);
-  EXPECT_TRUE(keybd(rt(), 2));         // Caps Lock back on
-  EXPECT_FALSE(keybd(rt(), 1));        // insert back off
-  EXPECT_TRUE(keybd(rt(), 3));         // Num and Scroll Lock keep their state
+  EXPECT_TRUE(keybd(rt(), 2));   // Caps Lock back on
+  EXPECT_FALSE(keybd(rt(), 1));  // insert back off
+  EXPECT_TRUE(keybd(rt(), 3));   // Num and Scroll Lock keep their state
   EXPECT_TRUE(keybd(rt(), 4));
   EXPECT_TRUE(rt().settings.on(Setting::Bell));
   EXPECT_FALSE(rt().settings.on(Setting::Wrap));

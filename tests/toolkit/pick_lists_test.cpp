@@ -63,12 +63,12 @@ struct KeysCase {
 
 TEST_F(PickListsTest, ChoiceKeys) {
   const KeysCase cases[] = {
-      {{'B', key::Enter}, 2},                          // a capital jumps
-      {{'b', key::Enter}, 1},                          // a small letter does nothing
-      {{'G', key::Down, key::Enter}, 1},               // Down on the last wraps to the first
-      {{key::Up, key::Enter}, 3},                      // Up on the first wraps to the last
-      {{key::PgDn, key::PgDn, key::Enter}, 1},         // PgDn on the last wraps too
-      {{key::Down, key::Home, key::Enter}, 2},         // Home does nothing
+      {{'B', key::Enter}, 2},                   // a capital jumps
+      {{'b', key::Enter}, 1},                   // a small letter does nothing
+      {{'G', key::Down, key::Enter}, 1},        // Down on the last wraps to the first
+      {{key::Up, key::Enter}, 3},               // Up on the first wraps to the last
+      {{key::PgDn, key::PgDn, key::Enter}, 1},  // PgDn on the last wraps too
+      {{key::Down, key::Home, key::Enter}, 2},  // Home does nothing
       {{key::End, key::Left, key::Right, key::Enter}, 1},
       {{key::Down, key::Down, key::Enter}, 3},
       {{key::Down, key::Esc}, 0},
@@ -110,8 +110,7 @@ TEST_F(PickListsTest, OnlyLeadingAssignedItemsCountAndAnEmptyListEndsAtOnce) {
 }
 
 TEST(FirstLetters, CapitalisesLettersOnly) {
-  const ArrayData items{Value::chr("alpha"), Value::chr("Beta"), Value::chr(""), Value::chr("1st"),
-                        Value::chr("zed")};
+  const ArrayData items{Value::chr("alpha"), Value::chr("Beta"), Value::chr(""), Value::chr("1st"), Value::chr("zed")};
   EXPECT_EQ(firstLetters(items, 5), "AB1Z");
   EXPECT_EQ(firstLetters(items, 2), "AB");
 }

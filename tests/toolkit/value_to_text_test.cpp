@@ -34,8 +34,8 @@ TEST_F(ValueToTextTest, MemoryVariables) {
 }
 
 TEST_F(ValueToTextTest, FieldsOfTheCurrentRecord) {
-  Table::create("DATA.DBF", {{"AMOUNT", 'N', 8, 2, 0}, {"WHEN", 'D', 8, 0, 0}, {"NOTES", 'M', 10, 0, 0},
-                             {"NAME", 'C', 6, 0, 0}});
+  Table::create("DATA.DBF",
+                {{"AMOUNT", 'N', 8, 2, 0}, {"WHEN", 'D', 8, 0, 0}, {"NOTES", 'M', 10, 0, 0}, {"NAME", 'C', 6, 0, 0}});
   rt().areas.use("DATA.DBF", "", OpenMode::ReadWrite);
   rt().areas.table()->append({{0, Value::num(12.5, 8, 2)}, {2, Value::memo("long text")}, {3, Value::chr("Ann")}});
   rt().vars.assign("name", Value::chr("variable"));  // a field wins over a variable

@@ -6,8 +6,8 @@
 
 #include "demo/toolkit_demo_screen.h"
 #include "platform/term/headless_terminal.h"
-#include "support/tmux_driver.h"
 #include "support/required_tool.h"
+#include "support/tmux_driver.h"
 
 namespace qd {
 namespace {
@@ -48,7 +48,7 @@ TEST(WindowTmux, OpeningAndClosingLeavesTheScreenBeneathAsBefore) {
   s.key("o");
   ASSERT_TRUE(s.waitForText("WINDOW OPEN"));
   const auto open = s.screen();
-  EXPECT_NE(open[demo::kWinTop].find("\u250C"), std::string::npos) << s.dump();  // ┌
+  EXPECT_NE(open[demo::kWinTop].find("\u250C"), std::string::npos) << s.dump();     // ┌
   EXPECT_NE(open[demo::kWinBottom].find("\u2518"), std::string::npos) << s.dump();  // ┘
 
   s.key("c");

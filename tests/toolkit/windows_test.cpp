@@ -192,7 +192,8 @@ TEST_F(WindowsTest, WindowAtColumnZeroSavesFromColumnZeroAndHasNoShadow) {
   for (int row = 2; row <= 7; ++row) expected += before.substr(static_cast<std::size_t>(row * 160), 21 * 2);
   EXPECT_EQ(rt().windows.find("f_ltr")->beneath, expected);
   for (int col = 0; col <= 20; ++col) {
-    EXPECT_EQ(screen().attr(7, col), static_cast<std::uint8_t>(before[static_cast<std::size_t>(7 * 160 + col * 2 + 1)])) << col;
+    EXPECT_EQ(screen().attr(7, col), static_cast<std::uint8_t>(before[static_cast<std::size_t>(7 * 160 + col * 2 + 1)]))
+        << col;
   }
   killwind(rt(), "f_ltr");
   EXPECT_EQ(snapshot(), before);

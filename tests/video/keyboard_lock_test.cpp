@@ -23,13 +23,13 @@ TEST_F(KeyboardLockTest, CapsLockOnAndOffLeaveTheOtherBits) {
 }
 
 TEST_F(KeyboardLockTest, KeybdReportsTheFourStates) {
-  const struct { std::uint8_t flags; bool expect[6]; } cases[] = {
-      {0x00, {false, false, false, false, false, false}},
-      {0x80, {false, true, false, false, false, false}},
-      {0x40, {false, false, true, false, false, false}},
-      {0x20, {false, false, false, true, false, false}},
-      {0x10, {false, false, false, false, true, false}},
-      {0xFF, {false, true, true, true, true, false}},
+  const struct {
+    std::uint8_t flags;
+    bool expect[6];
+  } cases[] = {
+      {0x00, {false, false, false, false, false, false}}, {0x80, {false, true, false, false, false, false}},
+      {0x40, {false, false, true, false, false, false}},  {0x20, {false, false, false, true, false, false}},
+      {0x10, {false, false, false, false, true, false}},  {0xFF, {false, true, true, true, true, false}},
   };
   for (const auto& c : cases) {
     rt().keyboard.setLockFlags(c.flags);

@@ -15,7 +15,7 @@ constexpr std::uint8_t kTL = 0xDA, kH = 0xC4, kTR = 0xBF, kV = 0xB3, kBR = 0xD9,
 TEST_F(VideoTest, AttRecoloursKeepingTextAndIgnoresAnInvertedRectangle) {
   paintPattern();
   const std::string before = snapshot();
-  att(rt(), 5, 3, 4, 10, 0x4E);  // top below bottom: nothing
+  att(rt(), 5, 3, 4, 10, 0x4E);   // top below bottom: nothing
   att(rt(), 2, 12, 2, 11, 0x4E);  // left right of right: nothing
   EXPECT_EQ(snapshot(), before);
 
@@ -25,8 +25,7 @@ TEST_F(VideoTest, AttRecoloursKeepingTextAndIgnoresAnInvertedRectangle) {
       const bool inside = r >= 1 && r <= 3 && c >= 2 && c <= 4;
       const std::size_t at = static_cast<std::size_t>(r * 160 + c * 2);
       EXPECT_EQ(screen().ch(r, c), static_cast<std::uint8_t>(before[at])) << r << "," << c;
-      EXPECT_EQ(screen().attr(r, c), inside ? 0x1F : static_cast<std::uint8_t>(before[at + 1]))
-          << r << "," << c;
+      EXPECT_EQ(screen().attr(r, c), inside ? 0x1F : static_cast<std::uint8_t>(before[at + 1])) << r << "," << c;
     }
   }
 }
@@ -52,10 +51,10 @@ struct BoxShapeCase {
 
 TEST_F(VideoTest, BoxShapesUseTheFramePositions) {
   const BoxShapeCase cases[] = {
-      {5, 5, 5, 5, {"5"}},                           // 1 x 1: the last corner wins
-      {5, 5, 5, 9, {"76665"}},                       // one row
-      {5, 5, 8, 5, {"3", "4", "4", "5"}},            // one column
-      {5, 5, 6, 6, {"13", "75"}},                    // 2 x 2: corners only
+      {5, 5, 5, 5, {"5"}},                                 // 1 x 1: the last corner wins
+      {5, 5, 5, 9, {"76665"}},                             // one row
+      {5, 5, 8, 5, {"3", "4", "4", "5"}},                  // one column
+      {5, 5, 6, 6, {"13", "75"}},                          // 2 x 2: corners only
       {5, 5, 8, 9, {"16663", "49994", "49994", "76665"}},  // top edge 6, left edge 4
   };
   for (const auto& c : cases) {
@@ -64,8 +63,7 @@ TEST_F(VideoTest, BoxShapesUseTheFramePositions) {
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
       std::string expected;
       for (const char pos : c.rows[i]) expected += kDefaultFrame[static_cast<std::size_t>(pos - '1')];
-      EXPECT_EQ(cells(screen(), c.top + static_cast<int>(i), c.left, static_cast<int>(c.rows[i].size())),
-                expected)
+      EXPECT_EQ(cells(screen(), c.top + static_cast<int>(i), c.left, static_cast<int>(c.rows[i].size())), expected)
           << c.top << "," << c.left << "," << c.bottom << "," << c.right << " row " << i;
     }
     EXPECT_EQ(screen().attr(c.bottom, c.right), 0x1E);
@@ -107,8 +105,8 @@ TEST_F(VideoTest, ShadowFollowsTheKeypadAndKeepsTheTextBeneath) {
       for (int col = 0; col < kCols; ++col) {
         const std::size_t at = static_cast<std::size_t>(row * 160 + col * 2);
         const bool inBox = row >= t && row <= b && col >= l && col <= r;
-        const bool inShadow = (c.dRow || c.dCol) && row >= t + c.dRow && row <= b + c.dRow &&
-                              col >= l + c.dCol && col <= r + c.dCol;
+        const bool inShadow =
+            (c.dRow || c.dCol) && row >= t + c.dRow && row <= b + c.dRow && col >= l + c.dCol && col <= r + c.dCol;
         if (inBox) {
           EXPECT_EQ(screen().attr(row, col), 0x1F);
         } else if (inShadow) {
@@ -135,13 +133,14 @@ TEST_F(VideoTest, ShadowPositionOneStripsAlongTheLeftAndBelow) {
 TEST_F(VideoTest, ShadowStartingOffTheScreenIsNotDrawnAtAll) {
   paintPattern();
   const std::string before = snapshot();
-  bxx(rt(), 0, 5, 3, 10, 0x1F, 7);  // would start at row -1
+  bxx(rt(), 0, 5, 3, 10, 0x1F, 7);         // would start at row -1
   bxx(rt(), 10, 0, 12, 6, 0x1F, 1, 0x70);  // would start at column -1
   for (int row = 0; row < kRows; ++row) {
     for (int col = 0; col < kCols; ++col) {
       const bool inBox = (row <= 3 && col >= 5 && col <= 10) || (row >= 10 && row <= 12 && col <= 6);
       if (inBox) continue;
-      EXPECT_EQ(screen().attr(row, col), static_cast<std::uint8_t>(before[static_cast<std::size_t>(row * 160 + col * 2 + 1)]))
+      EXPECT_EQ(screen().attr(row, col),
+                static_cast<std::uint8_t>(before[static_cast<std::size_t>(row * 160 + col * 2 + 1)]))
           << row << "," << col;
     }
   }

@@ -28,7 +28,9 @@ constexpr char32_t kCachedBelow = 0x3000;  // Latin, Greek, Cyrillic, box drawin
 // starts no well-formed sequence stands for U+FFFD on its own.
 char32_t nextCodePoint(std::string_view s, std::size_t at, std::size_t& len) {
   const auto b = static_cast<unsigned char>(s[at]);
-  auto cont = [&](std::size_t i) { return at + i < s.size() && (static_cast<unsigned char>(s[at + i]) & 0xC0) == 0x80; };
+  auto cont = [&](std::size_t i) {
+    return at + i < s.size() && (static_cast<unsigned char>(s[at + i]) & 0xC0) == 0x80;
+  };
   auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(s[at + i]) & 0x3F); };
   if (b < 0x80) {
     len = 1;
@@ -181,7 +183,8 @@ struct CairoTextPdf::Impl {
         layOut(utf8, baseline);
         return;
       }
-      glyphs.push_back(cairo_glyph_t{static_cast<unsigned long>(g), layout.marginPt + col * layout.advancePt, baseline});
+      glyphs.push_back(
+          cairo_glyph_t{static_cast<unsigned long>(g), layout.marginPt + col * layout.advancePt, baseline});
       if (cp == static_cast<char32_t>(static_cast<unsigned char>(utf8[at])) || len > 1) {
         text.append(utf8.substr(at, len));
         clusters.push_back(cairo_text_cluster_t{static_cast<int>(len), 1});

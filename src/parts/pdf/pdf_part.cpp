@@ -4,7 +4,7 @@
 
 #include "parts/pdf/cairo_text_pdf.h"
 
-extern "C" [[gnu::visibility("default")]] qd::pdf::TextPdfEngine* quilldoc_open_pdf(
-    const qd::pdf::PageSetup& setup, qd::pdf::TextPdf::ByteSink out) {
+extern "C" [[gnu::visibility("default")]] qd::pdf::TextPdfEngine* quilldoc_open_pdf(const qd::pdf::PageSetup& setup,
+                                                                                    qd::pdf::TextPdf::ByteSink out) {
   return new qd::pdf::CairoTextPdf(setup, std::move(out));
 }

@@ -27,8 +27,8 @@ AlternateFile::~AlternateFile() {
 std::string AlternateFile::withDefaultExtension(std::string name) {
   name.resize(rtrimView(name).size());
   auto slash = name.find_last_of('/');
-  std::string_view base = slash == std::string::npos ? std::string_view(name)
-                                                     : std::string_view(name).substr(slash + 1);
+  std::string_view base =
+      slash == std::string::npos ? std::string_view(name) : std::string_view(name).substr(slash + 1);
   if (base.find('.') == std::string_view::npos) name += ".TXT";
   return name;
 }

@@ -66,10 +66,8 @@ class AlternateFile {
   static constexpr std::size_t kChunk = 256 * 1024;
 
   void append(std::string_view bytes) {
-    if (encoding_ == TextEncoding::Cp437)
-      buffer_.append(bytes);
-    else
-      appendEncoded(buffer_, bytes, encoding_);
+    if (encoding_ == TextEncoding::Cp437) buffer_.append(bytes);
+    else appendEncoded(buffer_, bytes, encoding_);
   }
 
   FileDescriptor fd_;

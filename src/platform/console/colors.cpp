@@ -69,7 +69,10 @@ bool ColorSetting::parsePair(std::string_view pair, std::uint8_t& attr) {
   bool bright = false, blink = false;
   if (!parseSide(fgText, fg, bright, blink) || !parseSide(bgText, bg, bright, blink)) return false;
   int f = fg.colour, b = bg.colour & 7;
-  if (fg.inverse || bg.inverse) { f = 0; b = 7; }
+  if (fg.inverse || bg.inverse) {
+    f = 0;
+    b = 7;
+  }
   if (fg.blank || bg.blank) f = b;
   if (bright) f |= 8;
   attr = static_cast<std::uint8_t>((b << 4) | (f & 15) | (blink ? 0x80 : 0));

@@ -96,10 +96,8 @@ void HotKeys::set(int key, std::string_view procName) {
     return;
   }
   auto it = std::find_if(entries_.begin(), entries_.end(), [key](const auto& e) { return e.first == key; });
-  if (it != entries_.end())
-    it->second = std::move(name);  // reassigning keeps the place
-  else
-    entries_.emplace_back(key, std::move(name));
+  if (it != entries_.end()) it->second = std::move(name);  // reassigning keeps the place
+  else entries_.emplace_back(key, std::move(name));
 }
 
 void HotKeys::remove(int key) {

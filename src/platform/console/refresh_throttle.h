@@ -16,8 +16,7 @@ class RefreshThrottle {
   static constexpr unsigned kCheckEvery = 16;
   static constexpr std::chrono::milliseconds kInterval{33};
 
-  explicit RefreshThrottle(const MonotonicClock& clock = MonotonicClock::system()) noexcept
-      : clock_(&clock) {}
+  explicit RefreshThrottle(const MonotonicClock& clock = MonotonicClock::system()) noexcept : clock_(&clock) {}
 
   // True when a frame is due now; it then counts as drawn. Before the first
   // frame one is always due, however long the machine has been up.

@@ -23,7 +23,8 @@ void appendLE(std::string& out, std::uint32_t v, int bytes) {
 }
 std::uint32_t readLE(std::string_view s, std::size_t at, int bytes) noexcept {
   std::uint32_t v = 0;
-  for (int i = 0; i < bytes; ++i) v |= std::uint32_t{static_cast<unsigned char>(s[at + static_cast<std::size_t>(i)])} << (8 * i);
+  for (int i = 0; i < bytes; ++i)
+    v |= std::uint32_t{static_cast<unsigned char>(s[at + static_cast<std::size_t>(i)])} << (8 * i);
   return v;
 }
 
@@ -34,8 +35,7 @@ struct Region {
 };
 Region clampRegion(int top, int left, int bottom, int right) noexcept {
   auto clampTo = [](int v, int hi) { return std::clamp(v, 0, hi); };
-  Region r{clampTo(top, kRows - 1), clampTo(left, kCols - 1), clampTo(bottom, kRows - 1),
-           clampTo(right, kCols - 1)};
+  Region r{clampTo(top, kRows - 1), clampTo(left, kCols - 1), clampTo(bottom, kRows - 1), clampTo(right, kCols - 1)};
   if (r.bottom < r.top) r.bottom = r.top;
   if (r.right < r.left) r.right = r.left;
   return r;
@@ -82,7 +82,8 @@ void ScreenBuffer::setCodePoint(int row, int col, char32_t cp, std::uint8_t a) n
   // Text, not glyphs: a control character or one CP437 shows only by a
   // control byte (☺, ♪) is drawn as itself, never as that byte.
   int b = cp < 0x80 ? static_cast<int>(cp) : unicodeToCp437(cp);
-  if (b >= 0x80 && cp437ToUnicode(static_cast<std::uint8_t>(b)) != cp) b = -1;  // μ is no µ: only a byte whose glyph it is
+  if (b >= 0x80 && cp437ToUnicode(static_cast<std::uint8_t>(b)) != cp)
+    b = -1;  // μ is no µ: only a byte whose glyph it is
   if (b >= 0x80 || (b >= 0x20 && b < 0x7F) || cp < 0x20) {
     set(row, col, static_cast<std::uint8_t>(b), a);
     return;

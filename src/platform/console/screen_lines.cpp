@@ -69,8 +69,7 @@ struct LineScreen {
 // past column 79 goes on on the next row; below row 24 the screen scrolls.
 // Runs of ordinary bytes go straight into the row's cells: a long print run
 // passes every line over the screen.
-void writeConsole(Screen& owner, LineScreen screen, int& row, int& col, std::string_view bytes,
-                  std::uint8_t attr) {
+void writeConsole(Screen& owner, LineScreen screen, int& row, int& col, std::string_view bytes, std::uint8_t attr) {
   row = std::clamp(row, 0, kRows - 1);
   col = std::clamp(col, 0, kCols);
   auto newLine = [&] {
@@ -105,7 +104,9 @@ void writeConsole(Screen& owner, LineScreen screen, int& row, int& col, std::str
     switch (c) {
       case '\r': col = 0; break;
       case '\n': newLine(); break;
-      case '\b': if (col > 0) --col; break;
+      case '\b':
+        if (col > 0) --col;
+        break;
       case '\a': owner.beep(); break;
       default: {  // '\t'
         int next = std::min((col / kTabStop + 1) * kTabStop, kCols);
@@ -167,4 +168,3 @@ void Screen::writeLines(std::string_view a, std::string_view b) {
 }
 
 }  // namespace qd
-

@@ -10,8 +10,25 @@ namespace qd {
 
 // Numbers as the environment text and T_STAT use them (14 repeats 13).
 enum class Setting {
-  Alternate = 1, Bell, Century, Confirm, Console, Cursor, Deleted, Delimiters, Escape, Exact,
-  Exclusive, Fixed, Intensity, Intensity2, Printer, Scoreboard, Softseek, Unique, Wrap
+  Alternate = 1,
+  Bell,
+  Century,
+  Confirm,
+  Console,
+  Cursor,
+  Deleted,
+  Delimiters,
+  Escape,
+  Exact,
+  Exclusive,
+  Fixed,
+  Intensity,
+  Intensity2,
+  Printer,
+  Scoreboard,
+  Softseek,
+  Unique,
+  Wrap
 };
 
 class Settings {

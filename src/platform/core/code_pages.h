@@ -22,8 +22,8 @@ namespace qd {
 inline constexpr int kUtf8CodePage = 65001;
 
 struct LanguageDriver {
-  int codePage = 437;          // 0 when the driver names no code page read here
-  std::string_view name;       // "Windows ANSI", "Russian MS-DOS", ...
+  int codePage = 437;     // 0 when the driver names no code page read here
+  std::string_view name;  // "Windows ANSI", "Russian MS-DOS", ...
 };
 // The driver of a header's byte 29: 0 and bytes no writer uses mean code page
 // 437, as the program has always read them.
@@ -110,8 +110,7 @@ class CodePage {
 // byte in a single-byte code page, UTF-8 as UTF-8). False when `to` cannot
 // hold one of its characters: the first such is put in `unheld`, and `out`
 // is left incomplete.
-bool recodeText(std::string_view text, const CodePage& from, const CodePage& to, std::string& out,
-                char32_t& unheld);
+bool recodeText(std::string_view text, const CodePage& from, const CodePage& to, std::string& out, char32_t& unheld);
 // A character for a message: "€" (U+20AC), in UTF-8.
 std::string characterName(char32_t c);
 

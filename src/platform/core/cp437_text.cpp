@@ -17,23 +17,22 @@ struct Substitute {
 
 // Sorted by code point (looked up by binary search).
 constexpr Substitute kSubstitutes[] = {
-    {0x00A4, "?"},   {0x00A6, "|"},   {0x00A8, "\""},  {0x00A9, "(C)"}, {0x00AD, ""},    {0x00AE, "(R)"},
-    {0x00AF, "-"},   {0x00B3, "3"},   {0x00B4, "'"},   {0x00B8, ","},   {0x00B9, "1"},   {0x00BE, "3/4"},
-    {0x00C0, "A"},   {0x00C1, "A"},   {0x00C2, "A"},   {0x00C3, "A"},   {0x00C8, "E"},   {0x00CA, "E"},
-    {0x00CB, "E"},   {0x00CC, "I"},   {0x00CD, "I"},   {0x00CE, "I"},   {0x00CF, "I"},   {0x00D0, "D"},
-    {0x00D2, "O"},   {0x00D3, "O"},   {0x00D4, "O"},   {0x00D5, "O"},   {0x00D7, "x"},   {0x00D8, "O"},
-    {0x00D9, "U"},   {0x00DA, "U"},   {0x00DB, "U"},   {0x00DD, "Y"},   {0x00DE, "TH"},  {0x00E3, "a"},
-    {0x00F0, "d"},   {0x00F5, "o"},   {0x00FD, "y"},   {0x00FE, "th"},
-    {0x02BC, "'"},   {0x02C6, "^"},   {0x02DC, "~"},
-    {0x2002, " "},   {0x2003, " "},   {0x2004, " "},   {0x2005, " "},   {0x2006, " "},   {0x2007, " "},
-    {0x2008, " "},   {0x2009, " "},   {0x200A, " "},   {0x200B, ""},    {0x200C, ""},    {0x200D, ""},
-    {0x200E, ""},    {0x200F, ""},    {0x2010, "-"},   {0x2011, "-"},   {0x2012, "-"},   {0x2013, "-"},
-    {0x2014, "-"},   {0x2015, "-"},   {0x2016, "|"},   {0x2018, "'"},   {0x2019, "'"},   {0x201A, "'"},
-    {0x201B, "'"},   {0x201C, "\""},  {0x201D, "\""},  {0x201E, "\""},  {0x201F, "\""},  {0x2020, "+"},
-    {0x2022, "\xF9"}, {0x2024, "."},  {0x2025, ".."},  {0x2026, "..."}, {0x202F, " "},
-    {0x2032, "'"},   {0x2033, "\""},  {0x2035, "'"},   {0x2036, "\""},  {0x2039, "<"},   {0x203A, ">"},
-    {0x2044, "/"},   {0x205F, " "},   {0x2060, ""},    {0x20AC, "EUR"}, {0x2122, "(TM)"}, {0x2190, "<-"},
-    {0x2192, "->"},  {0x2212, "-"},   {0x2215, "/"},   {0x2260, "<>"},  {0x3000, " "},   {0xFEFF, ""},
+    {0x00A4, "?"},  {0x00A6, "|"},    {0x00A8, "\""}, {0x00A9, "(C)"}, {0x00AD, ""},     {0x00AE, "(R)"},
+    {0x00AF, "-"},  {0x00B3, "3"},    {0x00B4, "'"},  {0x00B8, ","},   {0x00B9, "1"},    {0x00BE, "3/4"},
+    {0x00C0, "A"},  {0x00C1, "A"},    {0x00C2, "A"},  {0x00C3, "A"},   {0x00C8, "E"},    {0x00CA, "E"},
+    {0x00CB, "E"},  {0x00CC, "I"},    {0x00CD, "I"},  {0x00CE, "I"},   {0x00CF, "I"},    {0x00D0, "D"},
+    {0x00D2, "O"},  {0x00D3, "O"},    {0x00D4, "O"},  {0x00D5, "O"},   {0x00D7, "x"},    {0x00D8, "O"},
+    {0x00D9, "U"},  {0x00DA, "U"},    {0x00DB, "U"},  {0x00DD, "Y"},   {0x00DE, "TH"},   {0x00E3, "a"},
+    {0x00F0, "d"},  {0x00F5, "o"},    {0x00FD, "y"},  {0x00FE, "th"},  {0x02BC, "'"},    {0x02C6, "^"},
+    {0x02DC, "~"},  {0x2002, " "},    {0x2003, " "},  {0x2004, " "},   {0x2005, " "},    {0x2006, " "},
+    {0x2007, " "},  {0x2008, " "},    {0x2009, " "},  {0x200A, " "},   {0x200B, ""},     {0x200C, ""},
+    {0x200D, ""},   {0x200E, ""},     {0x200F, ""},   {0x2010, "-"},   {0x2011, "-"},    {0x2012, "-"},
+    {0x2013, "-"},  {0x2014, "-"},    {0x2015, "-"},  {0x2016, "|"},   {0x2018, "'"},    {0x2019, "'"},
+    {0x201A, "'"},  {0x201B, "'"},    {0x201C, "\""}, {0x201D, "\""},  {0x201E, "\""},   {0x201F, "\""},
+    {0x2020, "+"},  {0x2022, "\xF9"}, {0x2024, "."},  {0x2025, ".."},  {0x2026, "..."},  {0x202F, " "},
+    {0x2032, "'"},  {0x2033, "\""},   {0x2035, "'"},  {0x2036, "\""},  {0x2039, "<"},    {0x203A, ">"},
+    {0x2044, "/"},  {0x205F, " "},    {0x2060, ""},   {0x20AC, "EUR"}, {0x2122, "(TM)"}, {0x2190, "<-"},
+    {0x2192, "->"}, {0x2212, "-"},    {0x2215, "/"},  {0x2260, "<>"},  {0x3000, " "},    {0xFEFF, ""},
 };
 static_assert(std::is_sorted(std::begin(kSubstitutes), std::end(kSubstitutes),
                              [](const Substitute& a, const Substitute& b) { return a.cp < b.cp; }));
@@ -46,8 +45,9 @@ constexpr std::string_view kLatinExtendedA =
 
 // Windows-1252 0x80-0x9F (0 where the code page leaves a byte undefined).
 constexpr char16_t kWindows1252[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
 }  // namespace
@@ -62,7 +62,7 @@ char32_t windows1252ToUnicode(unsigned char byte) noexcept {
 
 std::string_view cp437Substitute(char32_t cp) noexcept {
   if (cp >= 0x0300 && cp <= 0x036F) return "";  // combining accents: the base letter stays
-  if (cp >= 0xFE00 && cp <= 0xFE0F) return "";   // variation selectors
+  if (cp >= 0xFE00 && cp <= 0xFE0F) return "";  // variation selectors
   if (cp >= 0x0100 && cp <= 0x017F) {
     switch (cp) {
       case 0x0132: return "IJ";
@@ -73,8 +73,8 @@ std::string_view cp437Substitute(char32_t cp) noexcept {
     }
   }
   const auto* end = std::end(kSubstitutes);
-  const auto* it = std::lower_bound(std::begin(kSubstitutes), end, cp,
-                                    [](const Substitute& s, char32_t c) { return s.cp < c; });
+  const auto* it =
+      std::lower_bound(std::begin(kSubstitutes), end, cp, [](const Substitute& s, char32_t c) { return s.cp < c; });
   if (it != end && it->cp == cp) return it->text;
   return "?";
 }

@@ -18,10 +18,12 @@ std::string bareName(const char* fn) {
 }
 }  // namespace
 
-RuntimeError::RuntimeError(ErrorClass cls, std::string description, std::string detail,
-                           SourceLocation where)
-    : std::runtime_error(description), cls_(cls), description_(std::move(description)),
-      detail_(std::move(detail)), routine_(bareName(where.function_name())),
+RuntimeError::RuntimeError(ErrorClass cls, std::string description, std::string detail, SourceLocation where)
+    : std::runtime_error(description),
+      cls_(cls),
+      description_(std::move(description)),
+      detail_(std::move(detail)),
+      routine_(bareName(where.function_name())),
       line_(static_cast<int>(where.line())) {}
 
 std::string RuntimeError::rest() const { return description_; }
@@ -39,8 +41,6 @@ std::string inWords(const std::string& what, const std::string& file, int osErro
 StreamError::StreamError(const std::string& what, const std::string& file, int osError, SourceLocation w)
     : OtherError(inWords(what, file, osError), w) {}
 
-std::string OpenError::rest() const {
-  return inWords(description(), detail(), osError_);
-}
+std::string OpenError::rest() const { return inWords(description(), detail(), osError_); }
 
 }  // namespace qd

@@ -84,11 +84,13 @@ struct OpenError : RuntimeError {
   OpenError(std::string description, std::string file, int osError, bool sharing = false,
             SourceLocation w = SourceLocation::current())
       : RuntimeError(ErrorClass::Open, std::move(description), std::move(file), w),
-        osError_(osError), sharing_(sharing) {}
+        osError_(osError),
+        sharing_(sharing) {}
   int osError() const noexcept { return osError_; }
   bool sharing() const noexcept { return sharing_; }
   // "<description> <file>: <the system's words for the error>".
   std::string rest() const override;
+
  private:
   int osError_;
   bool sharing_;

@@ -27,10 +27,8 @@ void appendEncoded(std::string& out, std::string_view cp437, TextEncoding enc) {
     return;
   }
   for (const unsigned char byte : textBytes(cp437)) {
-    if (byte < 0x80)
-      out.push_back(static_cast<char>(byte));  // most of a letter: no table look-up
-    else
-      appendUtf8(out, cp437ToUnicode(byte));
+    if (byte < 0x80) out.push_back(static_cast<char>(byte));  // most of a letter: no table look-up
+    else appendUtf8(out, cp437ToUnicode(byte));
   }
 }
 

@@ -28,16 +28,15 @@ std::string encodeText(TextEncoding enc, std::string_view cp437);
 // characters themselves are written in its place, also the ones CP437 has
 // no glyph for and shows by a substitute.
 struct OriginalText {
-  std::size_t at = 0;   // the stretch: bytes at .. at+len of the CP437 text
+  std::size_t at = 0;  // the stretch: bytes at .. at+len of the CP437 text
   std::size_t len = 0;
-  std::string utf8;     // the characters it stands for
+  std::string utf8;  // the characters it stands for
 };
 
 // As appendEncoded, each of `originals` (in order, not overlapping, within
 // the text) written as its UTF-8 characters when the encoding is UTF-8; CP437
 // keeps the text's own bytes.
-void appendEncoded(std::string& out, std::string_view cp437, TextEncoding enc,
-                   std::span<const OriginalText> originals);
+void appendEncoded(std::string& out, std::string_view cp437, TextEncoding enc, std::span<const OriginalText> originals);
 
 // Text in the encoding as CP437.
 std::string decodeText(TextEncoding enc, std::string_view bytes);

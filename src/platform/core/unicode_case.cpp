@@ -28,7 +28,7 @@ char32_t upperCaseOf(char32_t c) noexcept {
   if (oddPairs(c)) return (c & 1) ? c : c - 1;
   if (c >= 0x3AC && c <= 0x3AF) return c == 0x3AC ? 0x386 : c - 0x25;  // ά έ ή ί
   if (c == 0x3CC) return 0x38C;
-  if (c == 0x3CD || c == 0x3CE) return c - 0x3F;                      // ύ ώ
+  if (c == 0x3CD || c == 0x3CE) return c - 0x3F;  // ύ ώ
   if (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) return c - 0x20;
   if (c >= 0x430 && c <= 0x44F) return c - 0x20;
   if (c >= 0x450 && c <= 0x45F) return c - 0x50;

@@ -130,7 +130,8 @@ Value fRight(Evaluator& ev, Value* a, int n) {
 Value fLen(Evaluator& ev, Value* a, int n) {
   if (n < 1) argumentError();
   if (a[0].isText())
-    return integer(static_cast<double>(countsCharacters(ev) ? utf8Length(a[0].str()) : static_cast<long>(a[0].str().size())));
+    return integer(
+        static_cast<double>(countsCharacters(ev) ? utf8Length(a[0].str()) : static_cast<long>(a[0].str().size())));
   if (a[0].isArray()) return integer(static_cast<double>(a[0].size()));
   argumentError();
 }
@@ -185,7 +186,8 @@ Value pad(Value* a, int n, char where) {
   if (n < 1) argumentError();
   std::string s;
   switch (a[0].kind()) {
-    case Kind::Char: case Kind::Memo: s = a[0].str(); break;
+    case Kind::Char:
+    case Kind::Memo: s = a[0].str(); break;
     case Kind::Num: s = std::string(ltrimView(strOf(a[0]))); break;
     case Kind::Date: s = dtoc(a[0].day()); break;
     case Kind::Logic: s.assign(1, a[0].logic() ? 'T' : 'F'); break;

@@ -123,10 +123,23 @@ Operand Evaluator::operand(const Node& n) {
   switch (n.op) {
     case Op::Literal:
       switch (n.lit.kind()) {
-        case Kind::Char: case Kind::Memo: o.kind = Operand::Kind::Text; o.text = n.lit.str(); break;
-        case Kind::Num: o.kind = Operand::Kind::Number; o.number = n.lit.num(); break;
-        case Kind::Date: o.kind = Operand::Kind::Date; o.day = n.lit.day(); break;
-        case Kind::Logic: o.kind = Operand::Kind::Logic; o.logic = n.lit.logic(); break;
+        case Kind::Char:
+        case Kind::Memo:
+          o.kind = Operand::Kind::Text;
+          o.text = n.lit.str();
+          break;
+        case Kind::Num:
+          o.kind = Operand::Kind::Number;
+          o.number = n.lit.num();
+          break;
+        case Kind::Date:
+          o.kind = Operand::Kind::Date;
+          o.day = n.lit.day();
+          break;
+        case Kind::Logic:
+          o.kind = Operand::Kind::Logic;
+          o.logic = n.lit.logic();
+          break;
         default: break;
       }
       return o;
@@ -136,15 +149,30 @@ Operand Evaluator::operand(const Node& n) {
       const Table* t = boundField(n, i);
       if (!t) return o;
       switch (n.cache.type) {
-        case 'C': o.kind = Operand::Kind::Text; o.text = t->raw(i); break;
-        case 'N': o.kind = Operand::Kind::Number; o.number = dbf::decodeNumber(t->raw(i)); break;
-        case 'D': o.kind = Operand::Kind::Date; o.day = dbf::decodeDate(t->raw(i)); break;
-        case 'L': o.kind = Operand::Kind::Logic; o.logic = dbf::decodeLogical(t->raw(i)); break;
+        case 'C':
+          o.kind = Operand::Kind::Text;
+          o.text = t->raw(i);
+          break;
+        case 'N':
+          o.kind = Operand::Kind::Number;
+          o.number = dbf::decodeNumber(t->raw(i));
+          break;
+        case 'D':
+          o.kind = Operand::Kind::Date;
+          o.day = dbf::decodeDate(t->raw(i));
+          break;
+        case 'L':
+          o.kind = Operand::Kind::Logic;
+          o.logic = dbf::decodeLogical(t->raw(i));
+          break;
         default: break;  // memo: its text is in the .DBT
       }
       return o;
     }
-    case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: {
+    case Op::Add:
+    case Op::Sub:
+    case Op::Mul:
+    case Op::Div: {
       Operand a = operand(*n.kids[0]);
       if (a.kind != Operand::Kind::Number) return Operand{};
       Operand b = operand(*n.kids[1]);
@@ -158,8 +186,7 @@ Operand Evaluator::operand(const Node& n) {
       }
       return o;
     }
-    default:
-      return o;
+    default: return o;
   }
 }
 
@@ -321,13 +348,24 @@ Value Evaluator::eval(const Node& n) {
     case Op::Not:
     case Op::And:
     case Op::Or: return Value::logic(cond(n));
-    case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod: case Op::Pow: {
+    case Op::Add:
+    case Op::Sub:
+    case Op::Mul:
+    case Op::Div:
+    case Op::Mod:
+    case Op::Pow: {
       Value a = eval(*n.kids[0]);
       Value b = eval(*n.kids[1]);
       return arithmetic(n.op, a, b, decimals());
     }
-    case Op::Eq: case Op::ExactEq: case Op::Ne: case Op::Lt: case Op::Le: case Op::Gt:
-    case Op::Ge: case Op::Contains: return Value::logic(compare(n));
+    case Op::Eq:
+    case Op::ExactEq:
+    case Op::Ne:
+    case Op::Lt:
+    case Op::Le:
+    case Op::Gt:
+    case Op::Ge:
+    case Op::Contains: return Value::logic(compare(n));
     case Op::Call:
       if (n.fn->id == BuiltinId::Empty && n.kids.size() == 1) return Value::logic(emptyCall(n));
       return call(n);

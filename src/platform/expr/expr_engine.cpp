@@ -76,8 +76,7 @@ struct ExprEngine::Impl {
       case Op::ProgramCall:
         if (!n.program && programs.find(n.name) == programs.end()) return false;
         break;
-      default:
-        break;
+      default: break;
     }
     for (const auto& k : n.kids)
       if (!namesResolve(*k)) return false;
@@ -93,9 +92,9 @@ struct ExprEngine::Impl {
     if (fast.generation != generation || fast.table != t) {
       sameSoundexViews.assign(sameSoundex.begin(), sameSoundex.end());
       const CodePage& page = ctx.engine.textCodePage();
-      expr::buildFastCondition(fast, *e.root, t, generation,
-                               expr::KnownPrograms{&sameSoundexViews, page.upperBytes(), page.lowerBytes(),
-                                                   page.caseByBytes()});
+      expr::buildFastCondition(
+          fast, *e.root, t, generation,
+          expr::KnownPrograms{&sameSoundexViews, page.upperBytes(), page.lowerBytes(), page.caseByBytes()});
     }
     return fast;
   }
@@ -141,8 +140,8 @@ bool ExprEngine::testRecord(CompiledExpr& e, const char* record) const {
   return expr::runFastConditionOnBytes(e.fast, record, exact);
 }
 
-void ExprEngine::testRecords(CompiledExpr& e, const char* first, std::uint32_t count,
-                             std::uint32_t recordLen, unsigned char* matches) const {
+void ExprEngine::testRecords(CompiledExpr& e, const char* first, std::uint32_t count, std::uint32_t recordLen,
+                             unsigned char* matches) const {
   expr::runFastConditionOnRecords(e.fast, first, count, recordLen, exact, matches);
 }
 

@@ -78,8 +78,7 @@ class ExprEngine {
   void testRecords(CompiledExpr& e, const char* first, std::uint32_t count, std::uint32_t recordLen,
                    unsigned char* matches) const;
   // How many of those records match.
-  std::uint32_t countRecords(CompiledExpr& e, const char* first, std::uint32_t count,
-                             std::uint32_t recordLen) const;
+  std::uint32_t countRecords(CompiledExpr& e, const char* first, std::uint32_t count, std::uint32_t recordLen) const;
 
   // COUNT FOR e: the records of the current area's table for which the
   // condition e holds, from the first record in record-number order

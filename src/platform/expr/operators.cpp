@@ -94,7 +94,6 @@ bool textRelation(Op op, std::string_view a, std::string_view b, bool exact) {
   }
 }
 
-
 bool relation(Op op, const Value& a, const Value& b, bool exact) {
   if (a.isText() && b.isText()) return textRelation(op, a.str(), b.str(), exact);
   if (op == Op::Contains) mismatch();
@@ -113,7 +112,8 @@ bool relation(Op op, const Value& a, const Value& b, bool exact) {
 
 bool isEmptyValue(const Value& v) noexcept {
   switch (v.kind()) {
-    case Kind::Char: case Kind::Memo: return isBlankText(v.str());
+    case Kind::Char:
+    case Kind::Memo: return isBlankText(v.str());
     case Kind::Num: return v.num() == 0.0;
     case Kind::Date: return v.day() == 0;
     case Kind::Logic: return !v.logic();

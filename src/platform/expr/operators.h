@@ -19,7 +19,8 @@ inline constexpr std::size_t kMaxConcat = std::size_t{1} << 20;
 template <typename T>
 bool orderedRelation(Op op, T x, T y) noexcept {
   switch (op) {
-    case Op::Eq: case Op::ExactEq: return x == y;
+    case Op::Eq:
+    case Op::ExactEq: return x == y;
     case Op::Ne: return x < y || x > y;  // false for NaN (a field of asterisks), as = is
     case Op::Lt: return x < y;
     case Op::Le: return x <= y;

@@ -21,8 +21,7 @@ namespace {
 
 class Parser {
  public:
-  Parser(std::vector<Token> toks, const std::unordered_map<std::string, ProgramFunction>& programs,
-         Evaluator& folder)
+  Parser(std::vector<Token> toks, const std::unordered_map<std::string, ProgramFunction>& programs, Evaluator& folder)
       : toks_(std::move(toks)), programs_(programs), folder_(folder) {}
 
   NodePtr parseAll() {
@@ -88,14 +87,19 @@ class Parser {
           if (std::isfinite(q) && std::trunc(q) == q) return literal(Value::num(q, resultWidth(q), 0));
         }
         return n;
-      case Op::Neg: case Op::Pos: case Op::Not: case Op::And: case Op::Or:
-      case Op::Add: case Op::Sub: case Op::Mul: case Op::Mod:
-        break;
+      case Op::Neg:
+      case Op::Pos:
+      case Op::Not:
+      case Op::And:
+      case Op::Or:
+      case Op::Add:
+      case Op::Sub:
+      case Op::Mul:
+      case Op::Mod: break;
       case Op::Call:
         if (!n->fn->foldable) return n;
         break;
-      default:
-        return n;  // relations depend on SET EXACT; names on the data
+      default: return n;  // relations depend on SET EXACT; names on the data
     }
     if (!allLiteral) return n;
     try {
@@ -231,8 +235,7 @@ class Parser {
         take();
         return unary(Op::Not, parseNot());
       }
-      default:
-        return parsePostfix();
+      default: return parsePostfix();
     }
   }
 
@@ -327,8 +330,7 @@ class Parser {
         n->alias = upperText(t.text);
         return n;
       }
-      default:
-        syntaxError();
+      default: syntaxError();
     }
   }
 

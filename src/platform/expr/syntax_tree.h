@@ -28,9 +28,25 @@ enum class Op : std::uint8_t {
   Field,      // FIELD->x, alias->x, (n)->x: a field only
   AliasExpr,  // alias->(expr), (n)->(expr): expr with that area selected
   Index,      // a[i]
-  Neg, Pos, Not, And, Or,
-  Add, Sub, Mul, Div, Mod, Pow,
-  Eq, ExactEq, Ne, Lt, Le, Gt, Ge, Contains,
+  Neg,
+  Pos,
+  Not,
+  And,
+  Or,
+  Add,
+  Sub,
+  Mul,
+  Div,
+  Mod,
+  Pow,
+  Eq,
+  ExactEq,
+  Ne,
+  Lt,
+  Le,
+  Gt,
+  Ge,
+  Contains,
   Call,         // a built-in function
   ProgramCall,  // a function registered by the program (or unknown)
   IIf,
@@ -38,11 +54,15 @@ enum class Op : std::uint8_t {
 
 inline bool isRelation(Op op) noexcept {
   switch (op) {
-    case Op::Eq: case Op::ExactEq: case Op::Ne: case Op::Lt: case Op::Le:
-    case Op::Gt: case Op::Ge: case Op::Contains:
-      return true;
-    default:
-      return false;
+    case Op::Eq:
+    case Op::ExactEq:
+    case Op::Ne:
+    case Op::Lt:
+    case Op::Le:
+    case Op::Gt:
+    case Op::Ge:
+    case Op::Contains: return true;
+    default: return false;
   }
 }
 
@@ -65,13 +85,13 @@ using NodePtr = std::unique_ptr<Node>;
 
 struct Node {
   Op op = Op::Literal;
-  std::uint16_t height = 1;  // longest path to a leaf, bounded by the parser
-  Value lit;                 // Literal
-  std::string name;          // Name/Memvar/Field: upper case, 10 chars; calls: the function name
-  std::string alias;         // Field/AliasExpr: the alias (upper case); Name: the name in full
-  bool areaByExpr = false;   // Field/AliasExpr: kids[0] gives the area (number or alias text)
-  const Builtin* fn = nullptr;                 // Call
-  const ProgramFunction* program = nullptr;    // ProgramCall, when registered at compile time
+  std::uint16_t height = 1;                  // longest path to a leaf, bounded by the parser
+  Value lit;                                 // Literal
+  std::string name;                          // Name/Memvar/Field: upper case, 10 chars; calls: the function name
+  std::string alias;                         // Field/AliasExpr: the alias (upper case); Name: the name in full
+  bool areaByExpr = false;                   // Field/AliasExpr: kids[0] gives the area (number or alias text)
+  const Builtin* fn = nullptr;               // Call
+  const ProgramFunction* program = nullptr;  // ProgramCall, when registered at compile time
   std::vector<NodePtr> kids;
   mutable FieldCache cache;
 };

@@ -63,8 +63,7 @@ std::string join(const std::string& dir, std::string_view name) {
 
 // Resolves one component inside `dir`: the exact name when it exists with
 // the wanted kind, else the first case-insensitive match of that kind.
-std::optional<std::string> resolveComponent(const std::string& dir, std::string_view comp,
-                                            Want want) {
+std::optional<std::string> resolveComponent(const std::string& dir, std::string_view comp, Want want) {
   std::string exact = join(dir, comp);
   if (isKind(exact, want)) return exact;
   for (const auto& n : entriesOf(dir)) {
@@ -134,8 +133,7 @@ bool globMatch(std::string_view p, std::string_view n) noexcept {
 bool wildcardMatch(std::string_view pattern, std::string_view name) noexcept {
   if (globMatch(pattern, name)) return true;
   // DOS: "X.*" also matches "X" when the name has no extension at all.
-  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
-      name.find('.') == std::string_view::npos)
+  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" && name.find('.') == std::string_view::npos)
     return globMatch(pattern.substr(0, pattern.size() - 2), name);
   return false;
 }

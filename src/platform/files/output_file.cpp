@@ -53,11 +53,22 @@ std::uint16_t be16(const std::string& b, std::size_t at) {
 
 bool tableVersion(unsigned char v) {
   switch (v) {
-    case 0x03: case 0x04: case 0x05: case 0x30: case 0x31: case 0x32: case 0x43: case 0x63:
-    case 0x83: case 0x8B: case 0x8E: case 0xCB: case 0xE5: case 0xF5: case 0xFB:
-      return true;
-    default:
-      return false;
+    case 0x03:
+    case 0x04:
+    case 0x05:
+    case 0x30:
+    case 0x31:
+    case 0x32:
+    case 0x43:
+    case 0x63:
+    case 0x83:
+    case 0x8B:
+    case 0x8E:
+    case 0xCB:
+    case 0xE5:
+    case 0xF5:
+    case 0xFB: return true;
+    default: return false;
   }
 }
 

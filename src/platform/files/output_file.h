@@ -12,11 +12,11 @@
 namespace qd {
 
 enum class OutputTarget {
-  New,          // nothing of that name: the file is created
-  Regular,      // an ordinary file: replacing it needs the user's yes
-  DbaseTable,   // refused: a dBASE table
-  DbaseMemo,    // refused: a dBASE memo file
-  NotRegular,   // refused: a directory, a FIFO, a device, ...
+  New,         // nothing of that name: the file is created
+  Regular,     // an ordinary file: replacing it needs the user's yes
+  DbaseTable,  // refused: a dBASE table
+  DbaseMemo,   // refused: a dBASE memo file
+  NotRegular,  // refused: a directory, a FIFO, a device, ...
 };
 
 struct OutputCheck {

@@ -14,9 +14,7 @@
 namespace qd {
 namespace {
 
-[[noreturn]] void fail(const char* what, const std::string& file, int err) {
-  throw OpenError(what, file, err);
-}
+[[noreturn]] void fail(const char* what, const std::string& file, int err) { throw OpenError(what, file, err); }
 
 }  // namespace
 

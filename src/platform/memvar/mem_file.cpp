@@ -53,8 +53,7 @@ std::string encode(const std::vector<Entry>& entries) {
       case Kind::Memo: {
         if (v.str().size() > kMaxText) throw OtherError("String too long to save: " + e.name);
         std::size_t len = v.str().size() + 1;
-        out += header(e.name, 'C', static_cast<unsigned char>(len & 0xFF),
-                      static_cast<unsigned char>(len >> 8));
+        out += header(e.name, 'C', static_cast<unsigned char>(len & 0xFF), static_cast<unsigned char>(len >> 8));
         out += v.str();
         out.push_back('\0');
         break;
@@ -76,8 +75,7 @@ std::string encode(const std::vector<Entry>& entries) {
         out += header(e.name, 'L', 1, 0);
         out.push_back(v.logic() ? 1 : 0);
         break;
-      default:
-        break;
+      default: break;
     }
   }
   out.push_back(kEndOfFile);
@@ -134,9 +132,7 @@ std::vector<Entry> decode(std::string_view bytes, const std::string& fileName) {
         e.value = Value::date(day);
         break;
       }
-      default:
-        e.value = Value::logic(d[0] != 0);
-        break;
+      default: e.value = Value::logic(d[0] != 0); break;
     }
     pos += need;
     entries.push_back(std::move(e));

@@ -146,11 +146,12 @@ void MemVars::save(const std::string& path, std::string_view like) const {
   for (const std::string& n : names(like)) {
     const Value* v = find(n);
     switch (v->kind()) {
-      case Kind::Char: case Kind::Memo: case Kind::Num: case Kind::Date: case Kind::Logic:
-        entries.push_back(memfile::Entry{n, *v});
-        break;
-      default:
-        break;
+      case Kind::Char:
+      case Kind::Memo:
+      case Kind::Num:
+      case Kind::Date:
+      case Kind::Logic: entries.push_back(memfile::Entry{n, *v}); break;
+      default: break;
     }
   }
   std::string file = extension(path).empty() ? path + ".mem" : path;

@@ -48,6 +48,7 @@ class MemVars {
     ~Scope();
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
+
    private:
     MemVars& vars_;
   };

@@ -12,11 +12,11 @@ namespace qd::pdf {
 enum class Orientation { Auto, Portrait, Landscape };
 
 struct PageSetup {
-  PaperSize paper;                            // systemPaper() unless given
+  PaperSize paper;  // systemPaper() unless given
   Orientation orientation = Orientation::Auto;
-  double marginMm = 20;                       // on every side
-  int columns = 80;                           // characters a line holds
-  std::string title;                          // the document's metadata
+  double marginMm = 20;  // on every side
+  int columns = 80;      // characters a line holds
+  std::string title;     // the document's metadata
   std::string creator;
 };
 
@@ -30,11 +30,11 @@ struct PageLayout {
   double widthPt = 0, heightPt = 0;  // as the page stands (landscape: wider than high)
   bool landscape = false;
   double marginPt = 0;
-  double fontPt = 0;                  // the font size
-  double advancePt = 0;               // one column
+  double fontPt = 0;     // the font size
+  double advancePt = 0;  // one column
   double lineHeightPt = 0;
-  double ascentPt = 0;                // from a line's top to its baseline
-  int linesPerPage = 0;               // at least 1
+  double ascentPt = 0;   // from a line's top to its baseline
+  int linesPerPage = 0;  // at least 1
 };
 
 // The layout for a font whose characters advance `advanceEm` of its size and

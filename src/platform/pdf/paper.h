@@ -11,8 +11,8 @@
 namespace qd::pdf {
 
 struct PaperSize {
-  std::string name;     // "a4", or "210x297mm" for a size given
-  double widthPt = 0;   // portrait: the shorter side, in PostScript points
+  std::string name;    // "a4", or "210x297mm" for a size given
+  double widthPt = 0;  // portrait: the shorter side, in PostScript points
   double heightPt = 0;
 };
 

@@ -15,8 +15,7 @@ namespace {
 // The part's entry, loaded once; throws std::runtime_error when the part
 // cannot be loaded (a PDF then fails as it does without a font).
 auto partEntry() {
-  static const auto entry =
-      reinterpret_cast<decltype(&quilldoc_open_pdf)>(loadPartSymbol(kPdfPartFile, kPdfPartEntry));
+  static const auto entry = reinterpret_cast<decltype(&quilldoc_open_pdf)>(loadPartSymbol(kPdfPartFile, kPdfPartEntry));
   return entry;
 }
 

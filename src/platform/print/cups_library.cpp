@@ -21,19 +21,16 @@ const CupsLibrary* load() noexcept {
   void* handle = ::dlopen(kCupsSoname, RTLD_NOW | RTLD_LOCAL);
   if (!handle) return nullptr;
   static CupsLibrary lib;
-  const bool ok = bind(handle, "cupsServer", lib.cupsServer) && bind(handle, "ippPort", lib.ippPort) &&
-                  bind(handle, "cupsEncryption", lib.cupsEncryption) &&
-                  bind(handle, "httpConnect2", lib.httpConnect2) && bind(handle, "httpClose", lib.httpClose) &&
-                  bind(handle, "cupsSetPasswordCB2", lib.cupsSetPasswordCB2) &&
-                  bind(handle, "cupsGetNamedDest", lib.cupsGetNamedDest) &&
-                  bind(handle, "cupsGetOption", lib.cupsGetOption) &&
-                  bind(handle, "cupsFreeDests", lib.cupsFreeDests) &&
-                  bind(handle, "cupsCreateJob", lib.cupsCreateJob) &&
-                  bind(handle, "cupsStartDocument", lib.cupsStartDocument) &&
-                  bind(handle, "cupsWriteRequestData", lib.cupsWriteRequestData) &&
-                  bind(handle, "cupsFinishDocument", lib.cupsFinishDocument) &&
-                  bind(handle, "cupsCancelJob2", lib.cupsCancelJob2) &&
-                  bind(handle, "cupsLastError", lib.cupsLastError);
+  const bool ok =
+      bind(handle, "cupsServer", lib.cupsServer) && bind(handle, "ippPort", lib.ippPort) &&
+      bind(handle, "cupsEncryption", lib.cupsEncryption) && bind(handle, "httpConnect2", lib.httpConnect2) &&
+      bind(handle, "httpClose", lib.httpClose) && bind(handle, "cupsSetPasswordCB2", lib.cupsSetPasswordCB2) &&
+      bind(handle, "cupsGetNamedDest", lib.cupsGetNamedDest) && bind(handle, "cupsGetOption", lib.cupsGetOption) &&
+      bind(handle, "cupsFreeDests", lib.cupsFreeDests) && bind(handle, "cupsCreateJob", lib.cupsCreateJob) &&
+      bind(handle, "cupsStartDocument", lib.cupsStartDocument) &&
+      bind(handle, "cupsWriteRequestData", lib.cupsWriteRequestData) &&
+      bind(handle, "cupsFinishDocument", lib.cupsFinishDocument) &&
+      bind(handle, "cupsCancelJob2", lib.cupsCancelJob2) && bind(handle, "cupsLastError", lib.cupsLastError);
   // The library stays loaded for the rest of the run: its state (the
   // server's name, the password callback) lives in it.
   return ok ? &lib : nullptr;

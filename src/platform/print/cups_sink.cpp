@@ -170,7 +170,7 @@ class CupsSink final : public PrintSink {
 
   cups_dest_t* lookUp(http_t* http) const {
     return cups_->cupsGetNamedDest(http, name_.empty() ? nullptr : name_.c_str(),
-                            instance_.empty() ? nullptr : instance_.c_str());
+                                   instance_.empty() ? nullptr : instance_.c_str());
   }
 
   void resetRun() noexcept {
@@ -257,15 +257,14 @@ class CupsSink final : public PrintSink {
     sent_ = 0;
     const char* format = format_ == Format::Pdf ? CUPS_FORMAT_PDF : CUPS_FORMAT_TEXT;
     return cups_->cupsStartDocument(http_, queue_.c_str(), jobId_, kDocumentName, format,
-                             /*last_document=*/1) == HTTP_STATUS_CONTINUE;
+                                    /*last_document=*/1) == HTTP_STATUS_CONTINUE;
   }
 
   // Sends what is waiting: whole chunks only, or everything when all is set.
   bool send(bool all) {
     while (runText_.size() - sent_ >= kSendChunk || (all && sent_ < runText_.size())) {
       std::size_t n = std::min(kSendChunk, runText_.size() - sent_);
-      if (cups_->cupsWriteRequestData(http_, runText_.data() + sent_, n) != HTTP_STATUS_CONTINUE)
-        return false;
+      if (cups_->cupsWriteRequestData(http_, runText_.data() + sent_, n) != HTTP_STATUS_CONTINUE) return false;
       sent_ += n;
     }
     return true;
@@ -290,30 +289,29 @@ class CupsSink final : public PrintSink {
     sent_ = 0;
   }
 
-  std::string name_, instance_;  // as configured; empty name = default
+  std::string name_, instance_;        // as configured; empty name = default
   const CupsLibrary* cups_ = nullptr;  // loaded at the first call that needs it
-  http_t* http_ = nullptr;       // the open job's connection
-  std::string queue_;            // the destination's real name
+  http_t* http_ = nullptr;             // the open job's connection
+  std::string queue_;                  // the destination's real name
   int jobId_ = 0;
-  std::string runText_;          // the run so far, UTF-8
-  std::size_t sent_ = 0;         // bytes of runText_ sent to the open job
+  std::string runText_;   // the run so far, UTF-8
+  std::size_t sent_ = 0;  // bytes of runText_ sent to the open job
   bool runOpen_ = false;
-  std::string reason_;           // why ready() said no, in words
+  std::string reason_;  // why ready() said no, in words
   // The run's document: unknown until its first write.
   enum class Format { Unknown, Text, Pdf };
   Format format_ = Format::Unknown;
   std::optional<pdf::PageSetup> setup_;  // as the caller set it; the system's paper otherwise
   bool rawText_ = false;
-  std::unique_ptr<pdf::TextPdf> pdf_;    // a PDF run's document, its bytes in runText_
+  std::unique_ptr<pdf::TextPdf> pdf_;  // a PDF run's document, its bytes in runText_
   bool pdfFinished_ = false;
-  std::string pageText_;                 // CP437 text of the page being taken
+  std::string pageText_;  // CP437 text of the page being taken
   std::string lineUtf8_;
 };
 
 }  // namespace
 
-bool cupsDestinationReady(std::string_view state, std::string_view accepting,
-                          std::string_view reasons) noexcept {
+bool cupsDestinationReady(std::string_view state, std::string_view accepting, std::string_view reasons) noexcept {
   if (state != "3" && state != "4") return false;
   if (accepting != "true") return false;
   while (!reasons.empty()) {

@@ -93,7 +93,9 @@ class DeviceSink final : public PrintSink {
 
   bool printerKind(const struct stat& st) {
     if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return true;
-    reason_ = std::string(S_ISDIR(st.st_mode) ? "a folder" : S_ISREG(st.st_mode) ? "an ordinary file" : "not a device") +
+    reason_ = std::string(S_ISDIR(st.st_mode)   ? "a folder"
+                          : S_ISREG(st.st_mode) ? "an ordinary file"
+                                                : "not a device") +
               ", not a printer device or a named pipe";
     return false;
   }
@@ -108,7 +110,8 @@ class DeviceSink final : public PrintSink {
       if (pending_.empty()) return true;
       if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
       pollfd p{fd_.get(), POLLOUT, 0};
-      if (retryInterrupted([&] { return ::poll(&p, 1, kStallMs); }) <= 0 || (p.revents & (POLLERR | POLLHUP))) return false;
+      if (retryInterrupted([&] { return ::poll(&p, 1, kStallMs); }) <= 0 || (p.revents & (POLLERR | POLLHUP)))
+        return false;
     }
   }
 
@@ -129,8 +132,6 @@ class DeviceSink final : public PrintSink {
 
 }  // namespace
 
-std::unique_ptr<PrintSink> makeDeviceSink(const std::string& path) {
-  return std::make_unique<DeviceSink>(path);
-}
+std::unique_ptr<PrintSink> makeDeviceSink(const std::string& path) { return std::make_unique<DeviceSink>(path); }
 
 }  // namespace qd::print

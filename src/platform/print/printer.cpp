@@ -23,9 +23,8 @@ std::string configuredDestination() {
 Printer::Printer() : Printer(configuredDestination()) {}
 
 Printer::Printer(std::string destination) : impl_(std::make_unique<Impl>()) {
-  impl_->sink = !destination.empty() && destination.front() == '/'
-                    ? print::makeDeviceSink(destination)
-                    : print::makeCupsSink(destination);
+  impl_->sink = !destination.empty() && destination.front() == '/' ? print::makeDeviceSink(destination)
+                                                                   : print::makeCupsSink(destination);
   impl_->destination = std::move(destination);
 }
 

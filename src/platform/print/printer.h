@@ -14,12 +14,13 @@ namespace qd {
 
 class Printer {
  public:
-  Printer();  // reads QUILLDOC_PRINTER
+  Printer();                                  // reads QUILLDOC_PRINTER
   explicit Printer(std::string destination);  // "" = CUPS default, "/..." = path
   ~Printer();
 
   // ISPRINTER: CUPS answers, the destination exists, idle or processing,
-  // accepting jobs, no reason ending in "-error"; a path is a character device or a named pipe that can be opened for writing.
+  // accepting jobs, no reason ending in "-error"; a path is a character device or a named pipe that can be opened for
+  // writing.
   bool ready();
   // After ready() said no: why, in words ("no such destination", "an
   // ordinary file, not a printer device or a named pipe", ...); "" when the
@@ -27,8 +28,8 @@ class Printer {
   std::string notReadyReason() const;
   // CP437 bytes; sent to CUPS as UTF-8, to a path raw. Throws PrinterError.
   void write(std::string_view cp437);
-  void formFeed();  // 0x0C
-  void endJob();    // finishes the job, if one is open
+  void formFeed();            // 0x0C
+  void endJob();              // finishes the job, if one is open
   void cancelJob() noexcept;  // abandons the job, if one is open (see PrintSink)
   bool jobOpen() const noexcept;
   const std::string& destination() const noexcept;

@@ -15,11 +15,11 @@ namespace qd {
 class WindowStack {
  public:
   struct Window {
-    std::string name;           // as opened
-    CellRect box;               // the window's frame
-    CellRect covered;           // the cells saved: the box and its shadow strip
-    std::string beneath;        // those cells as ScreenBuffer::save gives them
-    std::string colourBefore;   // the colour setting when it opened
+    std::string name;          // as opened
+    CellRect box;              // the window's frame
+    CellRect covered;          // the cells saved: the box and its shadow strip
+    std::string beneath;       // those cells as ScreenBuffer::save gives them
+    std::string colourBefore;  // the colour setting when it opened
   };
 
   // Windows are one when the first 7 characters of their names are, in

@@ -22,24 +22,27 @@ std::string hexByte(unsigned b) {
 // The kind of a table by its version byte; a version not read is refused.
 TableKind kindOf(const unsigned char* b, std::size_t headerLen, const std::string& file) {
   switch (b[0]) {
-    case 0x03: case 0x83:
-      return TableKind::DBase3;
+    case 0x03:
+    case 0x83: return TableKind::DBase3;
     case 0x04:
       // Version 4 is dBASE IV without a memo, and also dBASE 7, whose header
       // has 48-byte field descriptors after 68 bytes.
       if (headerLen > 69 && (headerLen - 69) % 48 == 0 && (headerLen - 33) % 32 != 0)
         unsupported(file, "a dBASE 7 table (version byte 0x04)");
       return TableKind::DBase4;
-    case 0x43: case 0x63: case 0x7B: case 0x8B: case 0x8E: case 0xCB:
-      return TableKind::DBase4;
-    case 0x8C:
-      unsupported(file, "a dBASE 7 table (version byte 0x8C)");
-    case 0xF5: case 0xFB:
-      return TableKind::FoxPro;
-    case 0x30: case 0x31: case 0x32:
-      return TableKind::VisualFoxPro;
-    default:
-      unsupported(file, "a table of version byte " + hexByte(b[0]));
+    case 0x43:
+    case 0x63:
+    case 0x7B:
+    case 0x8B:
+    case 0x8E:
+    case 0xCB: return TableKind::DBase4;
+    case 0x8C: unsupported(file, "a dBASE 7 table (version byte 0x8C)");
+    case 0xF5:
+    case 0xFB: return TableKind::FoxPro;
+    case 0x30:
+    case 0x31:
+    case 0x32: return TableKind::VisualFoxPro;
+    default: unsupported(file, "a table of version byte " + hexByte(b[0]));
   }
 }
 
@@ -49,8 +52,8 @@ std::string typeShown(int t) {
 }
 
 [[noreturn]] void notReadField(const std::string& file, const std::string& named, char type, TableKind kind) {
-  unsupported(file, named + " of type " + typeShown(static_cast<unsigned char>(type)) + " in a " + kindName(kind) +
-                        " table");
+  unsupported(file,
+              named + " of type " + typeShown(static_cast<unsigned char>(type)) + " in a " + kindName(kind) + " table");
 }
 
 // The stored field of a descriptor; the C length is read as the low byte
@@ -79,8 +82,7 @@ FieldInfo shownField(const StoredField& s, TableKind kind, const std::string& na
   const bool vfp = kind == TableKind::VisualFoxPro;
   auto notRead = [&]() { notReadField(file, named, s.type, kind); };
   auto fixedWidth = [&](std::uint32_t width, const char* what) {
-    if (s.len != width)
-      damaged(file, named + " is " + what + " of width " + std::to_string(s.len));
+    if (s.len != width) damaged(file, named + " is " + what + " of width " + std::to_string(s.len));
   };
   auto as = [&](char type, int len, int dec) {
     f.type = type;
@@ -99,12 +101,11 @@ FieldInfo shownField(const StoredField& s, TableKind kind, const std::string& na
   static constexpr Binary kBinary[] = {
       {'I', 4, "an integer", 'N', 11, 0}, {'Y', 8, "a currency", 'N', 20, 4}, {'T', 8, "a date-time", 'D', 8, 0}};
   switch (s.type) {
-    case 'V': case 'Q':
+    case 'V':
+    case 'Q':
       if (!vfp) notRead();
       [[fallthrough]];
-    case 'C':
-      as('C', f.len, 0);
-      break;
+    case 'C': as('C', f.len, 0); break;
     case 'F':
     case 'N':
       f.type = 'N';
@@ -115,9 +116,7 @@ FieldInfo shownField(const StoredField& s, TableKind kind, const std::string& na
       if (s.len != 8) damaged(file, named + " is a date of width " + std::to_string(s.len));
       f.type = 'D';
       break;
-    case 'L':
-      as('L', f.len, 0);
-      break;
+    case 'L': as('L', f.len, 0); break;
     case 'B':
       if (!vfp) {  // dBASE's binary memo
         fixedWidth(10, "a memo");
@@ -127,14 +126,17 @@ FieldInfo shownField(const StoredField& s, TableKind kind, const std::string& na
       fixedWidth(8, "a double");
       as('N', 20, s.dec > 0 && s.dec <= 18 ? s.dec : 2);
       break;
-    case 'M': case 'G': case 'P':
+    case 'M':
+    case 'G':
+    case 'P':
       // Visual FoxPro points at a memo with a 4-byte block number, the others
       // with 10 digits.
       fixedWidth(vfp ? 4 : 10, "a memo");
       as('M', 10, 0);
       break;
     default: {
-      const Binary* b = std::find_if(std::begin(kBinary), std::end(kBinary), [&](const Binary& x) { return x.stored == s.type; });
+      const Binary* b =
+          std::find_if(std::begin(kBinary), std::end(kBinary), [&](const Binary& x) { return x.stored == s.type; });
       if (!vfp || b == std::end(kBinary)) notReadField(file, named, s.type, kind);
       fixedWidth(b->width, b->what);
       as(b->type, b->len, b->dec);
@@ -224,8 +226,9 @@ DbfHeader parseHeader(std::string_view bytes, std::uint64_t fileSize, const std:
     f.offset = static_cast<int>(shownOffset);
     shownOffset += static_cast<std::uint32_t>(f.len);
     // Stored as shown: the same bytes at the same place, dBASE III text.
-    const bool same = (s.type == f.type || (s.type == 'F' && f.type == 'N')) && s.len == static_cast<std::uint32_t>(f.len) &&
-                      s.offset == static_cast<std::uint32_t>(f.offset) && s.nullBit < 0;
+    const bool same = (s.type == f.type || (s.type == 'F' && f.type == 'N')) &&
+                      s.len == static_cast<std::uint32_t>(f.len) && s.offset == static_cast<std::uint32_t>(f.offset) &&
+                      s.nullBit < 0;
     if (!same) h.storedAsShown = false;
     if (f.type == 'C' && s.type != 'Q' && !(s.flags & kFlagBinary)) {
       h.textMask.resize(shownOffset, 0);
@@ -286,7 +289,7 @@ std::string buildHeader(const std::vector<FieldInfo>& fields, std::uint8_t codeP
 
 void todayStamp(unsigned char out3[3]) noexcept {
   const std::time_t now = wallClockNow();
-  std::tm tm {};
+  std::tm tm{};
   localtime_r(&now, &tm);
   out3[0] = static_cast<unsigned char>(tm.tm_year);  // years since 1900
   out3[1] = static_cast<unsigned char>(tm.tm_mon + 1);

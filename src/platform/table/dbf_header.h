@@ -32,9 +32,9 @@ constexpr std::size_t kCodePageOffset = 29;  // kept as found
 enum class TableKind : std::uint8_t { DBase3, DBase4, FoxPro, VisualFoxPro };
 
 // Descriptor flags of Visual FoxPro (byte 18).
-constexpr std::uint8_t kFlagSystem = 0x01;    // hidden (_NullFlags)
+constexpr std::uint8_t kFlagSystem = 0x01;  // hidden (_NullFlags)
 constexpr std::uint8_t kFlagNullable = 0x02;
-constexpr std::uint8_t kFlagBinary = 0x04;    // text kept as stored, never converted
+constexpr std::uint8_t kFlagBinary = 0x04;  // text kept as stored, never converted
 
 // A field as the file stores it: its type letter (C N F D L M G P B I Y T V
 // Q), where its bytes lie in the stored record, and the bits of the hidden
@@ -56,11 +56,11 @@ struct DbfHeader {
   // the file was cut short (parseHeader then leaves the refusal to the caller).
   std::uint32_t recordsHeld = 0;
   std::uint16_t headerLen = 0;
-  std::uint16_t recordLen = 0;  // of the stored record
-  std::uint8_t codePage = 0;    // the language-driver byte
-  std::vector<FieldInfo> fields;      // as shown: dBASE III types, own layout
-  std::vector<StoredField> stored;    // fields[i] as stored
-  std::uint32_t shownRecordLen = 0;   // the record of `fields`, delete flag included
+  std::uint16_t recordLen = 0;       // of the stored record
+  std::uint8_t codePage = 0;         // the language-driver byte
+  std::vector<FieldInfo> fields;     // as shown: dBASE III types, own layout
+  std::vector<StoredField> stored;   // fields[i] as stored
+  std::uint32_t shownRecordLen = 0;  // the record of `fields`, delete flag included
   // Where the hidden _NullFlags field lies in the stored record (len 0: none).
   std::uint32_t nullFlagsOffset = 0, nullFlagsLen = 0;
   // True when the shown record is the stored one byte for byte (dBASE III

@@ -16,7 +16,6 @@
 namespace qd::dbf {
 namespace {
 
-
 // The memo file beside a .DBF (`ext` ".DBT" or ".FPT"), found whatever its
 // case; a missing one is an open error naming the file the table needs.
 std::string memoPathFor(const std::string& dbfPath, std::string_view ext) {
@@ -73,19 +72,16 @@ DbfTable::DbfTable(const std::string& path, OpenMode mode, std::optional<int> co
   textCodePage_ = textPage.number;
   if (!writable) {
     codePage_ = CodePage::load(textPage.number);
-    if (!codePage_)
-      unsupported(path_, "text in " + codePageLabel(textPage.number) + " (" + textPage.source + ")");
+    if (!codePage_) unsupported(path_, "text in " + codePageLabel(textPage.number) + " (" + textPage.source + ")");
     if (codePage_->isCp437()) codePage_.reset();
   }
   shows_ = !header_.storedAsShown;
 
   bool hasMemo = false;
-  for (std::size_t i = 0; i < header_.fields.size(); ++i)
-    hasMemo = hasMemo || header_.stored[i].type == 'M';
+  for (std::size_t i = 0; i < header_.fields.size(); ++i) hasMemo = hasMemo || header_.stored[i].type == 'M';
   if (hasMemo) {
     const MemoKind kind = memoKindOf(header_.kind);
-    memo_ = std::make_unique<MemoFile>(memoPathFor(path_, kind == MemoKind::FoxPro ? ".FPT" : ".DBT"), writable,
-                                       kind);
+    memo_ = std::make_unique<MemoFile>(memoPathFor(path_, kind == MemoKind::FoxPro ? ".FPT" : ".DBT"), writable, kind);
   }
 
   perWindow_ = static_cast<std::uint32_t>(std::max<std::size_t>(1, kChunkBytes / header_.recordLen));
@@ -122,8 +118,8 @@ void DbfTable::position(std::uint32_t recno, bool backward) {
     windowCount_ = 0;
     // A file cut short since it was opened: keep the whole records read and
     // refuse only when the wanted one is not among them.
-    const auto whole = static_cast<std::uint32_t>(
-        file_.readAt(window_.data(), want, recordOffset(first)) / header_.recordLen);
+    const auto whole =
+        static_cast<std::uint32_t>(file_.readAt(window_.data(), want, recordOffset(first)) / header_.recordLen);
     if (recno - first >= whole) {
       toPhantom();  // never left pointing at a half-filled window
       damaged(path_, "record " + std::to_string(recno) + " is cut short");
@@ -174,27 +170,21 @@ bool DbfTable::readRecords(std::uint32_t first, std::uint32_t count, char* out) 
 void DbfTable::goTop() {
   refreshCount();
   bof_ = recCount_ == 0;
-  if (recCount_ == 0)
-    toPhantom();
-  else
-    position(1, false);
+  if (recCount_ == 0) toPhantom();
+  else position(1, false);
 }
 
 void DbfTable::goBottom() {
   refreshCount();
   bof_ = recCount_ == 0;
-  if (recCount_ == 0)
-    toPhantom();
-  else
-    position(recCount_, true);
+  if (recCount_ == 0) toPhantom();
+  else position(recCount_, true);
 }
 
 void DbfTable::goTo(std::uint32_t recno) {
   bof_ = recCount_ == 0;
-  if (recno >= 1 && recno <= recCount_)
-    position(recno, recno < recNo_);
-  else
-    toPhantom();
+  if (recno >= 1 && recno <= recCount_) position(recno, recno < recNo_);
+  else toPhantom();
 }
 
 void DbfTable::skip(long n) {
@@ -221,10 +211,8 @@ void DbfTable::skip(long n) {
   const long long target = from + n;
   if (n > 0) {
     bof_ = false;
-    if (eof_ || target > static_cast<long long>(recCount_))
-      toPhantom();
-    else
-      position(static_cast<std::uint32_t>(target), false);
+    if (eof_ || target > static_cast<long long>(recCount_)) toPhantom();
+    else position(static_cast<std::uint32_t>(target), false);
   } else if (target < 1) {
     position(1, true);
     bof_ = true;
@@ -250,8 +238,7 @@ Value DbfTable::value(int field) const {
 std::string DbfTable::storedMemo(const FieldInfo& f) const {
   const std::string_view bytes(cur_ + f.offset, static_cast<std::size_t>(f.len));
   const auto block = parseMemoPointer(bytes);
-  if (!block)
-    damaged(path_, "record " + std::to_string(recNo_) + " field " + f.name + " holds no memo block number");
+  if (!block) damaged(path_, "record " + std::to_string(recNo_) + " field " + f.name + " holds no memo block number");
   if (*block == 0 || !memo_) return {};  // no memo, or a picture or object field
   return memo_->read(*block);
 }
@@ -279,8 +266,7 @@ std::string DbfTable::textUtf8(int field) const {
 }
 
 void DbfTable::requireWritable(const char* what) const {
-  if (mode_ == OpenMode::ReadOnly)
-    throw DatabaseError(std::string(what) + " refused: " + path_ + " is open read-only");
+  if (mode_ == OpenMode::ReadOnly) throw DatabaseError(std::string(what) + " refused: " + path_ + " is open read-only");
 }
 
 void DbfTable::checkFits(const FieldInfo& f, const Value& v) const {

@@ -91,7 +91,8 @@ class DbfTable final : public Table {
   void toPhantom();
   // Records as read from the file, made what raw() shows: shown from
   // another layout into `shown` (else left as they are).
-  void present(char* stored, std::uint32_t count, char* shown) const noexcept;  // the blank record after the last one (eof)
+  void present(char* stored, std::uint32_t count,
+               char* shown) const noexcept;  // the blank record after the last one (eof)
   // A table open read-write may have grown by another process's appends:
   // goTop and goBottom take up its current count (read-only tables, the
   // user's data, keep the count they were opened with).

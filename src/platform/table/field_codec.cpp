@@ -21,10 +21,8 @@ bool isBlankOrNul(std::string_view raw) noexcept {
 
 void rightAligned(std::string_view text, char* out, std::size_t len) noexcept {
   std::memset(out, ' ', len);
-  if (text.size() > len)
-    std::memset(out, '*', len);
-  else
-    std::memcpy(out + (len - text.size()), text.data(), text.size());
+  if (text.size() > len) std::memset(out, '*', len);
+  else std::memcpy(out + (len - text.size()), text.data(), text.size());
 }
 
 std::int64_t readLE64(const unsigned char* p) noexcept {
@@ -49,8 +47,8 @@ std::string_view varyingBytes(const StoredField& s, const char* record, const Db
 }
 
 // One field's shown bytes (f.len at out) from its stored ones.
-void showField(const DbfHeader& h, const StoredField& s, const FieldInfo& f, const char* record,
-               const CodePage* cp, char* out) noexcept {
+void showField(const DbfHeader& h, const StoredField& s, const FieldInfo& f, const char* record, const CodePage* cp,
+               char* out) noexcept {
   const auto len = static_cast<std::size_t>(f.len);
   const auto* in = reinterpret_cast<const unsigned char*>(record + s.offset);
   if (bitSet(record, h, s.nullBit)) {  // null: merges as empty, tests as EMPTY
@@ -58,7 +56,9 @@ void showField(const DbfHeader& h, const StoredField& s, const FieldInfo& f, con
     return;
   }
   switch (s.type) {
-    case 'C': case 'V': case 'Q': {
+    case 'C':
+    case 'V':
+    case 'Q': {
       const std::string_view text =
           s.type == 'C' ? std::string_view(record + s.offset, s.len) : varyingBytes(s, record, h);
       std::memset(out, ' ', len);
@@ -80,7 +80,8 @@ void showField(const DbfHeader& h, const StoredField& s, const FieldInfo& f, con
       if (v < 0) *p++ = '-';
       p = std::to_chars(p, buf + sizeof buf, mag / 10000).ptr;
       *p++ = '.';
-      for (std::uint64_t unit = 1000, frac = mag % 10000; unit > 0; unit /= 10) *p++ = static_cast<char>('0' + frac / unit % 10);
+      for (std::uint64_t unit = 1000, frac = mag % 10000; unit > 0; unit /= 10)
+        *p++ = static_cast<char>('0' + frac / unit % 10);
       rightAligned(std::string_view(buf, static_cast<std::size_t>(p - buf)), out, len);
       return;
     }
@@ -98,14 +99,12 @@ void showField(const DbfHeader& h, const StoredField& s, const FieldInfo& f, con
       return;
     }
     case 'M':
-      if (s.len == 4)
-        formatMemoPointer(readLE32(in), out);
-      else
-        std::memcpy(out, in, std::min<std::size_t>(len, s.len));
+      if (s.len == 4) formatMemoPointer(readLE32(in), out);
+      else std::memcpy(out, in, std::min<std::size_t>(len, s.len));
       return;
-    case 'G': case 'P':
-      break;  // pictures and OLE objects: no text to show
-    default:  // N F D L: dBASE III text already
+    case 'G':
+    case 'P': break;  // pictures and OLE objects: no text to show
+    default:          // N F D L: dBASE III text already
       std::memcpy(out, in, std::min<std::size_t>(len, s.len));
       return;
   }
@@ -196,14 +195,10 @@ void formatMemoPointer(std::uint32_t block, char* out10) noexcept {
 
 Value decodeField(const FieldInfo& f, std::string_view raw) {
   switch (f.type) {
-    case 'N':
-      return fieldNumber(decodeNumber(raw), f.len, f.dec);
-    case 'D':
-      return Value::date(decodeDate(raw));
-    case 'L':
-      return Value::logic(decodeLogical(raw));
-    default:
-      return Value::chr(std::string(raw));
+    case 'N': return fieldNumber(decodeNumber(raw), f.len, f.dec);
+    case 'D': return Value::date(decodeDate(raw));
+    case 'L': return Value::logic(decodeLogical(raw));
+    default: return Value::chr(std::string(raw));
   }
 }
 
@@ -219,10 +214,8 @@ bool encodeField(const FieldInfo& f, const Value& v, char* out) {
     case 'N': {
       if (!v.isNum()) return false;
       const std::string s = formatFixed(v.num(), f.dec);
-      if (s.empty() || s.size() > len)
-        std::memset(out, '*', len);
-      else
-        std::memcpy(out + (len - s.size()), s.data(), s.size());
+      if (s.empty() || s.size() > len) std::memset(out, '*', len);
+      else std::memcpy(out + (len - s.size()), s.data(), s.size());
       return true;
     }
     case 'D': {
@@ -235,8 +228,7 @@ bool encodeField(const FieldInfo& f, const Value& v, char* out) {
       if (!v.isLogic()) return false;
       out[0] = v.logic() ? 'T' : 'F';
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

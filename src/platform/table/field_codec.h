@@ -48,8 +48,7 @@ void formatMemoPointer(std::uint32_t block, char* out10) noexcept;
 // one blank, text converted into code page 437 when `cp` is given (fields
 // flagged binary keep their bytes). Reads only h and cp: threads may show
 // records of one table at once.
-void showRecords(const DbfHeader& h, const CodePage* cp, const char* stored, std::uint32_t count,
-                 char* shown) noexcept;
+void showRecords(const DbfHeader& h, const CodePage* cp, const char* stored, std::uint32_t count, char* shown) noexcept;
 
 // For a table stored as shown (h.storedAsShown) in another code page: its
 // records' texts converted in place into code page 437.

@@ -11,8 +11,7 @@
 
 namespace qd::dbf {
 
-MemoFile::MemoFile(const std::string& path, bool writable, MemoKind kind)
-    : file_(path, writable), kind_(kind) {
+MemoFile::MemoFile(const std::string& path, bool writable, MemoKind kind) : file_(path, writable), kind_(kind) {
   if (kind == MemoKind::DBase3) return;
   unsigned char head[kMemoBlockLen];
   if (file_.readAt(head, sizeof head, 0) < 22) damaged(path, "truncated memo file header");
@@ -41,7 +40,8 @@ std::string MemoFile::read(std::uint32_t block) const {
                         (start >= size ? "past the end of the file" : "in the header"));
   if (kind_ == MemoKind::DBase3) return readToEndMark(start, block, size);
   unsigned char head[8] = {};
-  if (file_.readAt(head, sizeof head, start) < sizeof head) damaged(path(), "memo at block " + std::to_string(block) + " is cut short");
+  if (file_.readAt(head, sizeof head, start) < sizeof head)
+    damaged(path(), "memo at block " + std::to_string(block) + " is cut short");
   if (kind_ == MemoKind::FoxPro) {
     const std::uint32_t type = readBE32(head);
     const std::uint64_t length = readBE32(head + 4);
@@ -62,7 +62,8 @@ std::string MemoFile::readCounted(std::uint64_t start, std::uint64_t length, std
                                   std::uint64_t size) const {
   if (length > kMaxMemoBytes)
     damaged(path(), "memo at block " + std::to_string(block) + " claims " + std::to_string(length) + " bytes");
-  if (start + length > size) damaged(path(), "memo at block " + std::to_string(block) + " runs past the end of the file");
+  if (start + length > size)
+    damaged(path(), "memo at block " + std::to_string(block) + " runs past the end of the file");
   std::string text(static_cast<std::size_t>(length), '\0');
   if (file_.readAt(text.data(), text.size(), start) < text.size())
     damaged(path(), "memo at block " + std::to_string(block) + " is cut short");
@@ -87,7 +88,7 @@ std::string MemoFile::readToEndMark(std::uint64_t start, std::uint32_t block, st
     off += got;
   }
   damaged(path(), "memo at block " + std::to_string(block) + " has no end mark" +
-                     (stop < size ? " within " + std::to_string(kMaxMemoBytes >> 20) + " MB" : std::string()));
+                      (stop < size ? " within " + std::to_string(kMaxMemoBytes >> 20) + " MB" : std::string()));
 }
 
 std::uint32_t MemoFile::append(std::string_view text) {

@@ -51,8 +51,7 @@ class MemoFile {
 
  private:
   std::string readToEndMark(std::uint64_t start, std::uint32_t block, std::uint64_t size) const;
-  std::string readCounted(std::uint64_t start, std::uint64_t length, std::uint32_t block,
-                          std::uint64_t size) const;
+  std::string readCounted(std::uint64_t start, std::uint64_t length, std::uint32_t block, std::uint64_t size) const;
 
   PosixFile file_;
   MemoKind kind_;

@@ -35,7 +35,8 @@ std::size_t PosixFile::readAt(void* buf, std::size_t n, std::uint64_t off) const
   auto* p = static_cast<char*>(buf);
   std::size_t done = 0;
   while (done < n) {
-    const ssize_t r = retryInterrupted([&] { return ::pread(fd_.get(), p + done, n - done, static_cast<off_t>(off + done)); });
+    const ssize_t r =
+        retryInterrupted([&] { return ::pread(fd_.get(), p + done, n - done, static_cast<off_t>(off + done)); });
     if (r < 0) throw OpenError("Read error", path_, errno);
     if (r == 0) break;
     done += static_cast<std::size_t>(r);
@@ -47,7 +48,8 @@ void PosixFile::writeAt(const void* buf, std::size_t n, std::uint64_t off) {
   const auto* p = static_cast<const char*>(buf);
   std::size_t done = 0;
   while (done < n) {
-    const ssize_t r = retryInterrupted([&] { return ::pwrite(fd_.get(), p + done, n - done, static_cast<off_t>(off + done)); });
+    const ssize_t r =
+        retryInterrupted([&] { return ::pwrite(fd_.get(), p + done, n - done, static_cast<off_t>(off + done)); });
     if (r < 0) throw OpenError("Write error", path_, errno);
     done += static_cast<std::size_t>(r);
   }
@@ -71,8 +73,7 @@ PosixFile::Lock::Lock(PosixFile& f) : fd_(f.fd_.get()), cmd_(0) {
   if (errno != EINVAL) throw OpenError("Lock error", f.path_, errno);
   fl.l_pid = 0;
 #endif
-  if (retryInterrupted([&] { return ::fcntl(fd_, F_SETLKW, &fl); }) != 0)
-    throw OpenError("Lock error", f.path_, errno);
+  if (retryInterrupted([&] { return ::fcntl(fd_, F_SETLKW, &fl); }) != 0) throw OpenError("Lock error", f.path_, errno);
   cmd_ = F_SETLK;
 }
 

@@ -39,6 +39,7 @@ class PosixFile {
     ~Lock();
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
+
    private:
     int fd_;
     int cmd_;  // the lock command that succeeded, for the unlock

@@ -30,9 +30,7 @@ int numericValue(std::string_view s) {
   return static_cast<int>(neg ? -n : n);
 }
 
-bool tableExists(std::string_view name) {
-  return fileExists(name) || fileExists(std::string(name) + ".dbf");
-}
+bool tableExists(std::string_view name) { return fileExists(name) || fileExists(std::string(name) + ".dbf"); }
 
 // CREATE FROM gives a name without an extension the table extension.
 std::string tablePath(std::string_view name) {
@@ -48,11 +46,26 @@ bool parseEntry(std::string_view entry, FieldInfo& f) {
   if (f.name.empty() || type.empty() || kFieldTypes.find(type) == std::string_view::npos) return false;
   f.type = type[0];
   switch (f.type) {
-    case 'C': f.len = len; f.dec = 0; break;
-    case 'N': f.len = len; f.dec = dec; break;
-    case 'D': f.len = 8; f.dec = 0; break;
-    case 'L': f.len = 1; f.dec = 0; break;
-    default: f.len = 10; f.dec = 0; break;  // M
+    case 'C':
+      f.len = len;
+      f.dec = 0;
+      break;
+    case 'N':
+      f.len = len;
+      f.dec = dec;
+      break;
+    case 'D':
+      f.len = 8;
+      f.dec = 0;
+      break;
+    case 'L':
+      f.len = 1;
+      f.dec = 0;
+      break;
+    default:
+      f.len = 10;
+      f.dec = 0;
+      break;  // M
   }
   // A character or numeric field needs at least one place; such an entry
   // is skipped like any other invalid one.

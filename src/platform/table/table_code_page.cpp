@@ -22,8 +22,8 @@ std::optional<std::string> sidecarText(const std::string& dbfPath, std::string& 
 // `what`: the code page as the message names it.
 void refuseDoubleByte(const std::string& dbfPath, const TableCodePage& cp, const std::string& what) {
   if (isDoubleByte(cp.number))
-    unsupported(dbfPath, "text in " + what + " (" + codePageLabel(cp.number) + ", " + cp.source +
-                             ", two bytes a character)");
+    unsupported(dbfPath,
+                "text in " + what + " (" + codePageLabel(cp.number) + ", " + cp.source + ", two bytes a character)");
 }
 
 }  // namespace

@@ -46,11 +46,19 @@ std::vector<FieldInfo> checkedFields(const std::string& file, std::vector<FieldI
         if (f.dec < 0 || (f.dec > 0 && f.dec > f.len - 2))
           invalid(file, named + " has " + std::to_string(f.dec) + " decimals in width " + std::to_string(f.len));
         break;
-      case 'D': f.len = 8; f.dec = 0; break;
-      case 'L': f.len = 1; f.dec = 0; break;
-      case 'M': f.len = 10; f.dec = 0; break;
-      default:
-        invalid(file, named + " has the unknown type " + std::string(1, f.type));
+      case 'D':
+        f.len = 8;
+        f.dec = 0;
+        break;
+      case 'L':
+        f.len = 1;
+        f.dec = 0;
+        break;
+      case 'M':
+        f.len = 10;
+        f.dec = 0;
+        break;
+      default: invalid(file, named + " has the unknown type " + std::string(1, f.type));
     }
     f.offset = offset;
     offset += f.len;
@@ -59,9 +67,7 @@ std::vector<FieldInfo> checkedFields(const std::string& file, std::vector<FieldI
   return fields;
 }
 
-std::string tablePath(const std::string& path) {
-  return extension(path).empty() ? path + ".DBF" : path;
-}
+std::string tablePath(const std::string& path) { return extension(path).empty() ? path + ".DBF" : path; }
 
 }  // namespace
 
@@ -102,8 +108,7 @@ void Table::createFromStructure(const std::string& path, const std::string& stru
     auto st = open(tablePath(structurePath), OpenMode::ReadOnly);
     const int name = st->fieldIndex("FIELD_NAME"), type = st->fieldIndex("FIELD_TYPE"),
               len = st->fieldIndex("FIELD_LEN"), dec = st->fieldIndex("FIELD_DEC");
-    if (name < 0 || type < 0 || len < 0)
-      throw DatabaseError("Not a structure table: " + st->path());
+    if (name < 0 || type < 0 || len < 0) throw DatabaseError("Not a structure table: " + st->path());
     for (st->goTop(); !st->eof(); st->skip()) {
       FieldInfo f;
       f.name = st->value(name).str();

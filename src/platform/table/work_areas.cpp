@@ -38,7 +38,8 @@ const std::string& Table::openNotice() const noexcept {
 FieldBytes fieldBytes(const FieldInfo& f) noexcept {
   switch (f.type) {
     case 'C': return FieldBytes::Text;
-    case 'N': case 'F': return FieldBytes::Digits;
+    case 'N':
+    case 'F': return FieldBytes::Digits;
     case 'D': return f.len == 8 ? FieldBytes::Dtos : FieldBytes::Other;
     case 'L': return FieldBytes::Letter;
     default: return FieldBytes::Other;

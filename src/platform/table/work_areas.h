@@ -23,7 +23,7 @@ struct FieldInfo {
   char type = 'C';   // C N D L M
   int len = 0;
   int dec = 0;
-  int offset = 0;    // byte offset in the record (the delete flag is byte 0)
+  int offset = 0;  // byte offset in the record (the delete flag is byte 0)
 };
 
 // What a field's bytes in the record are, for code that reads them in place
@@ -160,7 +160,7 @@ class WorkAreas {
   // Selects the area whose alias matches (case-insensitive); false when none.
   bool selectAlias(std::string_view alias);
   int areaOf(std::string_view alias) const noexcept;  // 0 when none
-  int firstFree() const noexcept;                      // 0 when all are taken
+  int firstFree() const noexcept;                     // 0 when all are taken
 
   // Opens the table in the current area, closing what was open there. The
   // file is found whatever the case of its name; ".DBF" is added when the
@@ -176,7 +176,7 @@ class WorkAreas {
   // keyed by a Table* (compiled expressions keep field indexes) can tell a
   // new table from a closed one that had the same address.
   std::uint64_t generation() const noexcept { return generation_; }
-  std::string alias(int area = 0) const;      // "" when the area is empty
+  std::string alias(int area = 0) const;  // "" when the area is empty
 
   // LOCATE FOR cond: from the first record, the first one for which cond() is
   // true (left at eof when none). CONTINUE goes on from the next record.

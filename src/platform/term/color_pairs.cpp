@@ -24,9 +24,7 @@ CellLook lookOf(std::uint8_t attr, ColorMode mode) noexcept {
   CellLook look;
   look.blink = (attr & 0x80) != 0;
   switch (mode) {
-    case ColorMode::Sixteen:
-      look.pair = 1 + bg * 16 + fg;
-      break;
+    case ColorMode::Sixteen: look.pair = 1 + bg * 16 + fg; break;
     case ColorMode::Eight:
       look.pair = packedPair(bg * 8 + (fg & 7));
       look.bold = (fg & 8) != 0;

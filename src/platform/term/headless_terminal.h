@@ -31,7 +31,11 @@ class HeadlessTerminal : public Terminal {
   int keyLookIntervalMs() const noexcept override { return 0; }
 
   void present(const ScreenBuffer& screen, int cursorRow, int cursorCol, bool cursorVisible) override {
-    shown_ = screen; curRow_ = cursorRow; curCol_ = cursorCol; curOn_ = cursorVisible; ++presents_;
+    shown_ = screen;
+    curRow_ = cursorRow;
+    curCol_ = cursorCol;
+    curOn_ = cursorVisible;
+    ++presents_;
   }
   std::optional<int> readKey(int timeoutMs) override {
     if (keys_.empty()) {

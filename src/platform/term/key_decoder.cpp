@@ -30,7 +30,7 @@ int altKey(unsigned char b) noexcept {
   if (b >= 'A' && b <= 'Z') return kAltLetters[b - 'A'];
   if (b >= '0' && b <= '9') return kAltDigits[b - '0'];
   if (b == '\t') return key::ShiftTab;  // the Linux console's back-tab
-  return 0;  // Alt-Backspace, Alt-Enter, Alt with punctuation: no key
+  return 0;                             // Alt-Backspace, Alt-Enter, Alt with punctuation: no key
 }
 
 // F1..F12 (n = 1..12) with modifier bits.
@@ -125,15 +125,26 @@ int letterKey(unsigned char final, int mods) noexcept {
 // CSI n ~ (and rxvt's n ^ for Ctrl, n $ for Shift).
 int tildeKey(int n, int mods) noexcept {
   switch (n) {
-    case 1: case 7: return navKey(Nav::Home, mods);
-    case 4: case 8: return navKey(Nav::End, mods);
+    case 1:
+    case 7: return navKey(Nav::Home, mods);
+    case 4:
+    case 8: return navKey(Nav::End, mods);
     case 2: return navKey(Nav::Ins, mods);
     case 3: return navKey(Nav::Del, mods);
     case 5: return navKey(Nav::PgUp, mods);
     case 6: return navKey(Nav::PgDn, mods);
-    case 11: case 12: case 13: case 14: case 15: return functionKey(n - 10, mods);
-    case 17: case 18: case 19: case 20: case 21: return functionKey(n - 11, mods);
-    case 23: case 24: return functionKey(n - 12, mods);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return functionKey(n - 10, mods);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return functionKey(n - 11, mods);
+    case 23:
+    case 24: return functionKey(n - 12, mods);
     default: return 0;  // F13 and up, Menu, paste brackets...
   }
 }
@@ -189,9 +200,7 @@ bool utf8Continuation(unsigned char b) noexcept { return (b & 0xC0) == 0x80; }
 // The second byte of ESC ] (OSC), ESC P (DCS), ESC _ (APC), ESC ^ (PM) and
 // ESC X (SOS): a control string follows, up to ST or BEL. (ESC P and ESC X
 // would otherwise be Alt-P and Alt-X, which no screen of the program uses.)
-bool startsControlString(unsigned char b) noexcept {
-  return b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X';
-}
+bool startsControlString(unsigned char b) noexcept { return b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X'; }
 // The same introducers as single C1 code points of an 8-bit set.
 bool c1StartsControlString(char32_t cp) noexcept {
   return cp == 0x90 || cp == 0x98 || cp == 0x9D || cp == 0x9E || cp == 0x9F;
@@ -249,9 +258,16 @@ void KeyDecoder::byte(unsigned char b, std::deque<int>& keys) {
 
 void KeyDecoder::utf8Lead(unsigned char b) {
   utf8Bytes_.assign(1, static_cast<char>(b));
-  if ((b & 0xE0) == 0xC0) { utf8Need_ = 1; utf8Code_ = b & 0x1F; }
-  else if ((b & 0xF0) == 0xE0) { utf8Need_ = 2; utf8Code_ = b & 0x0F; }
-  else { utf8Need_ = 3; utf8Code_ = b & 0x07; }
+  if ((b & 0xE0) == 0xC0) {
+    utf8Need_ = 1;
+    utf8Code_ = b & 0x1F;
+  } else if ((b & 0xF0) == 0xE0) {
+    utf8Need_ = 2;
+    utf8Code_ = b & 0x0F;
+  } else {
+    utf8Need_ = 3;
+    utf8Code_ = b & 0x07;
+  }
 }
 
 void KeyDecoder::ground(unsigned char b, std::deque<int>& keys) {
@@ -336,8 +352,8 @@ void KeyDecoder::sequence(unsigned char b, std::deque<int>& keys) {
   const bool final = b >= 0x40 && b <= 0x7E;
   // rxvt ends Shift-modified keys with "$", which the grammar calls an
   // intermediate byte; right after digits it is taken as the final one.
-  const bool rxvtFinal = state_ == State::Csi && b == '$' && seq_.size() > 2 &&
-                         seq_.back() >= '0' && seq_.back() <= '9';
+  const bool rxvtFinal =
+      state_ == State::Csi && b == '$' && seq_.size() > 2 && seq_.back() >= '0' && seq_.back() <= '9';
   if (final || rxvtFinal || (state_ == State::Ss3 && b == ' ')) {
     if (seq_.size() < kMaxKept) seq_.push_back(static_cast<char>(b));
     complete(keys);
@@ -379,8 +395,8 @@ void KeyDecoder::controlString(unsigned char b, std::deque<int>& keys) {
 void KeyDecoder::complete(std::deque<int>& keys) {
   state_ = State::Ground;
   int k = 0;
-  auto known = std::find_if(terminalKeys_.begin(), terminalKeys_.end(),
-                            [&](const KeySequence& s) { return s.bytes == seq_; });
+  auto known =
+      std::find_if(terminalKeys_.begin(), terminalKeys_.end(), [&](const KeySequence& s) { return s.bytes == seq_; });
   if (known != terminalKeys_.end()) {
     k = known->key;
   } else if (seq_.size() >= 3 && seq_.size() < kMaxKept) {
@@ -405,7 +421,10 @@ void KeyDecoder::delayOver(std::deque<int>& keys) {
   switch (state_) {
     case State::Ground: return;
     case State::Esc: keys.push_back(key::Esc); break;
-    case State::EscEsc: keys.push_back(key::Esc); keys.push_back(key::Esc); break;
+    case State::EscEsc:
+      keys.push_back(key::Esc);
+      keys.push_back(key::Esc);
+      break;
     case State::Csi:
     case State::Ss3:
       // ESC O alone is Alt-O (ESC [ alone, Alt-[, has no code); a sequence cut short is dropped.
@@ -459,12 +478,12 @@ struct CapabilityKey {
   int key;
 };
 constexpr CapabilityKey kCapabilityKeys[] = {
-    {"kcuu1", key::Up},      {"kcud1", key::Down},       {"kcub1", key::Left},     {"kcuf1", key::Right},
-    {"khome", key::Home},    {"kend", key::End},         {"kpp", key::PgUp},       {"knp", key::PgDn},
-    {"kich1", key::Ins},     {"kdch1", key::Del},        {"kcbt", key::ShiftTab},  {"kent", key::Enter},
-    {"kf1", key::F1},        {"kf2", key::F2},           {"kf3", key::F3},         {"kf4", key::F4},
-    {"kf5", key::F5},        {"kf6", key::F6},           {"kf7", key::F7},         {"kf8", key::F8},
-    {"kf9", key::F9},        {"kf10", key::F10},         {"kf11", key::F11},       {"kf12", key::F12},
+    {"kcuu1", key::Up},       {"kcud1", key::Down},      {"kcub1", key::Left},     {"kcuf1", key::Right},
+    {"khome", key::Home},     {"kend", key::End},        {"kpp", key::PgUp},       {"knp", key::PgDn},
+    {"kich1", key::Ins},      {"kdch1", key::Del},       {"kcbt", key::ShiftTab},  {"kent", key::Enter},
+    {"kf1", key::F1},         {"kf2", key::F2},          {"kf3", key::F3},         {"kf4", key::F4},
+    {"kf5", key::F5},         {"kf6", key::F6},          {"kf7", key::F7},         {"kf8", key::F8},
+    {"kf9", key::F9},         {"kf10", key::F10},        {"kf11", key::F11},       {"kf12", key::F12},
     {"kHOM5", key::CtrlHome}, {"kEND5", key::CtrlEnd},   {"kPRV5", key::CtrlPgUp}, {"kNXT5", key::CtrlPgDn},
     {"kLFT5", key::CtrlLeft}, {"kRIT5", key::CtrlRight},
 };

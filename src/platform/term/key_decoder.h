@@ -71,8 +71,8 @@ class KeyDecoder {
   const CodePage* typed_ = nullptr;
   InputCharset charset_;
   State state_ = State::Ground;
-  std::string seq_;      // the sequence so far, from its ESC
-  bool alt_ = false;     // the sequence came after an extra ESC (Alt)
+  std::string seq_;   // the sequence so far, from its ESC
+  bool alt_ = false;  // the sequence came after an extra ESC (Alt)
   char32_t utf8Code_ = 0;
   int utf8Need_ = 0;
   std::string utf8Bytes_;

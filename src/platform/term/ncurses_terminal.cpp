@@ -15,8 +15,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <deque>
 #include <cstdlib>
+#include <deque>
 #include <optional>
 #include <stdexcept>
 
@@ -26,8 +26,8 @@
 #include "platform/term/escape_delay.h"
 #include "platform/term/glyphs.h"
 #include "platform/term/key_decoder.h"
-#include "platform/term/terminal_restore.h"
 #include "platform/term/terminal_locale.h"
+#include "platform/term/terminal_restore.h"
 #include "platform/term/viewport.h"
 
 #undef lines  // term.h defines these as macros
@@ -71,9 +71,9 @@ struct NcursesTerminal::Impl {
   bool noColor = false;                      // NO_COLOR in the environment
   bool hasDim = false;                       // the terminal has a dim attribute
   std::array<term::Glyph, 256> glyphs{};
-  TerminalCharset charset;                   // for the characters beyond code page 437     // how each CP437 byte is drawn here
+  TerminalCharset charset;  // for the characters beyond code page 437     // how each CP437 byte is drawn here
   // What is on the terminal, to send only the cells that changed.
-  ScreenBuffer shown;      // the last screen presented
+  ScreenBuffer shown;       // the last screen presented
   ScreenBuffer onTerminal;  // what each terminal row shows
   int hidden = -1;          // the screen row a 24-row terminal leaves out
   bool fullRedraw = true;
@@ -144,7 +144,7 @@ struct NcursesTerminal::Impl {
   // only in getch): the terminal's size is asked for directly.
   // True when the size changed.
   bool checkSize() {
-    struct winsize ws{};
+    struct winsize ws {};
     if (ioctl(outFd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
     if (ws.ws_row == LINES && ws.ws_col == COLS) return false;
     resizeterm(ws.ws_row, ws.ws_col);

@@ -63,11 +63,11 @@ TerminalRestore::~TerminalRestore() {
 
 void TerminalRestore::install() {
   for (int sig : kSignals) {
-    struct sigaction current{};
+    struct sigaction current {};
     sigaction(sig, nullptr, &current);
     if (mayBeIgnored(sig) && !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) continue;
     if (!hooked[sig]) previous[sig] = current;
-    struct sigaction mine{};
+    struct sigaction mine {};
     mine.sa_sigaction = onSignal;
     mine.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&mine.sa_mask);

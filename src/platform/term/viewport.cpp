@@ -6,12 +6,17 @@ namespace {
 
 bool textless(std::uint8_t ch) noexcept {
   switch (ch) {
-    case 0x00: case 0x20: case 0xFF:              // blanks
-    case 0xB0: case 0xB1: case 0xB2: case 0xDB:   // shades, full block
-    case 0xB3: case 0xBA:                         // vertical lines
+    case 0x00:
+    case 0x20:
+    case 0xFF:  // blanks
+    case 0xB0:
+    case 0xB1:
+    case 0xB2:
+    case 0xDB:  // shades, full block
+    case 0xB3:
+    case 0xBA:  // vertical lines
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

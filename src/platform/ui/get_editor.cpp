@@ -64,8 +64,7 @@ void GetEditor::load(const Value& v) {
         if (s.size() > used) tail_ = s.substr(used);
       }
       for (std::size_t i = 0; i < buf_.size(); ++i)
-        if (templateInput(tmpl_[i]) && (pic_.upper || tmpl_[i] == '!'))
-          buf_[i] = upperChar(buf_[i]);
+        if (templateInput(tmpl_[i]) && (pic_.upper || tmpl_[i] == '!')) buf_[i] = upperChar(buf_[i]);
       break;
     }
     case Kind::Num:
@@ -97,11 +96,16 @@ int GetEditor::width() const noexcept {
   return pic_.scrollWidth > 0 ? std::min(n, pic_.scrollWidth) : n;
 }
 
-std::string GetEditor::shown() const { return buf_.substr(static_cast<std::size_t>(scroll_), static_cast<std::size_t>(width())); }
+std::string GetEditor::shown() const {
+  return buf_.substr(static_cast<std::size_t>(scroll_), static_cast<std::size_t>(width()));
+}
 
 void GetEditor::follow() {
   int w = width();
-  if (w <= 0) { scroll_ = 0; return; }
+  if (w <= 0) {
+    scroll_ = 0;
+    return;
+  }
   if (pos_ < scroll_) scroll_ = pos_;
   if (pos_ >= scroll_ + w) scroll_ = pos_ - w + 1;
   scroll_ = std::clamp(scroll_, 0, std::max(0, static_cast<int>(buf_.size()) - w));
@@ -126,10 +130,8 @@ int GetEditor::upper(int ch) const noexcept {
 int GetEditor::acceptAt(int ch, int i) const noexcept {
   char t = tmpl_[static_cast<std::size_t>(i)];
   switch (kind_) {
-    case Kind::Num:
-      return (isDigit(ch) || ch == ' ' || ch == '-' || ch == '+') ? ch : -1;
-    case Kind::Date:
-      return isDigit(ch) ? ch : -1;
+    case Kind::Num: return (isDigit(ch) || ch == ' ' || ch == '-' || ch == '+') ? ch : -1;
+    case Kind::Date: return isDigit(ch) ? ch : -1;
     case Kind::Logic: {
       int u = upperKey(ch);
       if (t == 'Y') return (u == 'Y' || u == 'N') ? u : -1;
@@ -393,9 +395,7 @@ void GetEditor::undo() {
   follow();
 }
 
-bool GetEditor::badDate() const {
-  return kind_ == Kind::Date && !blankDateText(buf_) && ctod(buf_, epoch_) == 0;
-}
+bool GetEditor::badDate() const { return kind_ == Kind::Date && !blankDateText(buf_) && ctod(buf_, epoch_) == 0; }
 
 Value GetEditor::value() const {
   if (!changed()) return original_;

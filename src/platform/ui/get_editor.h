@@ -78,8 +78,8 @@ class GetEditor {
   void deleteAt(int p);
   // UTF-8: a byte that continues a character (always false otherwise).
   bool continuation(int i) const noexcept;
-  int charStart(int p) const noexcept;      // the first byte of p's character
-  int charLength(int p) const noexcept;     // bytes of the character at p
+  int charStart(int p) const noexcept;   // the first byte of p's character
+  int charLength(int p) const noexcept;  // bytes of the character at p
   void deleteCharAt(int p);
   void dropCutCharacter();  // blanks a character cut at its run's end
   Typed typeUtf8Byte(int ch, bool insert);
@@ -95,13 +95,13 @@ class GetEditor {
   std::string orig_;
   std::string tail_;  // text beyond the template, kept as it was
   Value original_;
-  int point_ = -1;    // numeric: index of the decimal point
+  int point_ = -1;         // numeric: index of the decimal point
   bool ownShape_ = false;  // numeric: the picture gave the template
   int pos_ = 0;
   int scroll_ = 0;
   bool fresh_ = true;  // no key yet in this field (for @K)
   bool utf8_ = false;
-  int pendingBytes_ = 0;        // continuation bytes still to come of a typed character
+  int pendingBytes_ = 0;         // continuation bytes still to come of a typed character
   bool pendingRefused_ = false;  // ... of one that was refused: they are dropped too
 };
 

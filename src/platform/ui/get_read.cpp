@@ -23,7 +23,8 @@ constexpr int kMessageCol = 60;
 bool sameValue(const Value& a, const Value& b) noexcept {
   if (a.kind() != b.kind()) return false;
   switch (a.kind()) {
-    case Kind::Char: case Kind::Memo: return a.str() == b.str();
+    case Kind::Char:
+    case Kind::Memo: return a.str() == b.str();
     case Kind::Num: return a.num() == b.num() && a.width() == b.width() && a.dec() == b.dec();
     case Kind::Date: return a.day() == b.day();
     case Kind::Logic: return a.logic() == b.logic();
@@ -53,8 +54,8 @@ int shownColumn(std::string_view text, int byteColumn, const CodePage& page) {
 // Draws the field's text and returns the cells it took. In UTF-8 the same
 // bytes may take fewer cells after an edit: the cells up to `drawnBefore`
 // it no longer fills are blanked, so nothing of an earlier text stays.
-int drawField(ScreenBuffer& screen, const GetField& f, std::string_view text, std::uint8_t attr,
-              const CodePage& page, int drawnBefore) {
+int drawField(ScreenBuffer& screen, const GetField& f, std::string_view text, std::uint8_t attr, const CodePage& page,
+              int drawnBefore) {
   const int cells = screen.writeText(f.row, f.col, text, attr, page);
   for (int c = cells; c < drawnBefore; ++c) screen.write(f.row, f.col + c, " ", attr);
   return std::max(cells, drawnBefore);
@@ -110,12 +111,19 @@ Leave editField(Runtime& rt, GetField& f, DateRules dates, InsertIndicator& inse
     Leave how = Leave::Next;
     switch (k) {
       case key::Enter: how = Leave::Next; break;
-      case key::Down: case key::Tab: how = Leave::Down; break;
-      case key::Up: case key::ShiftTab: how = Leave::Up; break;
+      case key::Down:
+      case key::Tab: how = Leave::Down; break;
+      case key::Up:
+      case key::ShiftTab: how = Leave::Up; break;
       case key::CtrlHome: how = Leave::Top; break;
-      case key::PgUp: case key::PgDn: case key::CtrlW: how = Leave::Write; break;
+      case key::PgUp:
+      case key::PgDn:
+      case key::CtrlW: how = Leave::Write; break;
       case key::Esc:
-        if (!con.settings.on(Setting::Escape)) { leaving = false; break; }
+        if (!con.settings.on(Setting::Escape)) {
+          leaving = false;
+          break;
+        }
         *f.var = entry;
         paintField(con, f, dates, con.screen.standardAttr(), drawn);
         return Leave::Escape;
@@ -124,17 +132,50 @@ Leave editField(Runtime& rt, GetField& f, DateRules dates, InsertIndicator& inse
         insertShown.show();
         leaving = false;
         break;
-      case key::Left: ed.left(); leaving = false; break;
-      case key::Right: ed.right(); leaving = false; break;
-      case key::Home: ed.home(); leaving = false; break;
-      case key::End: ed.end(); leaving = false; break;
-      case key::CtrlLeft: ed.wordLeft(); leaving = false; break;
-      case key::CtrlRight: ed.wordRight(); leaving = false; break;
-      case key::Backspace: ed.backspace(); leaving = false; break;
-      case key::Del: ed.del(); leaving = false; break;
-      case key::CtrlY: ed.deleteToEnd(); leaving = false; break;
-      case key::CtrlT: ed.deleteWordRight(); leaving = false; break;
-      case key::CtrlU: ed.undo(); leaving = false; break;
+      case key::Left:
+        ed.left();
+        leaving = false;
+        break;
+      case key::Right:
+        ed.right();
+        leaving = false;
+        break;
+      case key::Home:
+        ed.home();
+        leaving = false;
+        break;
+      case key::End:
+        ed.end();
+        leaving = false;
+        break;
+      case key::CtrlLeft:
+        ed.wordLeft();
+        leaving = false;
+        break;
+      case key::CtrlRight:
+        ed.wordRight();
+        leaving = false;
+        break;
+      case key::Backspace:
+        ed.backspace();
+        leaving = false;
+        break;
+      case key::Del:
+        ed.del();
+        leaving = false;
+        break;
+      case key::CtrlY:
+        ed.deleteToEnd();
+        leaving = false;
+        break;
+      case key::CtrlT:
+        ed.deleteWordRight();
+        leaving = false;
+        break;
+      case key::CtrlU:
+        ed.undo();
+        leaving = false;
+        break;
       default:
         leaving = false;
         if (k >= 32 && k <= 255) {

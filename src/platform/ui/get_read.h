@@ -20,7 +20,7 @@ struct GetField {
   std::string picture;   // "@!", "@K", "@S65", "999", "!", ... or ""
   // VALID: while it answers false the cursor stays in the field.
   std::function<bool(const Value&)> valid;
-  std::string name;      // READVAR() name, upper case
+  std::string name;  // READVAR() name, upper case
   // Set by READ when a date typed into the field was refused ("Invalid
   // Date"), so that a caller can tell Esc after a refusal from a plain Esc.
   bool dateRefused = false;

@@ -24,7 +24,7 @@ class Picker {
       : con_(rt.console), top_(top), left_(left), rows_(bottom - top + 1), width_(right - left + 1) {
     for (const Value& v : items) {
       if (!v.isText() || v.str().empty()) break;  // the list ends here
-      texts_.push_back(v.str());  // a copy: a handler may change the array
+      texts_.push_back(v.str());                  // a copy: a handler may change the array
     }
     n_ = static_cast<int>(texts_.size());
     sel_.assign(static_cast<std::size_t>(n_), true);
@@ -88,8 +88,10 @@ class Picker {
         cur_ = std::min(last, cur_ + rows_);
         if (!selectable(cur_)) cur_ = prevSelectable(cur_);
         break;
-      case key::CtrlPgUp: case key::Home: cur_ = first; break;
-      case key::CtrlPgDn: case key::End: cur_ = last; break;
+      case key::CtrlPgUp:
+      case key::Home: cur_ = first; break;
+      case key::CtrlPgDn:
+      case key::End: cur_ = last; break;
       case key::CtrlHome: {
         int i = nextSelectable(top_item_);
         if (i > 0 && i < top_item_ + rows_) cur_ = i;
@@ -161,11 +163,15 @@ class Picker {
 
 bool handledWithHandler(int k) noexcept {
   switch (k) {
-    case key::Up: case key::Down: case key::PgUp: case key::PgDn:
-    case key::CtrlPgUp: case key::CtrlPgDn: case key::CtrlHome: case key::CtrlEnd:
-      return true;
-    default:
-      return false;
+    case key::Up:
+    case key::Down:
+    case key::PgUp:
+    case key::PgDn:
+    case key::CtrlPgUp:
+    case key::CtrlPgDn:
+    case key::CtrlHome:
+    case key::CtrlEnd: return true;
+    default: return false;
   }
 }
 
@@ -175,7 +181,9 @@ int pickWithoutHandler(Runtime& rt, Picker& p) {
     int k = waitStateKey(rt, {}, [&] { p.draw(); });
     switch (k) {
       case key::Enter: return p.current();
-      case key::Esc: case key::Left: case key::Right: return 0;
+      case key::Esc:
+      case key::Left:
+      case key::Right: return 0;
       default:
         if (handledWithHandler(k) || k == key::Home || k == key::End) p.move(k);
         else if (k >= 32 && k <= 127) p.jump(k);
@@ -222,8 +230,7 @@ int pickWithHandler(Runtime& rt, Picker& p, const PickerHandler& handler) {
 }  // namespace
 
 int listPickWith(Runtime& rt, int top, int left, int bottom, int right, const ArrayData& items,
-                 const std::vector<bool>& selectable, const PickerHandler& handler, int initial,
-                 int windowRow) {
+                 const std::vector<bool>& selectable, const PickerHandler& handler, int initial, int windowRow) {
   Picker p(rt, top, left, bottom, right, items, selectable);
   if (p.empty()) return 0;
   HiddenCursor hidden(rt.console);

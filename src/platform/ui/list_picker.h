@@ -36,7 +36,7 @@ int listPick(Runtime& rt, int top, int left, int bottom, int right, const ArrayD
 // unselected colour and the highlight passes over them. Items without a flag
 // are selectable. With no selectable item it returns 0 at once.
 int listPickWith(Runtime& rt, int top, int left, int bottom, int right, const ArrayData& items,
-                 const std::vector<bool>& selectable, const PickerHandler& handler = {},
-                 int initial = 1, int windowRow = 0);
+                 const std::vector<bool>& selectable, const PickerHandler& handler = {}, int initial = 1,
+                 int windowRow = 0);
 
 }  // namespace qd

@@ -9,8 +9,7 @@ namespace {
 constexpr char kSoftReturn = static_cast<char>(141);
 }
 
-MemoDocument::MemoDocument(std::string_view text, int lineLength, int tabSize)
-    : len_(std::max(1, lineLength)) {
+MemoDocument::MemoDocument(std::string_view text, int lineLength, int tabSize) : len_(std::max(1, lineLength)) {
   if (tabSize < 1) tabSize = 1;
   if (tabSize >= len_) tabSize = std::max(1, len_ - 1);
   paras_.emplace_back();
@@ -98,14 +97,28 @@ int MemoDocument::lineNumber(LineRef r) const noexcept {
 }
 
 bool MemoDocument::nextLine(LineRef& r) const noexcept {
-  if (r.line + 1 < lineCount(r.par)) { ++r.line; return true; }
-  if (r.par + 1 < paragraphCount()) { ++r.par; r.line = 0; return true; }
+  if (r.line + 1 < lineCount(r.par)) {
+    ++r.line;
+    return true;
+  }
+  if (r.par + 1 < paragraphCount()) {
+    ++r.par;
+    r.line = 0;
+    return true;
+  }
   return false;
 }
 
 bool MemoDocument::prevLine(LineRef& r) const noexcept {
-  if (r.line > 0) { --r.line; return true; }
-  if (r.par > 0) { --r.par; r.line = lineCount(r.par) - 1; return true; }
+  if (r.line > 0) {
+    --r.line;
+    return true;
+  }
+  if (r.par > 0) {
+    --r.par;
+    r.line = lineCount(r.par) - 1;
+    return true;
+  }
   return false;
 }
 
@@ -179,7 +192,10 @@ std::string MemoDocument::text() const {
     if (p > 0) out += "\r\n";
     const Para& para = paras_[static_cast<std::size_t>(p)];
     for (int l = 0; l < lineCount(p); ++l) {
-      if (l > 0) { out += kSoftReturn; out += '\n'; }
+      if (l > 0) {
+        out += kSoftReturn;
+        out += '\n';
+      }
       int a = para.starts[static_cast<std::size_t>(l)], b = lineEnd(p, l);
       out.append(para.text, static_cast<std::size_t>(a), static_cast<std::size_t>(b - a));
     }

@@ -33,7 +33,9 @@ class MemoDocument {
   int paragraphCount() const noexcept { return static_cast<int>(paras_.size()); }
   const std::string& paragraph(int p) const noexcept { return paras_[static_cast<std::size_t>(p)].text; }
   int lineCount(int p) const noexcept { return static_cast<int>(paras_[static_cast<std::size_t>(p)].starts.size()); }
-  int lineStart(int p, int l) const noexcept { return paras_[static_cast<std::size_t>(p)].starts[static_cast<std::size_t>(l)]; }
+  int lineStart(int p, int l) const noexcept {
+    return paras_[static_cast<std::size_t>(p)].starts[static_cast<std::size_t>(l)];
+  }
   // One past the line's last character (the next line's start).
   int lineEnd(int p, int l) const noexcept;
   std::string_view lineText(LineRef r) const noexcept;

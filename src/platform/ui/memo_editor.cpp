@@ -33,21 +33,37 @@ bool before(MemoDocument::LineRef a, MemoDocument::LineRef b) noexcept {
 bool ownKey(int k) noexcept {
   if (k >= 32 && k <= 255) return true;
   switch (k) {
-    case key::Up: case key::Down: case key::Left: case key::Right: case key::Home: case key::End:
-    case key::PgUp: case key::PgDn: case key::CtrlPgUp: case key::CtrlPgDn: case key::CtrlHome:
-    case key::CtrlLeft: case key::Enter: case key::Backspace: case key::Del: case key::Tab:
-      return true;
-    default:
-      return false;
+    case key::Up:
+    case key::Down:
+    case key::Left:
+    case key::Right:
+    case key::Home:
+    case key::End:
+    case key::PgUp:
+    case key::PgDn:
+    case key::CtrlPgUp:
+    case key::CtrlPgDn:
+    case key::CtrlHome:
+    case key::CtrlLeft:
+    case key::Enter:
+    case key::Backspace:
+    case key::Del:
+    case key::Tab: return true;
+    default: return false;
   }
 }
 
 class MemoEditor {
  public:
-  MemoEditor(Runtime& rt, const std::string& text, int top, int left, int bottom, int right,
-             const MemoOptions& opt)
-      : rt_(rt), con_(rt.console), original_(text), top_(top), left_(left),
-        rows_(std::max(1, bottom - top + 1)), width_(std::max(1, right - left + 1)), opt_(opt),
+  MemoEditor(Runtime& rt, const std::string& text, int top, int left, int bottom, int right, const MemoOptions& opt)
+      : rt_(rt),
+        con_(rt.console),
+        original_(text),
+        top_(top),
+        left_(left),
+        rows_(std::max(1, bottom - top + 1)),
+        width_(std::max(1, right - left + 1)),
+        opt_(opt),
         doc_(text, opt.lineLength > 0 ? opt.lineLength : std::max(1, right - left), opt.tabSize),
         tab_(std::clamp(opt.tabSize, 1, std::max(1, doc_.lineLength() - 1))) {
     if (opt_.place) resumeAt(*opt_.place);
@@ -124,7 +140,8 @@ void MemoEditor::follow() {
     while (d < rows_ && (r.par != cl.par || r.line != cl.line) && doc_.nextLine(r)) ++d;
     if (d >= rows_ || r.par != cl.par || r.line != cl.line) {
       topLine_ = cl;
-      for (int i = 0; i < rows_ - 1 && doc_.prevLine(topLine_); ++i) {}
+      for (int i = 0; i < rows_ - 1 && doc_.prevLine(topLine_); ++i) {
+      }
     }
   }
   // Lines wider than the window scroll it sideways with the cursor.
@@ -182,7 +199,8 @@ void MemoEditor::vertical(int lines) {
   // last page stays full.
   if (lines > rows_ - 1 || lines < -(rows_ - 1)) {
     MemoDocument::LineRef lastTop = doc_.lastLine();
-    for (int i = 0; i < rows_ - 1 && doc_.prevLine(lastTop); ++i) {}
+    for (int i = 0; i < rows_ - 1 && doc_.prevLine(lastTop); ++i) {
+    }
     for (int i = 0; i < moved; ++i) {
       if (lines < 0) doc_.prevLine(topLine_);
       else if (before(topLine_, lastTop)) doc_.nextLine(topLine_);
@@ -225,7 +243,10 @@ void MemoEditor::deleteWordRight() {
   const std::string& t = doc_.paragraph(cur_.par);
   int n = static_cast<int>(t.size());
   if (cur_.off >= n) {
-    if (cur_.par + 1 < doc_.paragraphCount()) { doc_.joinNext(cur_.par); changed(); }
+    if (cur_.par + 1 < doc_.paragraphCount()) {
+      doc_.joinNext(cur_.par);
+      changed();
+    }
     return;
   }
   int e = cur_.off;
@@ -361,8 +382,12 @@ MemoEditor::Outcome MemoEditor::perform(int k) {
       if (edit && opt_.ctrlYToLineEnd) deleteToLineEnd();
       else if (edit) deleteLine();
       break;
-    case key::CtrlT: if (edit) deleteWordRight(); break;
-    case key::CtrlB: if (edit) doc_.rewrapParagraph(cur_.par); break;
+    case key::CtrlT:
+      if (edit) deleteWordRight();
+      break;
+    case key::CtrlB:
+      if (edit) doc_.rewrapParagraph(cur_.par);
+      break;
     default:
       if (edit && k >= 32 && k <= 255) typeChar(k);
       break;

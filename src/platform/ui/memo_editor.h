@@ -39,7 +39,7 @@ struct MemoPlace {
   int topParagraph = 0;  // the window's first line, and its first column
   int topLine = 0;
   int leftColumn = 0;
-  bool changed = false;  // against the text the first call was given
+  bool changed = false;    // against the text the first call was given
   bool overwrite = false;  // Ins had switched insert mode off
 };
 

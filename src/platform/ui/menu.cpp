@@ -60,7 +60,8 @@ int menuTo(Runtime& rt, const std::vector<MenuPrompt>& prompts, int initial) {
   showMessage();
   const bool wrap = con.settings.on(Setting::Wrap);
   for (;;) {
-    con.screen.setCursor(prompts[static_cast<std::size_t>(cur - 1)].row, prompts[static_cast<std::size_t>(cur - 1)].col);
+    con.screen.setCursor(prompts[static_cast<std::size_t>(cur - 1)].row,
+                         prompts[static_cast<std::size_t>(cur - 1)].col);
     int k = waitStateKey(rt, {}, paintAll);
     switch (k) {
       case key::Down:
@@ -77,10 +78,8 @@ int menuTo(Runtime& rt, const std::vector<MenuPrompt>& prompts, int initial) {
       case key::End: moveTo(n); break;
       case key::Enter:
       case key::PgUp:
-      case key::PgDn:
-        return cur;
-      case key::Esc:
-        return 0;
+      case key::PgDn: return cur;
+      case key::Esc: return 0;
       default:
         if (k > 32 && k <= 255) {
           // A letter chooses the first prompt from the top that begins with it.

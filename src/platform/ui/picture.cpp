@@ -37,7 +37,14 @@ Picture Picture::parse(std::string_view picture) {
 
 bool templateInput(char t) noexcept {
   switch (t) {
-    case '9': case '#': case 'A': case 'N': case 'X': case '!': case 'L': case 'Y': return true;
+    case '9':
+    case '#':
+    case 'A':
+    case 'N':
+    case 'X':
+    case '!':
+    case 'L':
+    case 'Y': return true;
     default: return false;
   }
 }

@@ -8,11 +8,11 @@
 namespace qd {
 
 struct Picture {
-  bool upper = false;       // @!  every character upper-cased
-  bool clearFirst = false;  // @K  the first typed character clears the field
+  bool upper = false;          // @!  every character upper-cased
+  bool clearFirst = false;     // @K  the first typed character clears the field
   bool literalsShown = false;  // @R  template literals shown, not stored
-  int scrollWidth = 0;      // @S<n>  seen through n columns (0: whole)
-  std::string tmpl;         // "" when none
+  int scrollWidth = 0;         // @S<n>  seen through n columns (0: whole)
+  std::string tmpl;            // "" when none
 
   static Picture parse(std::string_view picture);
 };

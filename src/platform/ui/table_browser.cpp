@@ -2,8 +2,8 @@
 // one row per record and one column per expression (compiled once), a
 // highlight bar, and the key-handler protocol (modes 0-4; answers 0 stop,
 // 1 go on, 2 reread). Only the visible rows are ever read.
-#include "platform/core/cp437_text.h"
 #include "platform/ui/table_browser.h"
+#include "platform/core/cp437_text.h"
 
 #include <algorithm>
 
@@ -64,7 +64,13 @@ std::string fit(std::string_view s, int width) {
 class Browser {
  public:
   Browser(Runtime& rt, Table& table, int top, int left, int bottom, int right, const BrowseOptions& opt)
-      : rt_(rt), con_(rt.console), table_(table), top_(top), left_(left), right_(right), opt_(opt),
+      : rt_(rt),
+        con_(rt.console),
+        table_(table),
+        top_(top),
+        left_(left),
+        right_(right),
+        opt_(opt),
         headSep_(opt.headingSeparator.empty() ? kDefaultHeadingSeparator : opt.headingSeparator),
         colSep_(opt.columnSeparator.empty() ? kDefaultColumnSeparator : opt.columnSeparator) {
     std::vector<std::string> texts;
@@ -187,9 +193,7 @@ std::vector<int> Browser::visibleColumns(int lastCol) const {
   return shown;
 }
 
-Value Browser::value(const Column& c) {
-  return c.field >= 0 ? table_.value(c.field) : rt_.expr.eval(c.expr);
-}
+Value Browser::value(const Column& c) { return c.field >= 0 ? table_.value(c.field) : rt_.expr.eval(c.expr); }
 
 std::string Browser::cell(const Column& c, bool century) {
   if (c.memo) return fit("<Memo>", c.width);
@@ -233,10 +237,10 @@ void Browser::draw() {
     std::string junction = fit(headSep_, static_cast<int>(colSep_.size()));
     for (char& c : junction)
       if (c == ' ') c = rule;
-    screen.write(top_ + headRows_, left_,
-                 compose([&](const Column& c) { return std::string(static_cast<std::size_t>(c.width), rule); },
-                         junction, rule),
-                 normal);
+    screen.write(
+        top_ + headRows_, left_,
+        compose([&](const Column& c) { return std::string(static_cast<std::size_t>(c.width), rule); }, junction, rule),
+        normal);
   }
 
   // Rows: back from the current record to the window's first, then forward.
@@ -287,7 +291,8 @@ void Browser::draw() {
         }
       }
     }
-    for (; r < rows_; ++r) screen.write(dataTop() + r, left_, std::string(static_cast<std::size_t>(width), ' '), normal);
+    for (; r < rows_; ++r)
+      screen.write(dataTop() + r, left_, std::string(static_cast<std::size_t>(width), ' '), normal);
     table_.goTo(current);
   } else {
     for (int r = 0; r < rows_; ++r)
@@ -340,8 +345,14 @@ bool Browser::handleMove(int k) {
       if (!empty()) table_.goBottom();
       rowPos_ = rows_ - 1;
       return true;
-    case key::Left: --col_; showColumn(); return true;
-    case key::Right: ++col_; showColumn(); return true;
+    case key::Left:
+      --col_;
+      showColumn();
+      return true;
+    case key::Right:
+      ++col_;
+      showColumn();
+      return true;
     case key::Home: col_ = frozen_ > 0 ? 0 : leftCol_; return true;
     case key::End: col_ = lastVisibleColumn(); return true;
     case key::CtrlLeft:
@@ -352,8 +363,14 @@ bool Browser::handleMove(int k) {
       if (lastVisibleColumn() < static_cast<int>(cols_.size()) - 1) ++leftCol_;
       if (col_ >= frozen_) col_ = std::clamp(col_, leftCol_, lastVisibleColumn());
       return true;
-    case key::CtrlHome: col_ = 0; showColumn(); return true;
-    case key::CtrlEnd: col_ = static_cast<int>(cols_.size()) - 1; showColumn(); return true;
+    case key::CtrlHome:
+      col_ = 0;
+      showColumn();
+      return true;
+    case key::CtrlEnd:
+      col_ = static_cast<int>(cols_.size()) - 1;
+      showColumn();
+      return true;
     default: return false;
   }
 }

@@ -5,8 +5,7 @@
 
 namespace qd {
 
-int waitStateKey(Runtime& rt, const std::function<void()>& beforeOffer,
-                 const std::function<void()>& afterHotKey) {
+int waitStateKey(Runtime& rt, const std::function<void()>& beforeOffer, const std::function<void()>& afterHotKey) {
   Console& con = rt.console;
   for (;;) {
     int k = con.keyboard.waitKey();
@@ -47,7 +46,7 @@ void InsertIndicator::show() {
     shown_ = true;
   }
   con_.screen.buffer().write(kScoreRow, kScoreCol, con_.keyboard.insertMode() ? on_ : std::string(on_.size(), ' '),
-                      con_.screen.standardAttr());
+                             con_.screen.standardAttr());
 }
 
 }  // namespace qd

@@ -88,7 +88,8 @@ constexpr std::array<unsigned char, 256> kCapitals = [] {
   for (int c = 'a'; c <= 'z'; ++c) t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c - 32);
   constexpr std::pair<int, int> accented[] = {{0x87, 0x80}, {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E},
                                               {0x86, 0x8F}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}};
-  for (const auto& [small, capital] : accented) t[static_cast<std::size_t>(small)] = static_cast<unsigned char>(capital);
+  for (const auto& [small, capital] : accented)
+    t[static_cast<std::size_t>(small)] = static_cast<unsigned char>(capital);
   return t;
 }();
 
@@ -138,8 +139,8 @@ std::string soundex(std::string_view s) {
   return r;
 }
 
-std::string strtran(std::string_view s, std::string_view find, std::string_view repl, long start,
-                    long count, std::size_t limit) {
+std::string strtran(std::string_view s, std::string_view find, std::string_view repl, long start, long count,
+                    std::size_t limit) {
   if (find.empty() || count == 0) return std::string(s);
   if (start < 1) start = 1;
   std::string r;

@@ -72,7 +72,7 @@ inline char soundexDigit(char upperLetter) noexcept {
 // STRTRAN(s, find, repl, start, count): replaces the occurrences of `find`
 // from the start-th (1-based) on, `count` of them (negative: all). Throws
 // std::length_error when the result would grow past `limit`.
-std::string strtran(std::string_view s, std::string_view find, std::string_view repl,
-                    long start = 1, long count = -1, std::size_t limit = std::string::npos);
+std::string strtran(std::string_view s, std::string_view find, std::string_view repl, long start = 1, long count = -1,
+                    std::size_t limit = std::string::npos);
 
 }  // namespace qd

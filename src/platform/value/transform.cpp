@@ -125,7 +125,14 @@ std::string formatNumber(double x, const Value& v, const Picture& p) {
 
 bool pictureLetter(char c) noexcept {
   switch (upperChar(c)) {
-    case 'A': case 'N': case 'X': case '9': case '#': case '!': case 'L': case 'Y': return true;
+    case 'A':
+    case 'N':
+    case 'X':
+    case '9':
+    case '#':
+    case '!':
+    case 'L':
+    case 'Y': return true;
     default: return false;
   }
 }

@@ -23,21 +23,55 @@ class Value {
  public:
   Value() noexcept = default;  // undefined (NIL)
 
-  static Value chr(std::string s) { Value v; v.kind_ = Kind::Char; v.s_ = std::move(s); return v; }
-  static Value memo(std::string s) { Value v; v.kind_ = Kind::Memo; v.s_ = std::move(s); return v; }
+  static Value chr(std::string s) {
+    Value v;
+    v.kind_ = Kind::Char;
+    v.s_ = std::move(s);
+    return v;
+  }
+  static Value memo(std::string s) {
+    Value v;
+    v.kind_ = Kind::Memo;
+    v.s_ = std::move(s);
+    return v;
+  }
   // A number with an explicit integer-part width and decimals (see STR()).
   static Value num(double d, int width, int dec) noexcept {
-    Value v; v.kind_ = Kind::Num; v.n_ = d; v.width_ = static_cast<std::int16_t>(width);
-    v.dec_ = static_cast<std::int16_t>(dec); return v;
+    Value v;
+    v.kind_ = Kind::Num;
+    v.n_ = d;
+    v.width_ = static_cast<std::int16_t>(width);
+    v.dec_ = static_cast<std::int16_t>(dec);
+    return v;
   }
   // A plain integer as a literal would give it: width 10, no decimals.
   static Value integer(long long i) noexcept { return num(static_cast<double>(i), 10, 0); }
   // Day number (Julian day); 0 is the empty date.
-  static Value date(std::int32_t julianDay) noexcept { Value v; v.kind_ = Kind::Date; v.day_ = julianDay; return v; }
-  static Value logic(bool b) noexcept { Value v; v.kind_ = Kind::Logic; v.b_ = b; return v; }
+  static Value date(std::int32_t julianDay) noexcept {
+    Value v;
+    v.kind_ = Kind::Date;
+    v.day_ = julianDay;
+    return v;
+  }
+  static Value logic(bool b) noexcept {
+    Value v;
+    v.kind_ = Kind::Logic;
+    v.b_ = b;
+    return v;
+  }
   // A new array of n undefined elements.
-  static Value array(std::size_t n) { Value v; v.kind_ = Kind::Array; v.arr_ = std::make_shared<ArrayData>(n); return v; }
-  static Value array(ArrayRef a) { Value v; v.kind_ = Kind::Array; v.arr_ = std::move(a); return v; }
+  static Value array(std::size_t n) {
+    Value v;
+    v.kind_ = Kind::Array;
+    v.arr_ = std::make_shared<ArrayData>(n);
+    return v;
+  }
+  static Value array(ArrayRef a) {
+    Value v;
+    v.kind_ = Kind::Array;
+    v.arr_ = std::move(a);
+    return v;
+  }
 
   Kind kind() const noexcept { return kind_; }
   bool isUndef() const noexcept { return kind_ == Kind::Undef; }

@@ -12,10 +12,10 @@ TEST(ColorSetting, PairsGiveAttributeBytes) {
     int attr;
   };
   const Case cases[] = {
-      {"W/B", 23},   {"GR+/R", 78}, {"N/W", 112},  {"W+/B", 31},   {"N/BG", 48},  {"W/N", 7},
-      {"+w/n", 15},  {"N+", 8},     {"n/w", 112},  {"gr+/r", 78},  {"BG+/N", 11}, {"RB/GR", 0x65},
-      {"BR/GR", 0x65}, {"W/B+", 31}, {"W*/B", 0x97}, {"*W+/R", 0xCF}, {"/B", 16},   {"w", 7},
-      {" W / B ", 23}, {"15/1", 31}, {"I", 112},    {"U/N", 1},
+      {"W/B", 23},     {"GR+/R", 78}, {"N/W", 112},   {"W+/B", 31},    {"N/BG", 48},  {"W/N", 7},
+      {"+w/n", 15},    {"N+", 8},     {"n/w", 112},   {"gr+/r", 78},   {"BG+/N", 11}, {"RB/GR", 0x65},
+      {"BR/GR", 0x65}, {"W/B+", 31},  {"W*/B", 0x97}, {"*W+/R", 0xCF}, {"/B", 16},    {"w", 7},
+      {" W / B ", 23}, {"15/1", 31},  {"I", 112},     {"U/N", 1},
   };
   for (const Case& c : cases) {
     std::uint8_t a = 0;
@@ -23,7 +23,8 @@ TEST(ColorSetting, PairsGiveAttributeBytes) {
     EXPECT_EQ(a, c.attr) << c.pair;
   }
   std::uint8_t a = 0;
-  for (const char* bad : {"", "  ", "Q/N", "W/B/R", "W/16", "W-B"}) EXPECT_FALSE(ColorSetting::parsePair(bad, a)) << bad;
+  for (const char* bad : {"", "  ", "Q/N", "W/B/R", "W/16", "W-B"})
+    EXPECT_FALSE(ColorSetting::parsePair(bad, a)) << bad;
 }
 
 TEST(ColorSetting, DefaultAndSlots) {

@@ -85,7 +85,10 @@ TEST_F(ConsoleTest, LongStretchesOfLineOutputShowTheirLastRows) {
     step(eager);
     (void)eager.screen.buffer();
   };
-  both([](Console& c) { c.screen.setColor("GR+/B"); c.screen.setCursor(3, 10); });
+  both([](Console& c) {
+    c.screen.setColor("GR+/B");
+    c.screen.setCursor(3, 10);
+  });
   int n = 0;
   // Fewer rows than the screen first (the cursor is not at the bottom), then
   // stretches longer than a screen, some lines wrapping, one with a bell, a

@@ -52,16 +52,16 @@ TEST(ScreenBuffer, SaveRestoreClampTheirCoordinates) {
     int rows, cols, top, left;
   };
   const Case cases[] = {
-      {0, 0, 24, 79, 25, 80, 0, 0},
-      {-3, -1, 1, 1, 2, 2, 0, 0},     // negative as 0
-      {23, 78, 30, 90, 2, 2, 23, 78},  // past the screen as row 24 / column 79
-      {5, 10, 2, 4, 1, 1, 5, 10},      // bottom above top, right left of left
-      {11, 41, 13, 39, 3, 1, 11, 41},  // a shrinking window's last step: one column
+      {0, 0, 24, 79, 25, 80, 0, 0},   {-3, -1, 1, 1, 2, 2, 0, 0},  // negative as 0
+      {23, 78, 30, 90, 2, 2, 23, 78},                              // past the screen as row 24 / column 79
+      {5, 10, 2, 4, 1, 1, 5, 10},                                  // bottom above top, right left of left
+      {11, 41, 13, 39, 3, 1, 11, 41},                              // a shrinking window's last step: one column
   };
   for (const Case& c : cases) {
     ScreenBuffer s;
     for (int r = 0; r < kRows; ++r)
-      for (int k = 0; k < kCols; ++k) s.set(r, k, static_cast<std::uint8_t>('A' + (r + k) % 26), static_cast<std::uint8_t>(r));
+      for (int k = 0; k < kCols; ++k)
+        s.set(r, k, static_cast<std::uint8_t>('A' + (r + k) % 26), static_cast<std::uint8_t>(r));
     std::string saved = s.save(c.t, c.l, c.b, c.r);
     ASSERT_EQ(saved.size(), static_cast<std::size_t>(c.rows * c.cols * 2)) << c.t << "," << c.l;
     EXPECT_EQ(static_cast<std::uint8_t>(saved[0]), s.ch(c.top, c.left));
@@ -75,7 +75,11 @@ TEST(ScreenBuffer, SaveRestoreClampTheirCoordinates) {
 
 TEST(ScreenBuffer, RestoreOfAShortTextStopsWhereItEnds) {
   ScreenBuffer s;
-  s.restore(0, 0, 0, 79, std::string("a\x01" "b\x02" "c", 5));  // the odd byte is dropped
+  s.restore(0, 0, 0, 79,
+            std::string("a\x01"
+                        "b\x02"
+                        "c",
+                        5));  // the odd byte is dropped
   EXPECT_EQ(s.ch(0, 0), 'a');
   EXPECT_EQ(s.attr(0, 1), 2);
   EXPECT_EQ(s.ch(0, 2), ' ');
@@ -88,10 +92,9 @@ TEST(Cp437, GlyphsOfTheScreen) {
     const char* utf8;
   };
   const Case cases[] = {
-      {0, " "},    {1, "☺"},   {3, "♥"},  {7, "•"},   {10, "◙"},  {24, "↑"},  {25, "↓"},
-      {26, "→"},  {27, "←"},  {31, "▼"}, {127, "⌂"}, {174, "«"}, {175, "»"}, {176, "░"},
-      {177, "▒"}, {178, "▓"}, {179, "│"}, {196, "─"}, {201, "╔"}, {218, "┌"}, {221, "▌"},
-      {219, "█"}, {251, "√"}, {130, "é"}, {225, "ß"}, {255, "\u00A0"},
+      {0, " "},   {1, "☺"},   {3, "♥"},   {7, "•"},   {10, "◙"},  {24, "↑"},  {25, "↓"},  {26, "→"},       {27, "←"},
+      {31, "▼"},  {127, "⌂"}, {174, "«"}, {175, "»"}, {176, "░"}, {177, "▒"}, {178, "▓"}, {179, "│"},      {196, "─"},
+      {201, "╔"}, {218, "┌"}, {221, "▌"}, {219, "█"}, {251, "√"}, {130, "é"}, {225, "ß"}, {255, "\u00A0"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(cp437ToUtf8(std::string(1, static_cast<char>(c.byte))), c.utf8) << c.byte;
@@ -117,9 +120,18 @@ TEST(Cp437, EveryByteHasItsOwnCharacterAndConvertsBack) {
 }
 
 TEST(Cp437, Utf8TextToCp437DropsWhatHasNoByte) {
-  EXPECT_EQ(utf8ToCp437("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC" "5\r\n"), "Gr\x81\xE1" "e 5\r\n");
-  EXPECT_EQ(utf8ToCp437("\xC2\xAB" "NAME\xC2\xBB"), "\xAE" "NAME\xAF");
-  EXPECT_EQ(utf8ToCp437("a\x80" "b\xC3"), "ab");  // malformed sequences are skipped
+  EXPECT_EQ(utf8ToCp437("Gr\xC3\xBC\xC3\x9F"
+                        "e \xE2\x82\xAC"
+                        "5\r\n"),
+            "Gr\x81\xE1"
+            "e 5\r\n");
+  EXPECT_EQ(utf8ToCp437("\xC2\xAB"
+                        "NAME\xC2\xBB"),
+            "\xAE"
+            "NAME\xAF");
+  EXPECT_EQ(utf8ToCp437("a\x80"
+                        "b\xC3"),
+            "ab");  // malformed sequences are skipped
   std::string all;
   for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
   EXPECT_EQ(utf8ToCp437(cp437ToUtf8(all)), all);
@@ -127,7 +139,10 @@ TEST(Cp437, Utf8TextToCp437DropsWhatHasNoByte) {
 
 TEST(ScreenBuffer, RowTextIsUtf8OfEveryCell) {
   ScreenBuffer s;
-  s.write(4, 0, "\xDA\xC4\xBF" "ab", 7);
+  s.write(4, 0,
+          "\xDA\xC4\xBF"
+          "ab",
+          7);
   std::string row = s.rowText(4);
   EXPECT_EQ(row.substr(0, 11), "┌─┐ab");
   EXPECT_EQ(row.size(), 9u + 2u + 75u);
@@ -142,7 +157,7 @@ TEST(ScreenBuffer, CellsBeyondCodePage437KeepTheirCharacters) {
   ScreenBuffer s;
   EXPECT_EQ(s.writeText(2, 10, "\xC8\xC2\xC0\xCD \x88 \xE9", 0x1E, cp1251), 8);  // ИВАН € й
   EXPECT_EQ(s.rowText(2).substr(10, 15), "ИВАН € й");
-  EXPECT_EQ(s.ch(2, 10), '?');   // what code reading bytes sees
+  EXPECT_EQ(s.ch(2, 10), '?');  // what code reading bytes sees
   EXPECT_EQ(s.ch(2, 15), 'E');
   EXPECT_EQ(s.attr(2, 10), 0x1E);
 
@@ -168,7 +183,11 @@ TEST(ScreenBuffer, CellsBeyondCodePage437KeepTheirCharacters) {
   EXPECT_EQ(s.codePoint(2, 12), cp437ToUnicode(s.ch(2, 12)));
 
   const CodePage utf8 = *CodePage::load(kUtf8CodePage);
-  EXPECT_EQ(s.writeText(5, 0, "\xC5\x81\xC3\xB3" "d\xC5\xBA \xCE\xA9", 7, utf8), 6);  // a cell a character
+  EXPECT_EQ(s.writeText(5, 0,
+                        "\xC5\x81\xC3\xB3"
+                        "d\xC5\xBA \xCE\xA9",
+                        7, utf8),
+            6);  // a cell a character
   EXPECT_EQ(s.rowText(5).substr(0, 10), "Łódź Ω");
 }
 

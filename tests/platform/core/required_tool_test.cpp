@@ -9,9 +9,7 @@ namespace qd {
 namespace {
 
 // Run only by the test below, in a child of this test program.
-TEST(RequiredTool, DISABLED_NeedsAToolThatIsNeverThere) {
-  QD_REQUIRE_TOOL(false, "a tool that is never there");
-}
+TEST(RequiredTool, DISABLED_NeedsAToolThatIsNeverThere) { QD_REQUIRE_TOOL(false, "a tool that is never there"); }
 
 TEST(RequiredTool, MissingSkipsOnADevelopersMachineAndFailsInCi) {
   const std::vector<std::string> args = {"--gtest_also_run_disabled_tests",

@@ -16,8 +16,8 @@ TEST(UsableCpusTest, QuotaTextsGiveTheirCpusRoundedUp) {
     std::string_view text;
     std::optional<int> cpus;
   } cases[] = {
-      {"max 100000", std::nullopt}, {"200000 100000", 2}, {"150000 100000", 2}, {"50000 100000", 1},
-      {"1000 100000", 1},           {"", std::nullopt},   {"100000", std::nullopt}, {"-1 100000", std::nullopt},
+      {"max 100000", std::nullopt}, {"200000 100000", 2},       {"150000 100000", 2},     {"50000 100000", 1},
+      {"1000 100000", 1},           {"", std::nullopt},         {"100000", std::nullopt}, {"-1 100000", std::nullopt},
       {"100000 0", std::nullopt},   {"x 100000", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(cpusFromQuota(c.text), c.cpus) << '"' << c.text << '"';
@@ -28,8 +28,16 @@ TEST(UsableCpusTest, ThreadCountsAreWholeNumbersInRange) {
     std::string_view text;
     std::optional<int> n;
   } cases[] = {
-      {"1", 1},          {"8", 8},           {"256", 256},       {"0", std::nullopt},  {"257", std::nullopt},
-      {"", std::nullopt}, {"-2", std::nullopt}, {"+2", std::nullopt}, {" 2", std::nullopt}, {"2x", std::nullopt},
+      {"1", 1},
+      {"8", 8},
+      {"256", 256},
+      {"0", std::nullopt},
+      {"257", std::nullopt},
+      {"", std::nullopt},
+      {"-2", std::nullopt},
+      {"+2", std::nullopt},
+      {" 2", std::nullopt},
+      {"2x", std::nullopt},
       {"99999999999999999999", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(parseThreadCount(c.text), c.n) << '"' << c.text << '"';

@@ -24,8 +24,11 @@ class CountTest : public EngineTest {
  protected:
   void SetUp() override {
     const std::string path = dir_ / "PEOPLE.DBF";
-    Table::create(path, {{"NAME", 'C', 20, 0, 0}, {"STATE", 'C', 2, 0, 0}, {"AMOUNT", 'N', 10, 2, 0},
-                         {"DUE", 'D', 8, 0, 0}, {"PAID", 'L', 1, 0, 0}});
+    Table::create(path, {{"NAME", 'C', 20, 0, 0},
+                         {"STATE", 'C', 2, 0, 0},
+                         {"AMOUNT", 'N', 10, 2, 0},
+                         {"DUE", 'D', 8, 0, 0},
+                         {"PAID", 'L', 1, 0, 0}});
     std::vector<std::string> recs;
     for (int i = 0; i < kRecords; ++i) {
       char amount[16];
@@ -54,51 +57,51 @@ void splitOver(ExprEngine& engine, int threads) {
 
 TEST_F(CountTest, CountsAsTestingEachRecordAndReportsOnTheWay) {
   // In place (record bytes only) and record by record (a variable).
-  for (const char* cond : {"STATE=\"MA\".AND.AMOUNT>=300.OR.!EMPTY(DUE)", "UPPER(NAME)=\"NAME1\".OR.PAID",
-                           "STATE=m->WANT.AND.PAID"})
-  for (int threads : kThreadings) {
-    splitOver(engine, threads);
-    auto c = engine.compile(cond);
-    const std::uint32_t want = oneByOne(c);
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> reports;
-    const CountResult r = engine.count(c, [&](std::uint32_t counted, std::uint32_t matches) {
-      reports.emplace_back(counted, matches);
-      return true;
-    });
-    EXPECT_EQ(r.matches, want) << cond;
-    EXPECT_EQ(r.counted, static_cast<std::uint32_t>(kRecords)) << cond;
-    EXPECT_FALSE(r.stopped);
-    EXPECT_TRUE(areas.table()->eof());
-    // Threads report as they go too, how often depending on how they share
-    // the chunks; one thread reports before each window, then at the end.
-    ASSERT_GE(reports.size(), threads > 1 ? 1u : 3u) << cond;
-    for (std::size_t i = 1; i < reports.size(); ++i) {
-      EXPECT_GE(reports[i].first, reports[i - 1].first) << cond;
-      EXPECT_GE(reports[i].second, reports[i - 1].second) << cond;
-      EXPECT_LE(reports[i].second, reports[i].first) << cond;
+  for (const char* cond :
+       {"STATE=\"MA\".AND.AMOUNT>=300.OR.!EMPTY(DUE)", "UPPER(NAME)=\"NAME1\".OR.PAID", "STATE=m->WANT.AND.PAID"})
+    for (int threads : kThreadings) {
+      splitOver(engine, threads);
+      auto c = engine.compile(cond);
+      const std::uint32_t want = oneByOne(c);
+      std::vector<std::pair<std::uint32_t, std::uint32_t>> reports;
+      const CountResult r = engine.count(c, [&](std::uint32_t counted, std::uint32_t matches) {
+        reports.emplace_back(counted, matches);
+        return true;
+      });
+      EXPECT_EQ(r.matches, want) << cond;
+      EXPECT_EQ(r.counted, static_cast<std::uint32_t>(kRecords)) << cond;
+      EXPECT_FALSE(r.stopped);
+      EXPECT_TRUE(areas.table()->eof());
+      // Threads report as they go too, how often depending on how they share
+      // the chunks; one thread reports before each window, then at the end.
+      ASSERT_GE(reports.size(), threads > 1 ? 1u : 3u) << cond;
+      for (std::size_t i = 1; i < reports.size(); ++i) {
+        EXPECT_GE(reports[i].first, reports[i - 1].first) << cond;
+        EXPECT_GE(reports[i].second, reports[i - 1].second) << cond;
+        EXPECT_LE(reports[i].second, reports[i].first) << cond;
+      }
+      EXPECT_EQ(reports.back(), std::make_pair(r.counted, r.matches)) << cond << ": the last report is the count";
     }
-    EXPECT_EQ(reports.back(), std::make_pair(r.counted, r.matches)) << cond << ": the last report is the count";
-  }
 }
 
 TEST_F(CountTest, AReportThatSaysStopEndsTheCount) {
   for (const char* cond : {"STATE=\"MA\"", "STATE=m->WANT"})
-  for (int threads : kThreadings) {
-    splitOver(engine, threads);
-    bool saidStop = false;
-    const CountResult r = engine.count(engine.compile(cond), [&](std::uint32_t counted, std::uint32_t) {
-      EXPECT_FALSE(saidStop) << cond << ": no report after the stop";
-      saidStop = counted > 0;  // stop once something is counted
-      return !saidStop;
-    });
-    EXPECT_TRUE(r.stopped) << cond;
-    EXPECT_GT(r.counted, 0u) << cond;
-    // Other threads may have counted the rest meanwhile.
-    if (threads == 1) {
-      EXPECT_LT(r.counted, static_cast<std::uint32_t>(kRecords)) << cond;
+    for (int threads : kThreadings) {
+      splitOver(engine, threads);
+      bool saidStop = false;
+      const CountResult r = engine.count(engine.compile(cond), [&](std::uint32_t counted, std::uint32_t) {
+        EXPECT_FALSE(saidStop) << cond << ": no report after the stop";
+        saidStop = counted > 0;  // stop once something is counted
+        return !saidStop;
+      });
+      EXPECT_TRUE(r.stopped) << cond;
+      EXPECT_GT(r.counted, 0u) << cond;
+      // Other threads may have counted the rest meanwhile.
+      if (threads == 1) {
+        EXPECT_LT(r.counted, static_cast<std::uint32_t>(kRecords)) << cond;
+      }
+      EXPECT_TRUE(areas.table()->eof()) << cond;
     }
-    EXPECT_TRUE(areas.table()->eof()) << cond;
-  }
 }
 
 // The threads running while the count reports: one thread asked for is
@@ -133,7 +136,8 @@ TEST_F(CountTest, CountsWithTheThreadsAskedFor) {
 TEST_F(CountTest, NoTableIsAnEmptyCount) {
   areas.close();
   int calls = 0;
-  const CountResult r = engine.count(engine.compile(".T."), [&](std::uint32_t, std::uint32_t) { return ++calls, true; });
+  const CountResult r =
+      engine.count(engine.compile(".T."), [&](std::uint32_t, std::uint32_t) { return ++calls, true; });
   EXPECT_EQ(r.counted, 0u);
   EXPECT_EQ(r.matches, 0u);
   EXPECT_EQ(calls, 0);

@@ -23,7 +23,8 @@ class EngineTest : public ::testing::Test {
   // them, dates as DTOC(), logicals .T./.F., NIL as NIL.
   static std::string show(const Value& v) {
     switch (v.kind()) {
-      case Kind::Char: case Kind::Memo: return v.str();
+      case Kind::Char:
+      case Kind::Memo: return v.str();
       case Kind::Num: return strOf(v);
       case Kind::Date: return dtoc(v.day());
       case Kind::Logic: return v.logic() ? ".T." : ".F.";

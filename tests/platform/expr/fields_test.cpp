@@ -51,8 +51,8 @@ class FieldsTest : public EngineTest {
     areas.closeAll();
     std::filesystem::remove_all(dir_);
   }
-  static void add(Table& t, const char* name, const char* state, double amount, int qty, std::int32_t due,
-                  bool paid, const char* notes) {
+  static void add(Table& t, const char* name, const char* state, double amount, int qty, std::int32_t due, bool paid,
+                  const char* notes) {
     t.append({{0, Value::chr(name)},
               {1, Value::chr(state)},
               {2, Value::num(amount, 7, 2)},
@@ -103,7 +103,10 @@ class FieldsTest : public EngineTest {
 };
 
 TEST_F(FieldsTest, FieldValuesAndWidths) {
-  struct Case { const char* text; const char* want; } cases[] = {
+  struct Case {
+    const char* text;
+    const char* want;
+  } cases[] = {
       {"NAME", "EDWARD SMITH        "},
       {"STATE", "MA"},
       {"STR(AMOUNT)", "  25000.00"},
@@ -156,7 +159,10 @@ TEST_F(FieldsTest, OtherAreasByAlias) {
 TEST_F(FieldsTest, ConditionsOverRecords) {
   // Comparisons read the record bytes in place; the results must be those of
   // the values themselves.
-  struct Case { const char* cond; int want; } cases[] = {
+  struct Case {
+    const char* cond;
+    int want;
+  } cases[] = {
       {"STATE = \"MA\"", 2},
       {"STATE == \"MA\"", 2},
       {"NAME = \"ED\"", 1},
@@ -196,7 +202,10 @@ TEST_F(FieldsTest, ConditionsOverRecords) {
 
 TEST_F(FieldsTest, MoreConditionShapes) {
   vars.assign("LIMIT", Value::integer(100));
-  struct Case { const char* cond; int want; } cases[] = {
+  struct Case {
+    const char* cond;
+    int want;
+  } cases[] = {
       {"\"ED\" = NAME", 0},  // the literal on the left is the longer side
       {"\"MA\" = STATE", 2},
       {"25000 <= AMOUNT", 1},
@@ -229,8 +238,12 @@ TEST_F(FieldsTest, FastLeavesOnUnusualFieldBytes) {
   const std::string path = dir_ + "/ODD.DBF";
   // (NOTE puts AMOUNT 16 bytes into the record, where its digits can be
   // read as one scaled integer; COST is as wide as that read goes.)
-  Table::create(path, {{"NOTE", 'C', 6, 0, 0}, {"CODE", 'C', 3, 0, 0}, {"AMOUNT", 'N', 10, 2, 0},
-                       {"DUE", 'D', 8, 0, 0}, {"COST", 'N', 16, 3, 0}, {"PRICE", 'N', 12, 2, 0}});
+  Table::create(path, {{"NOTE", 'C', 6, 0, 0},
+                       {"CODE", 'C', 3, 0, 0},
+                       {"AMOUNT", 'N', 10, 2, 0},
+                       {"DUE", 'D', 8, 0, 0},
+                       {"COST", 'N', 16, 3, 0},
+                       {"PRICE", 'N', 12, 2, 0}});
   const char* dates[] = {"19890229", "20000229", "19890231", "19891231", "00000101", "1989 231",
                          "        ", "19891301", "20240230", "19890100", "2024022x", "19890428",
                          "19890430", "19890431", "19890131", "19891131", "00001231", "19891500"};
@@ -243,15 +256,17 @@ TEST_F(FieldsTest, FastLeavesOnUnusualFieldBytes) {
                          "       24999.999", "            .500", "           -.000", "             1e4",
                          "       25000.001", "      -24999.999"};
   // PRICE has AMOUNT's decimals: the two compare digit by digit in place.
-  const char* prices[] = {"    25000.00", "   -25000.00", "000025000.00", "    24999.99", "   -24999.99", "       -0.00",
-                          "            ", "        5.00", "999999999.99", "        0.00", "   25000.001", "    25000.01",
-                          "    25000.00", "          .1", "        0.00", "    30000.00", "   -30000.00", "           0"};
+  const char* prices[] = {"    25000.00", "   -25000.00", "000025000.00", "    24999.99", "   -24999.99",
+                          "       -0.00", "            ", "        5.00", "999999999.99", "        0.00",
+                          "   25000.001", "    25000.01", "    25000.00", "          .1", "        0.00",
+                          "    30000.00", "   -30000.00", "           0"};
   static_assert(std::size(costs) == std::size(amounts) && std::size(prices) == std::size(amounts));
   std::vector<FieldInfo> fields;
   std::uint32_t headerLen = 0, recordLen = 0;
   {
     auto t = Table::open(path, OpenMode::ReadWrite);
-    for (std::size_t i = 0; i < std::size(dates); ++i) t->append({{0, Value::chr("987654")}, {1, Value::chr(i % 2 ? "AB" : "ABC")}});
+    for (std::size_t i = 0; i < std::size(dates); ++i)
+      t->append({{0, Value::chr("987654")}, {1, Value::chr(i % 2 ? "AB" : "ABC")}});
     fields = t->fields();
     recordLen = static_cast<std::uint32_t>(fields.back().offset + fields.back().len);
   }
@@ -278,19 +293,53 @@ TEST_F(FieldsTest, FastLeavesOnUnusualFieldBytes) {
   }
   areas.select(3);
   areas.use(path);
-  const char* conds[] = {"EMPTY(DUE)", "!EMPTY(DUE)", "DUE > CTOD(\"02/28/89\")", "EMPTY(AMOUNT)",
-                         "AMOUNT >= 25000", "AMOUNT < 0", "AMOUNT = 25000.5", "25000 > AMOUNT",
-                         "CODE = \"AB\"", "CODE # \"AB\"", "CODE = \"ABC\"", "CODE == \"AB \"",
+  const char* conds[] = {"EMPTY(DUE)",
+                         "!EMPTY(DUE)",
+                         "DUE > CTOD(\"02/28/89\")",
+                         "EMPTY(AMOUNT)",
+                         "AMOUNT >= 25000",
+                         "AMOUNT < 0",
+                         "AMOUNT = 25000.5",
+                         "25000 > AMOUNT",
+                         "CODE = \"AB\"",
+                         "CODE # \"AB\"",
+                         "CODE = \"ABC\"",
+                         "CODE == \"AB \"",
                          "(CODE = \"AB\") .AND. (AMOUNT >= 25000.00) .OR. !EMPTY(DUE)",
-                         "AMOUNT = 0.1", "AMOUNT <= 24999.995", "AMOUNT # 25000", "-25000 = AMOUNT",
-                         "AMOUNT = 0", "COST >= 25000", "COST < 0", "COST = 0", "0.5 <= COST",
-                         "COST > 999999999999.998", "AMOUNT > COST", "COST = AMOUNT", "COST <= AMOUNT",
-                         "AMOUNT # COST", "AMOUNT > PRICE", "PRICE = AMOUNT", "PRICE <= AMOUNT", "AMOUNT # PRICE",
-                         "AMOUNT >= -5", "AMOUNT > 99999999999999999999", "AMOUNT < 99999999999999999", "AMOUNT >= 0",
+                         "AMOUNT = 0.1",
+                         "AMOUNT <= 24999.995",
+                         "AMOUNT # 25000",
+                         "-25000 = AMOUNT",
+                         "AMOUNT = 0",
+                         "COST >= 25000",
+                         "COST < 0",
+                         "COST = 0",
+                         "0.5 <= COST",
+                         "COST > 999999999999.998",
+                         "AMOUNT > COST",
+                         "COST = AMOUNT",
+                         "COST <= AMOUNT",
+                         "AMOUNT # COST",
+                         "AMOUNT > PRICE",
+                         "PRICE = AMOUNT",
+                         "PRICE <= AMOUNT",
+                         "AMOUNT # PRICE",
+                         "AMOUNT >= -5",
+                         "AMOUNT > 99999999999999999999",
+                         "AMOUNT < 99999999999999999",
+                         "AMOUNT >= 0",
                          "AMOUNT > -99999999999999999999",
-                         "PRICE < 25000.005", "YEAR(DUE) = 1989", "YEAR(DUE) < 1", "MONTH(DUE) >= 4",
-                         "MONTH(DUE) # 2", "2024 = YEAR(DUE)", "DTOS(DUE) >= \"1989\"", "DTOS(DUE) = \"2000\"",
-                         "DTOS(DUE) < \"19890301\"", "DTOS(DUE) == \"        \"", "DTOS(DUE) $ \"x19890428\""};
+                         "PRICE < 25000.005",
+                         "YEAR(DUE) = 1989",
+                         "YEAR(DUE) < 1",
+                         "MONTH(DUE) >= 4",
+                         "MONTH(DUE) # 2",
+                         "2024 = YEAR(DUE)",
+                         "DTOS(DUE) >= \"1989\"",
+                         "DTOS(DUE) = \"2000\"",
+                         "DTOS(DUE) < \"19890301\"",
+                         "DTOS(DUE) == \"        \"",
+                         "DTOS(DUE) $ \"x19890428\""};
   int total = 0;
   for (bool exact : {false, true}) {
     engine.exact = exact;
@@ -316,15 +365,24 @@ TEST(ScaledNumber, TakesTheUsualLayoutOnly) {
     std::int64_t scaled;
   };
   const Case cases[] = {
-      {"  25000.00", 2, true, 2500000},   {" -25000.00", 2, true, -2500000},
-      {"    -0.00", 2, true, 0},          {"         ", 2, false, 0},  // no point: read the other way
-      {"     ", 0, true, 0},              {"  -12", 0, true, -12},
-      {"   .50", 2, true, 50},            {"0025000.00", 2, true, 2500000},
-      {"  25000.5", 2, false, 0},         {" 25000.00 ", 2, false, 0},
-      {"*******", 2, false, 0},           {"  - 5.00", 2, false, 0},
-      {" 5-.00", 2, false, 0},            {" 1.2.3", 1, false, 0},
-      {"  +5.00", 2, false, 0},           {"  1e4", 0, false, 0},
-      {"999999999999.999", 3, true, 999999999999999}, {"9999999999999999", 0, false, 0},  // 16 digits
+      {"  25000.00", 2, true, 2500000},
+      {" -25000.00", 2, true, -2500000},
+      {"    -0.00", 2, true, 0},
+      {"         ", 2, false, 0},  // no point: read the other way
+      {"     ", 0, true, 0},
+      {"  -12", 0, true, -12},
+      {"   .50", 2, true, 50},
+      {"0025000.00", 2, true, 2500000},
+      {"  25000.5", 2, false, 0},
+      {" 25000.00 ", 2, false, 0},
+      {"*******", 2, false, 0},
+      {"  - 5.00", 2, false, 0},
+      {" 5-.00", 2, false, 0},
+      {" 1.2.3", 1, false, 0},
+      {"  +5.00", 2, false, 0},
+      {"  1e4", 0, false, 0},
+      {"999999999999.999", 3, true, 999999999999999},
+      {"9999999999999999", 0, false, 0},   // 16 digits
       {"-99999999999999.9", 1, false, 0},  // 17 bytes: never read this way
   };
   for (const Case& c : cases) {
@@ -334,8 +392,7 @@ TEST(ScaledNumber, TakesTheUsualLayoutOnly) {
     const char* end = record.data() + record.size();
     const auto len = static_cast<std::uint32_t>(bytes.size());
     std::int64_t m = 0;
-    const bool taken =
-        scaledReadable(16, len, c.dec) && readScaledNumber(end, len, c.dec, m);
+    const bool taken = scaledReadable(16, len, c.dec) && readScaledNumber(end, len, c.dec, m);
     EXPECT_EQ(taken, c.taken) << c.bytes;
     if (!taken || !c.taken) continue;
     EXPECT_EQ(m, c.scaled) << c.bytes;
@@ -364,57 +421,95 @@ TEST(ScaledNumber, TakesTheUsualLayoutOnly) {
 // variable) still agree, through the tree.
 TEST_F(FieldsTest, FunctionsOfFieldsOnTheRecordBytes) {
   const std::string path = dir_ + "/MIXED.DBF";
-  Table::create(path, {{"NAME", 'C', 12, 0, 0}, {"CITY", 'C', 10, 0, 0}, {"ST", 'C', 2, 0, 0},
-                       {"PRICE", 'N', 7, 2, 0}, {"QTY", 'N', 3, 0, 0}, {"DUE", 'D', 8, 0, 0},
-                       {"SHIP", 'D', 8, 0, 0}, {"PAID", 'L', 1, 0, 0}, {"SENT", 'L', 1, 0, 0}});
+  Table::create(path, {{"NAME", 'C', 12, 0, 0},
+                       {"CITY", 'C', 10, 0, 0},
+                       {"ST", 'C', 2, 0, 0},
+                       {"PRICE", 'N', 7, 2, 0},
+                       {"QTY", 'N', 3, 0, 0},
+                       {"DUE", 'D', 8, 0, 0},
+                       {"SHIP", 'D', 8, 0, 0},
+                       {"PAID", 'L', 1, 0, 0},
+                       {"SENT", 'L', 1, 0, 0}});
   // Each field's bytes, padded with blanks to the field's width.
   auto record = [](std::vector<std::string> f) {
     static constexpr std::size_t kWidths[] = {12, 10, 2, 7, 3, 8, 8, 1, 1};
     std::string r;
-    for (std::size_t i = 0; i < f.size(); ++i) r += f[i].substr(0, kWidths[i]) + std::string(kWidths[i] - std::min(kWidths[i], f[i].size()), ' ');
+    for (std::size_t i = 0; i < f.size(); ++i)
+      r += f[i].substr(0, kWidths[i]) + std::string(kWidths[i] - std::min(kWidths[i], f[i].size()), ' ');
     return r;
   };
-  test::addRawRecords(path, {
-      record({"Smith", "Boston", "MA", "  12.50", "  3", "19891231", "19891231", "T", "T"}),
-      record({"  smith", "boston", "ma", "   0.00", "  0", "19900101", "19891231", "F", "T"}),
-      record({"SMYTHE", "Bostn", "NY", " -12.50", " 10", "19890229", "", "?", "F"}),
-      record({"", "\tBoston", "MA", "", " -1", "", "19900101", "", "Y"}),
-      record({"O'Neil, Ann", "Provo", "UT", "999.999", "992", "00002292", "000022", "t", "t"}),
-      record({"smith jr.", "PROVIDENCE", "RI", "     .5", "  0", "1989 231", "abcdefgh", "y", "n"}),
-  });
+  test::addRawRecords(path,
+                      {
+                          record({"Smith", "Boston", "MA", "  12.50", "  3", "19891231", "19891231", "T", "T"}),
+                          record({"  smith", "boston", "ma", "   0.00", "  0", "19900101", "19891231", "F", "T"}),
+                          record({"SMYTHE", "Bostn", "NY", " -12.50", " 10", "19890229", "", "?", "F"}),
+                          record({"", "\tBoston", "MA", "", " -1", "", "19900101", "", "Y"}),
+                          record({"O'Neil, Ann", "Provo", "UT", "999.999", "992", "00002292", "000022", "t", "t"}),
+                          record({"smith jr.", "PROVIDENCE", "RI", "     .5", "  0", "1989 231", "abcdefgh", "y", "n"}),
+                      });
   areas.select(3);
   areas.use(path);
   vars.assign("LIMIT", Value::integer(10));
-  engine.registerFunction("QLIKE", [](std::vector<Value>& a) {
-    return Value::logic(a.size() == 2 && a[0].isText() && a[1].isText() && soundex(a[0].str()) == soundex(a[1].str()));
-  }, ProgramMeaning::SameSoundex);
-  struct Case { const char* cond; bool bytes; } cases[] = {
-      {"(QLIKE(NAME,\"SMYTH\"))", true},          {"(QLIKE(NAME,CITY))", true},
-      {"QLIKE(\"Bostn\",CITY) .OR. ST=\"UT\"", true}, {"QLIKE(NAME,m->LIMIT)", false},
-      {"(PAID=SENT)", true},                     {"(PAID#SENT)", true},
-      {"(SHIP>DUE)", true},                      {"(DUE<=CTOD(\"02/29/89\"))", true},
-      {"(\"ost\"$CITY)", true},                    {"(EMPTY(NAME)) .OR. !(SENT)", true},
-      {"(PRICE*QTY>30.00)", true},               {"(PRICE+QTY-1<=PRICE)", true},
-      {"(PRICE/QTY>=4)", true},                  {"-PRICE < 0 .AND. PRICE % 2 = 0.5", true},
-      {"(UPPER(CITY)=\"BOST\")", true},           {"LOWER(NAME) = \"smith\"", true},
+  engine.registerFunction(
+      "QLIKE",
+      [](std::vector<Value>& a) {
+        return Value::logic(a.size() == 2 && a[0].isText() && a[1].isText() &&
+                            soundex(a[0].str()) == soundex(a[1].str()));
+      },
+      ProgramMeaning::SameSoundex);
+  struct Case {
+    const char* cond;
+    bool bytes;
+  } cases[] = {
+      {"(QLIKE(NAME,\"SMYTH\"))", true},
+      {"(QLIKE(NAME,CITY))", true},
+      {"QLIKE(\"Bostn\",CITY) .OR. ST=\"UT\"", true},
+      {"QLIKE(NAME,m->LIMIT)", false},
+      {"(PAID=SENT)", true},
+      {"(PAID#SENT)", true},
+      {"(SHIP>DUE)", true},
+      {"(DUE<=CTOD(\"02/29/89\"))", true},
+      {"(\"ost\"$CITY)", true},
+      {"(EMPTY(NAME)) .OR. !(SENT)", true},
+      {"(PRICE*QTY>30.00)", true},
+      {"(PRICE+QTY-1<=PRICE)", true},
+      {"(PRICE/QTY>=4)", true},
+      {"-PRICE < 0 .AND. PRICE % 2 = 0.5", true},
+      {"(UPPER(CITY)=\"BOST\")", true},
+      {"LOWER(NAME) = \"smith\"", true},
       {"UPPER(LOWER(NAME)) == \"SMITH       \"", true},
-      {"(ALLTRIM(UPPER(NAME))=\"SMITH\")", true}, {"ALLTRIM(NAME) == \"smith\"", true},
-      {"LTRIM(CITY) = \"Boston\"", true},         {"TRIM(NAME) $ \"Smith and sons\"", true},
-      {"(TRIM(CITY)+\", \"+ST=\"Boston, MA\")", true}, {"TRIM(CITY)+ST > \"Bost\"", true},
-      {"SUBSTR(NAME,2,3) = \"mit\"", true},       {"SUBSTR(NAME,-3) = \"   \"", true},
-      {"SUBSTR(UPPER(NAME),3) = \"ITH\"", true},  {"SUBSTR(NAME,0,2) = \"Sm\"", true},
-      {"SUBSTR(NAME,20) == \"\"", true},          {"SUBSTR(NAME,2,0) == \"\"", true},
-      {"LEFT(CITY,3) = \"Bos\"", true},           {"RIGHT(TRIM(CITY),2) = \"on\"", true},
-      {"LEFT(NAME,-1) == \"\"", true},            {"EMPTY(TRIM(CITY))", true},
-      {"EMPTY(LEFT(NAME,2))", true},             {"EMPTY(PRICE*QTY)", true},
-      {"DTOS(DUE) >= \"1990\"", true},            {"DTOS(SHIP) = DTOS(DUE)", true},
-      {"DTOC(DUE) = \"12/31\"", true},            {"YEAR(DUE) = 1989", true},
+      {"(ALLTRIM(UPPER(NAME))=\"SMITH\")", true},
+      {"ALLTRIM(NAME) == \"smith\"", true},
+      {"LTRIM(CITY) = \"Boston\"", true},
+      {"TRIM(NAME) $ \"Smith and sons\"", true},
+      {"(TRIM(CITY)+\", \"+ST=\"Boston, MA\")", true},
+      {"TRIM(CITY)+ST > \"Bost\"", true},
+      {"SUBSTR(NAME,2,3) = \"mit\"", true},
+      {"SUBSTR(NAME,-3) = \"   \"", true},
+      {"SUBSTR(UPPER(NAME),3) = \"ITH\"", true},
+      {"SUBSTR(NAME,0,2) = \"Sm\"", true},
+      {"SUBSTR(NAME,20) == \"\"", true},
+      {"SUBSTR(NAME,2,0) == \"\"", true},
+      {"LEFT(CITY,3) = \"Bos\"", true},
+      {"RIGHT(TRIM(CITY),2) = \"on\"", true},
+      {"LEFT(NAME,-1) == \"\"", true},
+      {"EMPTY(TRIM(CITY))", true},
+      {"EMPTY(LEFT(NAME,2))", true},
+      {"EMPTY(PRICE*QTY)", true},
+      {"DTOS(DUE) >= \"1990\"", true},
+      {"DTOS(SHIP) = DTOS(DUE)", true},
+      {"DTOC(DUE) = \"12/31\"", true},
+      {"YEAR(DUE) = 1989", true},
       {"MONTH(SHIP) > 6 .OR. DAY(DUE) = 29", true},
       {"VAL(CITY) = 0 .AND. VAL(\"12\"+ST) > 5", true},
-      {"STR(QTY) = \"  3\"", true},               {"STR(PRICE,6,1) = \"  12.5\"", true},
-      {"STR(PRICE*QTY,10) > \"    \"", true},     {"STR(PRICE,20,2) = \" \"", false},
-      {"LEN(TRIM(NAME)) > 5", true},             {"AT(\"th\", NAME) = 4", true},
-      {"SOUNDEX(CITY) = \"B235\"", true},         {"UPPER(NAME) = m->NAME", false},
+      {"STR(QTY) = \"  3\"", true},
+      {"STR(PRICE,6,1) = \"  12.5\"", true},
+      {"STR(PRICE*QTY,10) > \"    \"", true},
+      {"STR(PRICE,20,2) = \" \"", false},
+      {"LEN(TRIM(NAME)) > 5", true},
+      {"AT(\"th\", NAME) = 4", true},
+      {"SOUNDEX(CITY) = \"B235\"", true},
+      {"UPPER(NAME) = m->NAME", false},
       {"UPPER(NAME) = NAME .AND. !(TRIM(ST)+TRIM(CITY) $ \"MABoston\")", true},
   };
   vars.assign("NAME", Value::chr("SMITH"));
@@ -444,8 +539,12 @@ TEST_F(FieldsTest, FunctionsOfFieldsOnTheRecordBytes) {
 // sixteen digits, a February 29 of a year that has none.
 TEST_F(FieldsTest, KernelsOfValuesOnOddBytes) {
   const std::string path = dir_ + "/ODD.DBF";
-  Table::create(path, {{"NAME", 'C', 12, 0, 0}, {"CITY", 'C', 10, 0, 0}, {"ST", 'C', 2, 0, 0},
-                       {"PRICE", 'N', 7, 2, 0}, {"QTY", 'N', 3, 0, 0}, {"DUE", 'D', 8, 0, 0},
+  Table::create(path, {{"NAME", 'C', 12, 0, 0},
+                       {"CITY", 'C', 10, 0, 0},
+                       {"ST", 'C', 2, 0, 0},
+                       {"PRICE", 'N', 7, 2, 0},
+                       {"QTY", 'N', 3, 0, 0},
+                       {"DUE", 'D', 8, 0, 0},
                        {"TXT", 'C', 17, 0, 0}});
   auto record = [](std::vector<std::string> f) {
     static constexpr std::size_t kWidths[] = {12, 10, 2, 7, 3, 8, 17};
@@ -455,31 +554,44 @@ TEST_F(FieldsTest, KernelsOfValuesOnOddBytes) {
     return r;
   };
   test::addRawRecords(path, {
-      record({"  smith   ", "Boston", "MA", "  40.00", "250", "19891231", "  12 Main St"}),
-      record({"SMITH", "Boston, MA", "XX", "  40.01", "250", "19890229", "-0"}),
-      record({"\tSMITHY", "Boston", "M", " -12.50", " 10", "00001231", "+7"}),
-      record({"SMIT H", "", "MA", "  1.5  ", "   ", "1989 231", "12.5"}),
-      record({"", "\tBoston", "ma", "   0.00", "  0", "", "1234567890123456"}),
-      record({"ab", "Bos", "MA", "9999.99", "999", "19890228", "123456789012345"}),
-      record({"ab  c", "Boston ", "MA", "***.**", "  7", "20241201", "\t501"}),
-      record({"O'Neil", "Provo", "UT", "  -0.00", " -7", "19891201", "abc 600"}),
-  });
+                                record({"  smith   ", "Boston", "MA", "  40.00", "250", "19891231", "  12 Main St"}),
+                                record({"SMITH", "Boston, MA", "XX", "  40.01", "250", "19890229", "-0"}),
+                                record({"\tSMITHY", "Boston", "M", " -12.50", " 10", "00001231", "+7"}),
+                                record({"SMIT H", "", "MA", "  1.5  ", "   ", "1989 231", "12.5"}),
+                                record({"", "\tBoston", "ma", "   0.00", "  0", "", "1234567890123456"}),
+                                record({"ab", "Bos", "MA", "9999.99", "999", "19890228", "123456789012345"}),
+                                record({"ab  c", "Boston ", "MA", "***.**", "  7", "20241201", "\t501"}),
+                                record({"O'Neil", "Provo", "UT", "  -0.00", " -7", "19891201", "abc 600"}),
+                            });
   areas.select(3);
   areas.use(path);
   const char* cases[] = {
-      "(TRIM(CITY)+\", \"+ST=\"Boston, MA\")", "TRIM(CITY)+\", \"+ST # \"Boston, M\"",
-      "LTRIM(CITY)+ST = \"BostonMA\"",      "ALLTRIM(CITY)+\"-\"+TRIM(NAME) = \"Boston-\"",
-      "TRIM(NAME)+CITY = \"\"",             "\"x\"+TRIM(ST) = \"xM\"",
-      "(LTRIM(STR(QTY))=\"7\")",            "ALLTRIM(STR(PRICE)) = \"-12.5\"",
-      "LTRIM(STR(QTY)) # \"-\"",            "LTRIM(STR(PRICE)) = \"0.00\"",
-      "(VAL(TXT)>500)",                     "VAL(TXT) = 0",
-      "VAL(TXT) >= 123456789012345",        "VAL(TXT) < 7.5",
-      "(PRICE*QTY>10000.00)",               "PRICE*QTY >= 10000",
-      "PRICE*QTY = 10000",                  "PRICE*QTY < -124.99",
-      "(YEAR(DUE)=1989)",                   "YEAR(DUE) # 1989",
-      "(MONTH(DUE)=12)",                    "MONTH(DUE) = 2 .OR. YEAR(DUE) = 2024",
-      "(ALLTRIM(UPPER(NAME))=\"SMITH\")",   "ALLTRIM(NAME) = \"ab \"",
-      "TRIM(LOWER(NAME)) # \"smit\"",       "LTRIM(RTRIM(NAME)) = \"SMITHY\"",
+      "(TRIM(CITY)+\", \"+ST=\"Boston, MA\")",
+      "TRIM(CITY)+\", \"+ST # \"Boston, M\"",
+      "LTRIM(CITY)+ST = \"BostonMA\"",
+      "ALLTRIM(CITY)+\"-\"+TRIM(NAME) = \"Boston-\"",
+      "TRIM(NAME)+CITY = \"\"",
+      "\"x\"+TRIM(ST) = \"xM\"",
+      "(LTRIM(STR(QTY))=\"7\")",
+      "ALLTRIM(STR(PRICE)) = \"-12.5\"",
+      "LTRIM(STR(QTY)) # \"-\"",
+      "LTRIM(STR(PRICE)) = \"0.00\"",
+      "(VAL(TXT)>500)",
+      "VAL(TXT) = 0",
+      "VAL(TXT) >= 123456789012345",
+      "VAL(TXT) < 7.5",
+      "(PRICE*QTY>10000.00)",
+      "PRICE*QTY >= 10000",
+      "PRICE*QTY = 10000",
+      "PRICE*QTY < -124.99",
+      "(YEAR(DUE)=1989)",
+      "YEAR(DUE) # 1989",
+      "(MONTH(DUE)=12)",
+      "MONTH(DUE) = 2 .OR. YEAR(DUE) = 2024",
+      "(ALLTRIM(UPPER(NAME))=\"SMITH\")",
+      "ALLTRIM(NAME) = \"ab \"",
+      "TRIM(LOWER(NAME)) # \"smit\"",
+      "LTRIM(RTRIM(NAME)) = \"SMITHY\"",
   };
   for (bool exact : {false, true}) {
     engine.exact = exact;
@@ -490,16 +602,27 @@ TEST_F(FieldsTest, KernelsOfValuesOnOddBytes) {
   }
   engine.exact = false;
   EXPECT_EQ(countWhere("(TRIM(CITY)+\", \"+ST=\"Boston, MA\")"), 3);  // "Boston, MA" in CITY too
-  EXPECT_EQ(countWhere("(PRICE*QTY>10000.00)"), 2);  // not 40.00 x 250
+  EXPECT_EQ(countWhere("(PRICE*QTY>10000.00)"), 2);                   // not 40.00 x 250
   EXPECT_EQ(countWhere("(YEAR(DUE)=1989)"), 3);
   EXPECT_EQ(countWhere("(ALLTRIM(UPPER(NAME))=\"SMITH\")"), 3);
 }
 
 TEST_F(FieldsTest, TypeProbeOnFields) {
-  struct Case { const char* text; const char* want; } cases[] = {
-      {"NAME", "C"}, {"AMOUNT", "N"}, {"DUE", "D"}, {"PAID", "L"}, {"NOTES", "M"},
-      {"people->notes", "M"}, {"ALLTRIM(NAME)", "C"}, {"STATE=\"MA\"", "L"},
-      {"m->name", "U"}, {"NOSUCH", "U"}, {"(STATE=\"MA\").AND.", "UE"},
+  struct Case {
+    const char* text;
+    const char* want;
+  } cases[] = {
+      {"NAME", "C"},
+      {"AMOUNT", "N"},
+      {"DUE", "D"},
+      {"PAID", "L"},
+      {"NOTES", "M"},
+      {"people->notes", "M"},
+      {"ALLTRIM(NAME)", "C"},
+      {"STATE=\"MA\"", "L"},
+      {"m->name", "U"},
+      {"NOSUCH", "U"},
+      {"(STATE=\"MA\").AND.", "UE"},
   };
   for (const auto& c : cases) EXPECT_EQ(engine.type(c.text), c.want) << c.text;
   engine.registerFunction("QLIKE", [](std::vector<Value>&) -> Value { throw std::logic_error("called"); });
@@ -512,10 +635,12 @@ TEST_F(FieldsTest, TypeProbeOnFields) {
 // print run ends the program on a record that reaches it.
 TEST_F(FieldsTest, TypeProbeLooksPastShortCircuits) {
   areas.table()->goTo(1);  // PAID is true, STATE is MA
-  struct Case { const char* text; const char* want; } cases[] = {
-      {"(PAID).OR.(XYZ=1)", "U"},           {"(!PAID).AND.(XYZ=1)", "U"},
-      {"(STATE=\"MA\").OR.(NAME=1)", "UE"}, {"(!PAID).AND.(AMOUNT=\"A\")", "UE"},
-      {"(PAID).OR.(QTY>1)", "L"},           {"(!PAID).AND.(DUE<CTOD(\"01/01/90\"))", "L"},
+  struct Case {
+    const char* text;
+    const char* want;
+  } cases[] = {
+      {"(PAID).OR.(XYZ=1)", "U"},           {"(!PAID).AND.(XYZ=1)", "U"}, {"(STATE=\"MA\").OR.(NAME=1)", "UE"},
+      {"(!PAID).AND.(AMOUNT=\"A\")", "UE"}, {"(PAID).OR.(QTY>1)", "L"},   {"(!PAID).AND.(DUE<CTOD(\"01/01/90\"))", "L"},
   };
   for (const auto& c : cases) EXPECT_EQ(engine.type(c.text), c.want) << c.text;
   // Evaluation itself still stops early.

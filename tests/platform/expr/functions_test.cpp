@@ -7,7 +7,10 @@ namespace qd {
 namespace {
 
 TEST_F(EngineTest, TextFunctions) {
-  struct Case { const char* text; const char* want; } cases[] = {
+  struct Case {
+    const char* text;
+    const char* want;
+  } cases[] = {
       {"UPPER(\"abc\xE1\")", "ABC\xE1"},
       {"LOWER(\"ABC\")", "abc"},
       {"ALLTRIM(\"  a b  \")", "a b"},
@@ -52,7 +55,10 @@ TEST_F(EngineTest, TextFunctions) {
 }
 
 TEST_F(EngineTest, NumberAndDateFunctions) {
-  struct Case { const char* text; const char* want; } cases[] = {
+  struct Case {
+    const char* text;
+    const char* want;
+  } cases[] = {
       {"STR(ROUND(2.675, 2))", "         2.68"},
       {"STR(ROUND(1250, -2))", "      1300"},
       {"STR(INT(-3.7))", "        -3"},
@@ -108,11 +114,14 @@ TEST_F(EngineTest, Ascan) {
   *a.at(5) = Value::logic(true);
   vars.assign("A", a);
   vars.assign("NOARRAY", Value::integer(1));
-  struct Case { const char* text; int want; } cases[] = {
-      {"ASCAN(A, \"Sm\")", 2},     {"ASCAN(A, \"\")", 2},       {"ASCAN(A, \"Smithers\")", 0},
-      {"ASCAN(A, 10)", 3},         {"ASCAN(A, 5)", 1},          {"ASCAN(A, CTOD(\"12/31/89\"))", 4},
-      {"ASCAN(A, .T.)", 5},        {"ASCAN(A, 5, 2)", 0},       {"ASCAN(A, 10, 1, 2)", 0},
-      {"ASCAN(NOARRAY, 1)", 0},    {"ASCAN(m->a, 10.00)", 3},
+  struct Case {
+    const char* text;
+    int want;
+  } cases[] = {
+      {"ASCAN(A, \"Sm\")", 2},  {"ASCAN(A, \"\")", 2},     {"ASCAN(A, \"Smithers\")", 0},
+      {"ASCAN(A, 10)", 3},      {"ASCAN(A, 5)", 1},        {"ASCAN(A, CTOD(\"12/31/89\"))", 4},
+      {"ASCAN(A, .T.)", 5},     {"ASCAN(A, 5, 2)", 0},     {"ASCAN(A, 10, 1, 2)", 0},
+      {"ASCAN(NOARRAY, 1)", 0}, {"ASCAN(m->a, 10.00)", 3},
   };
   for (const auto& c : cases) EXPECT_EQ(engine.eval(c.text).num(), c.want) << c.text;
   engine.exact = true;
@@ -127,15 +136,38 @@ TEST_F(EngineTest, TypeProbe) {
   vars.assign("L", Value::logic(true));
   vars.assign("A", Value::array(2));
   *vars.find("A")->at(1) = Value::chr("e");
-  struct Case { const char* text; const char* want; } cases[] = {
-      {"S", "C"}, {"N", "N"}, {"D", "D"}, {"L", "L"}, {"A", "A"}, {"A[1]", "C"}, {"A[2]", "U"},
-      {"m->s", "C"}, {"NOSUCH", "U"}, {"m->nosuch", "U"}, {"NOSUCH + 1", "U"},
-      {"1 +", "UE"}, {"\"a\" + 1", "UE"}, {"A[5]", "UE"},
-      {"ALLTRIM(S)", "C"}, {"SUBSTR(S, 1, 1)", "C"}, {"UPPER(ALLTRIM(S)) = \"X\"", "L"},
-      {"DTOC(DATE())", "C"}, {"STR(N)", "C"}, {"CTOD(\"12/31/89\")", "D"},
-      {"IIF(.T., 1, \"a\")", "N"}, {"IIF(.F., 1, \"a\")", "C"}, {"IIF(.T., 1, NOSUCH)", "N"},
-      {"IIF(1, 2, 3)", "UE"}, {"NOSUCHFUNC(1)", "U"}, {"TYPE(\"S\")", "C"},
-      {"alias->field", "U"}, {"RECNO()", "N"},
+  struct Case {
+    const char* text;
+    const char* want;
+  } cases[] = {
+      {"S", "C"},
+      {"N", "N"},
+      {"D", "D"},
+      {"L", "L"},
+      {"A", "A"},
+      {"A[1]", "C"},
+      {"A[2]", "U"},
+      {"m->s", "C"},
+      {"NOSUCH", "U"},
+      {"m->nosuch", "U"},
+      {"NOSUCH + 1", "U"},
+      {"1 +", "UE"},
+      {"\"a\" + 1", "UE"},
+      {"A[5]", "UE"},
+      {"ALLTRIM(S)", "C"},
+      {"SUBSTR(S, 1, 1)", "C"},
+      {"UPPER(ALLTRIM(S)) = \"X\"", "L"},
+      {"DTOC(DATE())", "C"},
+      {"STR(N)", "C"},
+      {"CTOD(\"12/31/89\")", "D"},
+      {"IIF(.T., 1, \"a\")", "N"},
+      {"IIF(.F., 1, \"a\")", "C"},
+      {"IIF(.T., 1, NOSUCH)", "N"},
+      {"IIF(1, 2, 3)", "UE"},
+      {"NOSUCHFUNC(1)", "U"},
+      {"TYPE(\"S\")", "C"},
+      {"alias->field", "U"},
+      {"RECNO()", "N"},
   };
   for (const auto& c : cases) EXPECT_EQ(engine.type(c.text), c.want) << c.text;
 }
@@ -159,9 +191,8 @@ TEST_F(EngineTest, ProgramFunctionsAreCalledButNeverProbed) {
   // Registered after a text naming it was compiled: found when evaluated.
   auto later = engine.compile("IS_IT_TAG(3)");
   EXPECT_THROW(engine.eval(later), RuntimeError);
-  engine.registerFunction("IS_IT_TAG", [](std::vector<Value>& args) {
-    return Value::logic(args.size() == 1 && args[0].num() == 3);
-  });
+  engine.registerFunction(
+      "IS_IT_TAG", [](std::vector<Value>& args) { return Value::logic(args.size() == 1 && args[0].num() == 3); });
   EXPECT_TRUE(engine.test(later));
 }
 

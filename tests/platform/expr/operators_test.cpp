@@ -7,7 +7,12 @@ namespace {
 
 TEST_F(EngineTest, TextComparisonsFollowExactOff) {
   // Both as literals and through variables (which nothing folds).
-  struct Case { const char* a; const char* op; const char* b; bool want; } cases[] = {
+  struct Case {
+    const char* a;
+    const char* op;
+    const char* b;
+    bool want;
+  } cases[] = {
       {"12345", "=", "123", true},   {"123", "=", "12345", false}, {"123", "=", "", true},
       {"", "=", "123", false},       {"123", "=", "123  ", false}, {"abc  ", "=", "abc", true},
       {"12345", "!=", "123", false}, {"123", "!=", "", false},     {"123", "<>", "12", false},
@@ -37,7 +42,10 @@ TEST_F(EngineTest, ExactOnDropsTrailingBlanksOnly) {
 }
 
 TEST_F(EngineTest, Precedence) {
-  struct Case { const char* text; const char* want; } cases[] = {
+  struct Case {
+    const char* text;
+    const char* want;
+  } cases[] = {
       {"-2^2", "         4.00"},
       {"2+3*4", "        14"},
       {"(2+3)*4", "        20"},
@@ -71,22 +79,18 @@ TEST_F(EngineTest, ConnectorsOfBuiltQueries) {
 TEST_F(EngineTest, NumberWidthsOfResults) {
   vars.assign("FOUR", Value::integer(4));
   vars.assign("TWO", Value::integer(2));
-  struct Case { const char* text; const char* want; } cases[] = {
-      {"STR(2+0.5)", "         2.5"},
-      {"STR(2*0.5)", "         1.0"},
-      {"STR(2/4)", "         0.50"},
-      {"STR(4/2)", "         2"},        // folded: an integral constant division
-      {"STR(FOUR/TWO)", "         2.00"},  // the same at run time
-      {"STR(25000)", "     25000"},
-      {"STR(12.5)", "        12.5"},
-      {"STR(5000000000)", " 5000000000"},
-      {"STR(9999999999+1)", "         10000000000"},
-      {"STR(-FOUR)", "        -4"},
-      {"STR(1/0)", "         0.00"},
-      {"STR(VAL(\"150\"))", "150"},
-      {"STR(VAL(\"\"))", "         0"},
-      {"STR(100000,5)", "*****"},
-      {"STR(-100000,8,1)", "********"},
+  struct Case {
+    const char* text;
+    const char* want;
+  } cases[] = {
+      {"STR(2+0.5)", "         2.5"},     {"STR(2*0.5)", "         1.0"},
+      {"STR(2/4)", "         0.50"},      {"STR(4/2)", "         2"},  // folded: an integral constant division
+      {"STR(FOUR/TWO)", "         2.00"},                              // the same at run time
+      {"STR(25000)", "     25000"},       {"STR(12.5)", "        12.5"},
+      {"STR(5000000000)", " 5000000000"}, {"STR(9999999999+1)", "         10000000000"},
+      {"STR(-FOUR)", "        -4"},       {"STR(1/0)", "         0.00"},
+      {"STR(VAL(\"150\"))", "150"},       {"STR(VAL(\"\"))", "         0"},
+      {"STR(100000,5)", "*****"},         {"STR(-100000,8,1)", "********"},
       {"STR(8.995,6,2)", "  9.00"},
   };
   for (const auto& c : cases) EXPECT_EQ(run(c.text), c.want) << c.text;
@@ -95,7 +99,10 @@ TEST_F(EngineTest, NumberWidthsOfResults) {
 }
 
 TEST_F(EngineTest, TextAndDateArithmetic) {
-  struct Case { const char* text; const char* want; } cases[] = {
+  struct Case {
+    const char* text;
+    const char* want;
+  } cases[] = {
       {"\"abc  \" - \"def\"", "abcdef  "},
       {"\"abc\" + \" \" + \"d\"", "abc d"},
       {"CTOD(\"12/31/89\") + 1", "01/01/90"},
@@ -122,8 +129,8 @@ TEST_F(EngineTest, LogicalsAndNil) {
 }
 
 TEST_F(EngineTest, TypeErrors) {
-  const char* mismatches[] = {"1 + \"a\"", "\"a\" * 2", "1 $ \"1\"", "-\"a\"", "!1", "1 .AND. .T.",
-                              ".T. .AND. 1", "1 = \"1\"", "CTOD(\"\") * 2", "IIF(1, 2, 3)"};
+  const char* mismatches[] = {"1 + \"a\"",   "\"a\" * 2",   "1 $ \"1\"", "-\"a\"",         "!1",
+                              "1 .AND. .T.", ".T. .AND. 1", "1 = \"1\"", "CTOD(\"\") * 2", "IIF(1, 2, 3)"};
   for (const char* t : mismatches) EXPECT_EQ(errorOf(t), "Type mismatch") << t;
   const char* argumentErrors[] = {"UPPER(1)", "SUBSTR(\"abc\")", "DTOC(\"x\")", "LEN(5)", "MAX(1, \"a\")"};
   for (const char* t : argumentErrors) EXPECT_EQ(errorOf(t), "Argument error") << t;

@@ -6,20 +6,40 @@ namespace qd {
 namespace {
 
 TEST_F(EngineTest, Literals) {
-  struct Case { const char* text; const char* want; } cases[] = {
-      {"\"dq\"", "dq"},  {"'sq'", "sq"},  {"[br]", "br"},  {"'a\"b'", "a\"b"},
-      {"[it's]", "it's"}, {".5", "         0.5"}, {"007", "         7"}, {".T.", ".T."},
-      {".f.", ".F."},     {".Y.", ".T."},   {".N.", ".F."},  {"\"\xAE\xAF\"", "\xAE\xAF"},
+  struct Case {
+    const char* text;
+    const char* want;
+  } cases[] = {
+      {"\"dq\"", "dq"},
+      {"'sq'", "sq"},
+      {"[br]", "br"},
+      {"'a\"b'", "a\"b"},
+      {"[it's]", "it's"},
+      {".5", "         0.5"},
+      {"007", "         7"},
+      {".T.", ".T."},
+      {".f.", ".F."},
+      {".Y.", ".T."},
+      {".N.", ".F."},
+      {"\"\xAE\xAF\"", "\xAE\xAF"},
       {"  \t1\r\n", "         1"},
   };
   for (const auto& c : cases) EXPECT_EQ(run(c.text), c.want) << c.text;
 }
 
 TEST_F(EngineTest, SyntaxErrors) {
-  const char* bad[] = {"",       "1 +",     "(1",      "1)",      "\"open",  "[open",   "1 2",
-                       "x := 1", "&x",      "a->",     "m->(1)",  ".X.",     "1.",      "f(1",
-                       "{1,2}",  "a[1",     "@",       "\x1A",    "5->x",    "IIF(.T., 1)",
-                       "UPPER()", "UPPER(\"a\", \"b\")", "field->(1)", "\x80"};
+  const char* bad[] = {"",           "1 +",
+                       "(1",         "1)",
+                       "\"open",     "[open",
+                       "1 2",        "x := 1",
+                       "&x",         "a->",
+                       "m->(1)",     ".X.",
+                       "1.",         "f(1",
+                       "{1,2}",      "a[1",
+                       "@",          "\x1A",
+                       "5->x",       "IIF(.T., 1)",
+                       "UPPER()",    "UPPER(\"a\", \"b\")",
+                       "field->(1)", "\x80"};
   for (const char* t : bad) {
     try {
       engine.compile(t);

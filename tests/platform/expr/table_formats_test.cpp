@@ -21,15 +21,15 @@ class FormatConditions : public EngineTest {
  protected:
   void SetUp() override {
     const std::string path = dir_ / "VFP.DBF";
-    const std::vector<Stored> fields = {{"NAME", 'C', 10, 0, 2}, {"AMT", 'N', 6, 2, 2}, {"COUNT", 'I', 4},
-                                        {"_NullFlags", '0', 1, 0, 5}};
+    const std::vector<Stored> fields = {
+        {"NAME", 'C', 10, 0, 2}, {"AMT", 'N', 6, 2, 2}, {"COUNT", 'I', 4}, {"_NullFlags", '0', 1, 0, 5}};
     auto rec = [](const char* name, const char* amt, std::int32_t count, char nulls) {
       return padded(name, 10) + amt + le32(static_cast<std::uint32_t>(count)) + std::string(1, nulls);
     };
     std::vector<std::string> recs = {
-        rec("Ren\xE9", "  1.50", 5, 0),   // é in Windows-1252
-        rec("", "******", -3, 0),         // overflowed
-        rec("x", "  0.00", 0, 3),         // NAME and AMT null
+        rec("Ren\xE9", "  1.50", 5, 0),  // é in Windows-1252
+        rec("", "******", -3, 0),        // overflowed
+        rec("x", "  0.00", 0, 3),        // NAME and AMT null
         rec("Zo\xEB", "  0.00", 70000, 0),
     };
     setFileBytes(path, dbfBytes(0x30, 0x03, fields, recs));
@@ -46,11 +46,11 @@ TEST_F(FormatConditions, CountsAgreeAndAsterisksMatchNothing) {
     std::uint32_t want;
   };
   const Case cases[] = {
-      {"NAME = \"Ren\xE9\"", 1},  // the literal as typed for this table: é in Windows-1252
-      {"\"\xEB\" $ NAME", 1},     // ë
+      {"NAME = \"Ren\xE9\"", 1},         // the literal as typed for this table: é in Windows-1252
+      {"\"\xEB\" $ NAME", 1},            // ë
       {"UPPER(NAME) = \"REN\xC9\"", 1},  // É: case follows the table's code page
-      {"EMPTY(NAME)", 2},         // blank and null
-      {"AMT = 0", 2},             // the null and the zero; never the asterisks
+      {"EMPTY(NAME)", 2},                // blank and null
+      {"AMT = 0", 2},                    // the null and the zero; never the asterisks
       {"AMT # 0", 1},
       {"AMT > -1000", 3},
       {"AMT < 1000", 3},

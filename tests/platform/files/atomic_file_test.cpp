@@ -121,12 +121,13 @@ TEST(AtomicFile, TheNextWriterInAFolderRemovesTemporariesOfWritersThatAreGone) {
   const std::string gone = std::to_string(child), alive = std::to_string(::getppid());
   const std::vector<std::string> left = {
       ".LETTERS.TXT.~" + gone + ".0badcafe",  // this scheme
-      "QUERIES.DBF.~" + gone + "_17",          // text files of older runs
+      "QUERIES.DBF.~" + gone + "_17",         // text files of older runs
   };
   const std::vector<std::string> kept = {
       ".NOTES.TXT.~" + alive + ".12345678",  // still being written
       "FORM.DBF.~new",                       // made under the directory's lock: only removed under it
-      ".profile.~backup", "plain.txt",
+      ".profile.~backup",
+      "plain.txt",
   };
   for (const auto& n : left) d.put(n);
   for (const auto& n : kept) d.put(n);

@@ -34,10 +34,13 @@ TEST(FileLookup, FindsAnExistingFileWhateverTheCase) {
   fs::create_directory(d / "dir.dbf");
 
   const std::string base = fs::path(d.path()).filename().string();
-  struct Case { const char* asked; const char* found; } cases[] = {
-      {"sales.dbf", "SALES.DBF"},  {"SALES.DBF", "SALES.DBF"}, {"Sales.Dbf", "SALES.DBF"},
-      {"FORM.DBF", "form.dbf"},    {"mixed.TXT", "Mixed.Txt"}, {"nothing.dbf", nullptr},
-      {"sales", nullptr},          {"dir.dbf", nullptr},  // a directory is not a file
+  struct Case {
+    const char* asked;
+    const char* found;
+  } cases[] = {
+      {"sales.dbf", "SALES.DBF"}, {"SALES.DBF", "SALES.DBF"}, {"Sales.Dbf", "SALES.DBF"},
+      {"FORM.DBF", "form.dbf"},   {"mixed.TXT", "Mixed.Txt"}, {"nothing.dbf", nullptr},
+      {"sales", nullptr},         {"dir.dbf", nullptr},  // a directory is not a file
       {"DIR.DBF", nullptr},
   };
   for (const auto& c : cases) {
@@ -75,16 +78,30 @@ TEST(FileLookup, RelativeNamesAreLookedUpInTheCurrentDirectory) {
 }
 
 TEST(Wildcard, MatchesTheDosWay) {
-  struct Case { const char* pattern; const char* name; bool match; } cases[] = {
-      {"*.dbf", "SALES.DBF", true},   {"*.DBF", "sales.dbf", true},  {"*.dbf", "sales.dbt", false},
-      {"*.*", "README", true},        {"*.*", "a.b", true},          {"*.TXT", "note.txt", true},
-      {"*.TXT", "note.txt.bak", false}, {"?.txt", "a.txt", true},    {"?.txt", "ab.txt", false},
-      {"s*s.dbf", "SALES.DBF", true}, {"s*s.dbf", "sales_s.dbf", true}, {"c_*", "C_NORMCOL", true},
-      {"*", "anything.at.all", true}, {"*.dbf", ".dbf", true},       {"x*", "", false},
-      {"*a*b*", "xxaxxbxx", true},     {"*a*b", "xxaxxbxxc", false},
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*.dbf", "SALES.DBF", true},
+      {"*.DBF", "sales.dbf", true},
+      {"*.dbf", "sales.dbt", false},
+      {"*.*", "README", true},
+      {"*.*", "a.b", true},
+      {"*.TXT", "note.txt", true},
+      {"*.TXT", "note.txt.bak", false},
+      {"?.txt", "a.txt", true},
+      {"?.txt", "ab.txt", false},
+      {"s*s.dbf", "SALES.DBF", true},
+      {"s*s.dbf", "sales_s.dbf", true},
+      {"c_*", "C_NORMCOL", true},
+      {"*", "anything.at.all", true},
+      {"*.dbf", ".dbf", true},
+      {"x*", "", false},
+      {"*a*b*", "xxaxxbxx", true},
+      {"*a*b", "xxaxxbxxc", false},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(wildcardMatch(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
+  for (const auto& c : cases) EXPECT_EQ(wildcardMatch(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
 }
 
 TEST(DirectorySearch, ListsMatchingOrdinaryFilesInAStableOrder) {
@@ -96,8 +113,7 @@ TEST(DirectorySearch, ListsMatchingOrdinaryFilesInAStableOrder) {
   using V = std::vector<std::string>;
   EXPECT_EQ(directorySearch(d / "*.dbf"), (V{"a.dbf", "B.DBF", "c.Dbf", "link.dbf"}));
   EXPECT_EQ(directorySearch(d / "*.TXT"), (V{"notes.txt", "ZZ.TXT"}));
-  EXPECT_EQ(directorySearch(d / "*.*"),
-            (V{"a.dbf", "B.DBF", "c.Dbf", "link.dbf", "notes.txt", "README", "ZZ.TXT"}));
+  EXPECT_EQ(directorySearch(d / "*.*"), (V{"a.dbf", "B.DBF", "c.Dbf", "link.dbf", "notes.txt", "README", "ZZ.TXT"}));
   EXPECT_EQ(directorySearch(d / ".*"), (V{".hidden.dbf"}));
   EXPECT_TRUE(directorySearch(d / "*.prn").empty());
   EXPECT_TRUE(directorySearch(d / "missing/*.*").empty());
@@ -105,7 +121,9 @@ TEST(DirectorySearch, ListsMatchingOrdinaryFilesInAStableOrder) {
 
 TEST(TextFiles, WriteThenReadIsByteExact) {
   ScratchDir d;
-  std::string text = "Dear \xAE" "NAME\xAF,\r\n\x8D\n";
+  std::string text =
+      "Dear \xAE"
+      "NAME\xAF,\r\n\x8D\n";
   text += std::string("\0\x1A\xFF\xDD", 4);
   writeTextFile(d / "ERASEME.DOC", text);
   EXPECT_EQ(readTextFile(d / "eraseme.doc"), text);

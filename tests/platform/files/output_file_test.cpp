@@ -49,11 +49,11 @@ TEST(OutputFile, TellsTablesMemosAndTextApart) {
   d.put("CUSTOMER.DBF", tableBytes());
   d.put("ARCHIVE.OLD", tableBytes(0xF5));  // a FoxPro table under a name of its own
   d.put("CUSTOMER.DBT", dbase3Memo(2));
-  d.put("notes.fpt", foxproMemo());       // no table beside it: by its header
+  d.put("notes.fpt", foxproMemo());  // no table beside it: by its header
   d.put("BLOCKS.BIN", dbase3Memo(3));
   d.put("LETTER.TXT", "Dear customer,\r\nthank you.\r\n");
   d.put("TABLIKE.TXT", std::string("\x03") + std::string(40, 'x'));  // a version byte, nothing else
-  d.put("BIGTEXT.DBT", std::string(2048, 'x'));  // a memo's name without a memo's header
+  d.put("BIGTEXT.DBT", std::string(2048, 'x'));                      // a memo's name without a memo's header
   d.put("CUSTOMER.TXT", "beside the table, still text");
   fs::create_directory(d / "LETTERS");
   ASSERT_EQ(::mkfifo((d / "PIPE.PRN").c_str(), 0600), 0);

@@ -79,8 +79,8 @@ TEST_F(MemFile, NumbersDatesAndLogicals) {
 }
 
 TEST_F(MemFile, RestoreAssignsExistingAndCreatesOthers) {
-  write("colors.mem", header("C_NORMCOL", 0xC3, 4, 0) + "W/B" + std::string(1, '\0') +
-                          header("C_POPCOL", 0x43, 4, 0) + "N/W" + std::string(1, '\0') +  // no bit 7
+  write("colors.mem", header("C_NORMCOL", 0xC3, 4, 0) + "W/B" + std::string(1, '\0') + header("C_POPCOL", 0x43, 4, 0) +
+                          "N/W" + std::string(1, '\0') +  // no bit 7
                           header("c_new", 0xC3, 1, 0) + std::string(1, '\0') + "\x1A");
   MemVars vars;
   Value& normcol = vars.declarePublic("C_NORMCOL");
@@ -133,13 +133,13 @@ TEST_F(MemFile, MissingFileIsAnOpenError) {
 TEST_F(MemFile, DamagedFilesAreDatabaseErrorsAndChangeNothing) {
   std::string good = header("C_A", 0xC3, 4, 0) + "abc" + std::string(1, '\0');
   const std::string damaged[] = {
-      good.substr(0, 20),                                       // header cut short
-      good.substr(0, 34),                                       // text cut short
-      header("N", 0xCE, 10, 0) + "1234",                        // number cut short
-      header("", 0xC3, 1, 0) + std::string(1, '\0'),            // no name
+      good.substr(0, 20),                                         // header cut short
+      good.substr(0, 34),                                         // text cut short
+      header("N", 0xCE, 10, 0) + "1234",                          // number cut short
+      header("", 0xC3, 1, 0) + std::string(1, '\0'),              // no name
       std::string(11, 'A') + header("X", 0xC3, 1, 0).substr(11),  // name not terminated
-      header("Q", 0xD1, 1, 0) + "x",                            // unknown type
-      header("C_A", 0xC3, 0xFF, 0xFF) + "short",                // length past the end
+      header("Q", 0xD1, 1, 0) + "x",                              // unknown type
+      header("C_A", 0xC3, 0xFF, 0xFF) + "short",                  // length past the end
   };
   for (const auto& bytes : damaged) {
     write("BAD.MEM", good + bytes);
@@ -157,8 +157,8 @@ TEST_F(MemFile, DamagedFilesAreDatabaseErrorsAndChangeNothing) {
 
 TEST_F(MemFile, MissingEndMarkAndOddNumbersAreTolerated) {
   std::string nan(8, '\xFF');
-  write("T.MEM", header("C_A", 0xC3, 2, 0) + "x" + std::string(1, '\0') +
-                     header("N", 0xCE, 0, 200) + nan + header("D", 0xC4, 1, 0) + nan);
+  write("T.MEM", header("C_A", 0xC3, 2, 0) + "x" + std::string(1, '\0') + header("N", 0xCE, 0, 200) + nan +
+                     header("D", 0xC4, 1, 0) + nan);
   MemVars vars;
   vars.restore(path("T.MEM"), false);
   EXPECT_EQ(vars.find("C_A")->str(), "x");

@@ -49,8 +49,7 @@ TEST(Cp437Utf8, KnownGlyphs) {
       {0xFB, "\xE2\x88\x9A"},  // √
       {0xFF, "\xC2\xA0"},      // no-break space
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(c.utf8, utf8(std::string(1, static_cast<char>(c.byte)))) << int(c.byte);
+  for (const auto& c : cases) EXPECT_EQ(c.utf8, utf8(std::string(1, static_cast<char>(c.byte)))) << int(c.byte);
 }
 
 }  // namespace

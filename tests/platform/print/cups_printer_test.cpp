@@ -37,7 +37,7 @@ class CupsPrinterTest : public ::testing::Test {
 TEST_F(CupsPrinterTest, RunIsOneJobOfUtf8TextWithFormFeeds) {
   Printer p("letters");
   EXPECT_FALSE(p.jobOpen());
-  p.write("\r\nDear Ren\x82,");                 // é
+  p.write("\r\nDear Ren\x82,");                  // é
   p.write("\r\n\xAE\xDDNAME\xAF \xB0\xC9\xCD");  // « ▌ » ░ ╔ ═
   p.formFeed();
   p.write("\r\nSecond letter\tends");

@@ -1,7 +1,7 @@
 // A printer named by a path: CP437 written raw to a device or named pipe,
 // never to anything else; readiness as "can it be opened for writing".
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,8 +14,8 @@
 
 #include "platform/core/errors.h"
 #include "platform/print/printer.h"
-#include "support/required_tool.h"
 #include "support/printer_pipe.h"
+#include "support/required_tool.h"
 
 namespace qd {
 namespace {

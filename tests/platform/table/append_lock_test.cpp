@@ -22,7 +22,8 @@ constexpr int kEach = 60;
 
 std::string memoFor(int writer, int i) {
   // Lengths around a block so memos of different writers interleave in the .DBT.
-  return "memo " + std::to_string(writer) + "-" + std::to_string(i) + std::string(static_cast<std::size_t>(300 + 97 * (i % 5)), static_cast<char>('a' + writer));
+  return "memo " + std::to_string(writer) + "-" + std::to_string(i) +
+         std::string(static_cast<std::size_t>(300 + 97 * (i % 5)), static_cast<char>('a' + writer));
 }
 
 // Child: waits for the start signal, appends its records, exits 0 on success.
@@ -33,8 +34,8 @@ std::string memoFor(int writer, int i) {
     if (::read(startFd, &go, 1) < 0) ::_exit(3);
     auto t = Table::open(path, OpenMode::ReadWrite);
     for (int i = 0; i < kEach; ++i)
-      t->append({{0, Value::chr(std::to_string(writer) + "-" + std::to_string(i))},
-                 {1, Value::memo(memoFor(writer, i))}});
+      t->append(
+          {{0, Value::chr(std::to_string(writer) + "-" + std::to_string(i))}, {1, Value::memo(memoFor(writer, i))}});
   } catch (...) {
     status = 1;
   }

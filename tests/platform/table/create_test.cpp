@@ -28,12 +28,18 @@ TEST(CreateTable, FromAStructureExtendedTable) {
   {
     auto s = Table::open(st, OpenMode::ReadWrite);
     EXPECT_EQ(describe(*s), "FIELD_NAME,C,10,0@1;FIELD_TYPE,C,1,0@11;FIELD_LEN,N,3,0@12;FIELD_DEC,N,3,0@15;");
-    struct Row { const char* name; const char* type; int len, dec; } rows[] = {
-        {"descript", "C", 50, 2}, {"MEMO_ORIG", "M", 0, 0}, {"WHEN", "D", 5, 0}, {"OK", "L", 0, 0},
-        {"AMOUNT", "N", 12, 2},
+    struct Row {
+      const char* name;
+      const char* type;
+      int len, dec;
+    } rows[] = {
+        {"descript", "C", 50, 2}, {"MEMO_ORIG", "M", 0, 0}, {"WHEN", "D", 5, 0},
+        {"OK", "L", 0, 0},        {"AMOUNT", "N", 12, 2},
     };
     for (const auto& r : rows)
-      s->append({{0, Value::chr(r.name)}, {1, Value::chr(r.type)}, {2, Value::num(r.len, 3, 0)},
+      s->append({{0, Value::chr(r.name)},
+                 {1, Value::chr(r.type)},
+                 {2, Value::num(r.len, 3, 0)},
                  {3, Value::num(r.dec, 3, 0)}});
   }
   Table::createFromStructure(d / "FORM.DBF", st);
@@ -62,7 +68,11 @@ TEST(CreateTable, WithoutMemoFieldsThereIsNoMemoFile) {
 }
 
 TEST(CreateTable, InvalidStructuresAreRefused) {
-  struct Case { const char* what; std::vector<FieldInfo> fields; const char* expected; } cases[] = {
+  struct Case {
+    const char* what;
+    std::vector<FieldInfo> fields;
+    const char* expected;
+  } cases[] = {
       {"no fields", {}, "no fields"},
       {"empty name", {{"", 'C', 5, 0, 0}}, "no name"},
       {"twice", {{"A", 'C', 5, 0, 0}, {"a", 'N', 5, 0, 0}}, "field A appears twice"},

@@ -50,14 +50,16 @@ const Damage kDamages[] = {
     {"header length past the end", [](auto& d) { patchBytes(dbf(d), 8, le16Bytes(5000)); }, "truncated header"},
     {"header length cuts a field", [](auto& d) { patchBytes(dbf(d), 8, le16Bytes(64)); },
      "record length 31 does not match the fields (21)"},
-    {"record length wrong", [](auto& d) { patchBytes(dbf(d), 10, le16Bytes(30)); },
-     "record length 30 does not match"},
+    {"record length wrong", [](auto& d) { patchBytes(dbf(d), 10, le16Bytes(30)); }, "record length 30 does not match"},
     {"field width 0", [](auto& d) { patchBytes(dbf(d), 32 + 16, std::string(1, '\0')); }, "width 0"},
-    {"unknown type", [](auto& d) { patchBytes(dbf(d), 32 + 11, "X"); }, "field DESCRIPT of type X in a dBASE III table is not supported"},
-    {"unknown version", [](auto& d) { patchBytes(dbf(d), 0, "\x05"); }, "a table of version byte 0x05 is not supported"},
+    {"unknown type", [](auto& d) { patchBytes(dbf(d), 32 + 11, "X"); },
+     "field DESCRIPT of type X in a dBASE III table is not supported"},
+    {"unknown version", [](auto& d) { patchBytes(dbf(d), 0, "\x05"); },
+     "a table of version byte 0x05 is not supported"},
     {"encrypted", [](auto& d) { patchBytes(dbf(d), 15, "\x01"); }, "an encrypted table is not supported"},
     {"dBASE 7", [](auto& d) { patchBytes(dbf(d), 0, "\x8C"); }, "a dBASE 7 table (version byte 0x8C) is not supported"},
-    {"multi-byte code page", [](auto& d) { patchBytes(dbf(d), 29, "\x7B"); }, "text in the code page of Japanese Windows (code page 932"},
+    {"multi-byte code page", [](auto& d) { patchBytes(dbf(d), 29, "\x7B"); },
+     "text in the code page of Japanese Windows (code page 932"},
     {"memo width 4", [](auto& d) { patchBytes(dbf(d), 64 + 16, "\x04"); }, "memo of width 4"},
     {"no fields", [](auto& d) { patchBytes(dbf(d), 32, "\x0D"); }, "no fields"},
     {"count too large", [](auto& d) { patchBytes(dbf(d), 4, le32Bytes(1000)); },
@@ -99,7 +101,8 @@ TEST(DamagedFile, EachDamageIsAClearErrorNamingTheFile) {
       EXPECT_EQ(e.detail(), dbt(d));
     } catch (const DatabaseError& e) {
       ASSERT_FALSE(dmg.openError);
-      const std::string file = dmg.atOpen ? dbf(d) : (std::string(dmg.what) == "memo pointer garbage" ? dbf(d) : dbt(d));
+      const std::string file =
+          dmg.atOpen ? dbf(d) : (std::string(dmg.what) == "memo pointer garbage" ? dbf(d) : dbt(d));
       EXPECT_NE(e.description().find(file), std::string::npos) << e.description();
       EXPECT_NE(e.description().find(dmg.expected), std::string::npos) << e.description();
     }

@@ -47,9 +47,9 @@ TEST(Formats, VisualFoxProFieldsShowAsDbaseText) {
   std::uint64_t ratioBits;
   std::memcpy(&ratioBits, &ratio, 8);
   const std::vector<Stored> fields = {
-      {"NAME", 'C', 10, 0, 2}, {"NICK", 'V', 8, 0, 2}, {"COUNT", 'I', 4}, {"PRICE", 'Y', 8},
-      {"RATIO", 'B', 8, 3},    {"STAMP", 'T', 8},      {"NOTE", 'M', 4},  {"PIC", 'G', 4},
-      {"_NullFlags", '0', 1, 0, 5},
+      {"NAME", 'C', 10, 0, 2}, {"NICK", 'V', 8, 0, 2}, {"COUNT", 'I', 4},
+      {"PRICE", 'Y', 8},       {"RATIO", 'B', 8, 3},   {"STAMP", 'T', 8},
+      {"NOTE", 'M', 4},        {"PIC", 'G', 4},        {"_NullFlags", '0', 1, 0, 5},
   };
   // _NullFlags bits: NAME null 0, NICK varying 1 and null 2.
   auto record = [&](std::string name, std::string nick, std::int32_t count, std::int64_t price, std::int32_t day,
@@ -60,16 +60,15 @@ TEST(Formats, VisualFoxProFieldsShowAsDbaseText) {
   };
   std::string nick = padded("Jo", 8);
   nick[7] = 2;  // its length, with bit 1 set
-  setFileBytes(d / "V.DBF",
-               dbfBytes(0x30, 0x03, fields,
-                        {record("Ren\xE9", nick, -42, -123456789, julianDay(2021, 3, 4), blocks[0], 0x02),
-                         record("", "", 7, 0, 0, 0, 0x05)}));
+  setFileBytes(d / "V.DBF", dbfBytes(0x30, 0x03, fields,
+                                     {record("Ren\xE9", nick, -42, -123456789, julianDay(2021, 3, 4), blocks[0], 0x02),
+                                      record("", "", 7, 0, 0, 0, 0x05)}));
 
   auto t = Table::open(d / "V.DBF", OpenMode::ReadOnly);
   std::vector<std::string> shown;
   for (const auto& f : t->fields()) shown.push_back(describe(f));
-  EXPECT_EQ(shown, (std::vector<std::string>{"NAME C10.0", "NICK C8.0", "COUNT N11.0", "PRICE N20.4",
-                                             "RATIO N20.3", "STAMP D8.0", "NOTE M10.0", "PIC M10.0"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"NAME C10.0", "NICK C8.0", "COUNT N11.0", "PRICE N20.4", "RATIO N20.3",
+                                             "STAMP D8.0", "NOTE M10.0", "PIC M10.0"}));
   EXPECT_EQ(t->fieldIndex("_NULLFLAGS"), -1);
   t->goTop();
   EXPECT_EQ(t->textCodePage(), 1252);
@@ -198,7 +197,7 @@ TEST(Formats, WhatIsNotReadIsRefusedNamingTheFile) {
     std::string message;  // after "Cannot read <file>: " or "Damaged file <file>: "
   };
   std::string dbase7 = dbfBytes(0x04, 0x00, {{"A", 'C', 5}}, {"hello"});
-  dbase7.insert(32, 36, '\0');  // 68-byte fixed part
+  dbase7.insert(32, 36, '\0');       // 68-byte fixed part
   dbase7.insert(68 + 32, 16, '\0');  // 48-byte descriptors
   put16(dbase7, 8, 68 + 48 + 1);
   const Case cases[] = {
@@ -224,7 +223,8 @@ TEST(Formats, WhatIsNotReadIsRefusedNamingTheFile) {
   }
   // Another program's layout is only ever read.
   setFileBytes(d / "X.DBF", dbfBytes(0x30, 0x03, {{"A", 'I', 4}}, {std::string("\1\0\0\0", 4)}));
-  EXPECT_EQ(openMessage(d / "X.DBF", OpenMode::ReadWrite), (d / "X.DBF") + " is a Visual FoxPro table: it is only read");
+  EXPECT_EQ(openMessage(d / "X.DBF", OpenMode::ReadWrite),
+            (d / "X.DBF") + " is a Visual FoxPro table: it is only read");
 }
 
 }  // namespace

@@ -78,19 +78,22 @@ TEST_F(Navigation, BackwardFromEofVisitsEveryRecordThenBof) {
 }
 
 TEST_F(Navigation, JumpsAndEnds) {
-  struct Step { const char* what; long skip; std::uint32_t goTo; std::uint32_t recNo; bool eof, bof; } steps[] = {
-      {"goto 1500", 0, 1500, 1500, false, false},  {"skip 700", 700, 0, 2200, false, false},
-      {"skip -2000", -2000, 0, 200, false, false}, {"skip -500", -500, 0, 1, false, true},
+  struct Step {
+    const char* what;
+    long skip;
+    std::uint32_t goTo;
+    std::uint32_t recNo;
+    bool eof, bof;
+  } steps[] = {
+      {"goto 1500", 0, 1500, 1500, false, false},        {"skip 700", 700, 0, 2200, false, false},
+      {"skip -2000", -2000, 0, 200, false, false},       {"skip -500", -500, 0, 1, false, true},
       {"skip 5000", 5000, 0, kRecords + 1, true, false}, {"skip -1", -1, 0, kRecords, false, false},
-      {"goto 0", 0, 99999, kRecords + 1, true, false}, {"skip -3000", -3000, 0, 1, false, false},
+      {"goto 0", 0, 99999, kRecords + 1, true, false},   {"skip -3000", -3000, 0, 1, false, false},
   };
   for (const auto& s : steps) {
-    if (s.goTo == 99999)
-      t_->goTo(0);
-    else if (s.goTo)
-      t_->goTo(s.goTo);
-    else
-      t_->skip(s.skip);
+    if (s.goTo == 99999) t_->goTo(0);
+    else if (s.goTo) t_->goTo(s.goTo);
+    else t_->skip(s.skip);
     EXPECT_EQ(t_->recNo(), s.recNo) << s.what;
     EXPECT_EQ(t_->eof(), s.eof) << s.what;
     EXPECT_EQ(t_->bof(), s.bof) << s.what;

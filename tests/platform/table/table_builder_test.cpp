@@ -71,11 +71,9 @@ TEST_F(TableBuilderTest, LengthsByTypeAndInvalidEntriesSkipped) {
   expectFields("queries.dbf", {{"DBF", 'C', 12, 0}, {"DES", 'C', 30, 0}, {"FQUERY", 'C', 220, 0}});
 
   EXPECT_TRUE(build("T1", "when,d,5:NAME,C,10,2:,C,4:BAD,X,3:amount,n,9,2:ok,L,7:averylongname,c,3"));
-  expectFields("T1.DBF", {{"WHEN", 'D', 8, 0},
-                          {"NAME", 'C', 10, 0},
-                          {"AMOUNT", 'N', 9, 2},
-                          {"OK", 'L', 1, 0},
-                          {"AVERYLONGN", 'C', 3, 0}});
+  expectFields(
+      "T1.DBF",
+      {{"WHEN", 'D', 8, 0}, {"NAME", 'C', 10, 0}, {"AMOUNT", 'N', 9, 2}, {"OK", 'L', 1, 0}, {"AVERYLONGN", 'C', 3, 0}});
 
   // Reading stops at the first empty entry.
   EXPECT_TRUE(build("T2.DBF", "A,C,1::B,C,2"));
@@ -118,7 +116,7 @@ TEST(Takeout, Tokens) {
       {"a,,c", ",", 3, "c"},
       {",a", ",", 1, ""},
       {"a;b,c", ";,", 2, "b,c"},  // only the first delimiter character counts
-      {"a b", ",", 1, "a b"},      // blanks are kept
+      {"a b", ",", 1, "a b"},     // blanks are kept
   };
   for (const auto& c : cases) EXPECT_EQ(takeout(c.text, c.delims, c.n), c.expect) << c.text << " " << c.n;
   EXPECT_EQ(takeout(std::string_view("a,b\0,c", 6), ",", 3), "");  // a NUL ends the text

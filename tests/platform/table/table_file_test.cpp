@@ -23,8 +23,11 @@ constexpr std::size_t kRecordLen = 1 + 10 + 8 + 8 + 1 + 10;
 
 std::vector<std::pair<int, Value>> row(std::string name, double amount, std::int32_t due, bool paid,
                                        std::string notes) {
-  return {{0, Value::chr(std::move(name))}, {1, Value::num(amount, 10, 2)}, {2, Value::date(due)},
-          {3, Value::logic(paid)},          {4, Value::memo(std::move(notes))}};
+  return {{0, Value::chr(std::move(name))},
+          {1, Value::num(amount, 10, 2)},
+          {2, Value::date(due)},
+          {3, Value::logic(paid)},
+          {4, Value::memo(std::move(notes))}};
 }
 
 TEST(TableFile, CreatedAndAppendedBytesAreDbaseIII) {
@@ -39,7 +42,7 @@ TEST(TableFile, CreatedAndAppendedBytesAreDbaseIII) {
   const std::string b = fileBytes(path);
   ASSERT_EQ(b.size(), kHeaderLen + kRecordLen + 1);
   EXPECT_EQ(static_cast<unsigned char>(b[0]), 0x83);  // memo fields: a .DBT
-  EXPECT_EQ(static_cast<unsigned char>(b[1]), 127);  // year - 1900: the date of the last change
+  EXPECT_EQ(static_cast<unsigned char>(b[1]), 127);   // year - 1900: the date of the last change
   EXPECT_EQ(static_cast<unsigned char>(b[2]), 1);
   EXPECT_EQ(static_cast<unsigned char>(b[3]), 31);
   EXPECT_EQ(le32(b, 4), 1u);
@@ -77,7 +80,7 @@ TEST(TableFile, ValuesComeBackWithTheirFieldShapes) {
   const Value amount = t->value(1);
   EXPECT_TRUE(amount.isNum());
   EXPECT_DOUBLE_EQ(amount.num(), -12.35);  // stored rounded half away from zero
-  EXPECT_EQ(amount.width(), 5);             // STR() gives the field's 8 characters
+  EXPECT_EQ(amount.width(), 5);            // STR() gives the field's 8 characters
   EXPECT_EQ(amount.dec(), 2);
   EXPECT_EQ(t->value(2).day(), julianDay(1999, 12, 31));
   EXPECT_FALSE(t->value(3).logic());
@@ -97,7 +100,10 @@ TEST(TableFile, NumbersAreRightAlignedRoundedOrStars) {
   ScratchDir d;
   const std::string path = d / "N.DBF";
   Table::create(path, {{"A", 'N', 5, 2, 0}, {"B", 'N', 3, 0, 0}});
-  struct Case { double a, b; const char* bytes; } cases[] = {
+  struct Case {
+    double a, b;
+    const char* bytes;
+  } cases[] = {
       {8.995, 999, " 9.00999"}, {-0.001, -5, " 0.00 -5"}, {123.456, 1000, "********"},
       {-9.99, 0.5, "-9.99  1"}, {0, -99, " 0.00-99"},
   };
@@ -115,11 +121,10 @@ TEST(TableFile, LogicalAndDateBytesAreReadTheDbaseWay) {
   ScratchDir d;
   const std::string path = d / "L.DBF";
   Table::create(path, {{"OK", 'L', 1, 0, 0}, {"DUE", 'D', 8, 0, 0}});
-  addRawRecords(path, {"T20240229", "t        ", "Y20230229", "y00000000", "F19000101", "N20241301",
-                       " 2024ab01", "?99991231"});
+  addRawRecords(
+      path, {"T20240229", "t        ", "Y20230229", "y00000000", "F19000101", "N20241301", " 2024ab01", "?99991231"});
   const bool logic[] = {true, true, true, true, false, false, false, false};
-  const std::int32_t day[] = {julianDay(2024, 2, 29), 0, 0, 0, julianDay(1900, 1, 1), 0, 0,
-                              julianDay(9999, 12, 31)};
+  const std::int32_t day[] = {julianDay(2024, 2, 29), 0, 0, 0, julianDay(1900, 1, 1), 0, 0, julianDay(9999, 12, 31)};
   auto t = Table::open(path, OpenMode::ReadOnly);
   int i = 0;
   for (t->goTop(); !t->eof(); t->skip(), ++i) {
@@ -163,7 +168,10 @@ TEST(TableFile, ACodePage437MemoInUtf8KeepsItsLineEnds) {
   const std::string path = d / "FORM.DBF";
   Table::create(path, {{"DESCRIPT", 'C', 20, 0, 0}, {"MEMO_ORIG", 'M', 10, 0, 0}});
   Table::open(path, OpenMode::ReadWrite)
-      ->append({{0, Value::chr("Gr\x81\xE1" "e\r")}, {1, Value::memo("Gr\x81\xE1" "e,\r\nthe text\x8D\nflows\ton\r\n")}});
+      ->append({{0, Value::chr("Gr\x81\xE1"
+                               "e\r")},
+                {1, Value::memo("Gr\x81\xE1"
+                                "e,\r\nthe text\x8D\nflows\ton\r\n")}});
   auto t = Table::open(path, OpenMode::ReadOnly);
   t->goTop();
   EXPECT_EQ(t->textUtf8(1), "Grüße,\r\nthe text\nflows\ton\r\n");
@@ -205,8 +213,11 @@ TEST(TableFile, MemoReadStopsAtTheFirstEndMark) {
   addRawRecords(path, {"         1", "         2"});
   std::string dbt = fileBytes(d / "M.DBT");
   dbt.replace(0, 4, le32Bytes(3));
-  dbt += pad("abc\x1A" "def\x1A\x1A", 512);  // other writers may use one mark
-  dbt += std::string("ghi\x1A", 4);            // and need not fill the block
+  dbt +=
+      pad("abc\x1A"
+          "def\x1A\x1A",
+          512);                      // other writers may use one mark
+  dbt += std::string("ghi\x1A", 4);  // and need not fill the block
   setFileBytes(d / "M.DBT", dbt);
   auto t = Table::open(path, OpenMode::ReadOnly);
   t->goTop();
@@ -221,9 +232,9 @@ TEST(TableFile, AppendKeepsTheCodePageAndToleratesAMissingEndMark) {
   Table::create(path, {{"NAME", 'C', 4, 0, 0}});
   addRawRecords(path, {"abcd"});
   std::string b = fileBytes(path);
-  b[29] = 0x57;                   // a code page some other program wrote
+  b[29] = 0x57;                          // a code page some other program wrote
   b.replace(12, 4, "\x11\x22\x33\x44");  // and reserved bytes it left
-  b.pop_back();                   // no 0x1A after the last record
+  b.pop_back();                          // no 0x1A after the last record
   setFileBytes(path, b);
   {
     auto t = Table::open(path, OpenMode::ReadWrite);

@@ -34,8 +34,7 @@ inline std::uint32_t le32(const std::string& b, std::size_t off) {
   return u(0) | (u(1) << 8) | (u(2) << 16) | (u(3) << 24);
 }
 inline std::uint16_t le16(const std::string& b, std::size_t off) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(b[off]) |
-                                    (static_cast<unsigned char>(b[off + 1]) << 8));
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(b[off]) | (static_cast<unsigned char>(b[off + 1]) << 8));
 }
 inline std::string le32Bytes(std::uint32_t v) {
   return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};

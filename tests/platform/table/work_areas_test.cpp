@@ -1,8 +1,8 @@
 // Work areas: opening by any-case name with or without extension, aliases,
 // selection, first free area, close, LOCATE/CONTINUE/COUNT, and the user's
 // table opened read-only.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -73,7 +73,8 @@ TEST_F(Areas, UseFindsTheFileAndNamesTheAlias) {
 TEST_F(Areas, FieldNamesAreReadToElevenBytesAndFoundByTheTenAnExpressionKeeps) {
   // Two names filling all 11 bytes of their descriptors, alike in the first
   // 10; then E-MAIL, a name no expression could write.
-  Table::create(dir_ / "ODD.DBF", {{"KLMNOPQRSA", 'C', 3, 0, 0}, {"KLMNOPQRSB", 'C', 3, 0, 0}, {"E_MAIL", 'C', 3, 0, 0}});
+  Table::create(dir_ / "ODD.DBF",
+                {{"KLMNOPQRSA", 'C', 3, 0, 0}, {"KLMNOPQRSB", 'C', 3, 0, 0}, {"E_MAIL", 'C', 3, 0, 0}});
   patchBytes(dir_ / "ODD.DBF", 32 + 9, "TU");
   patchBytes(dir_ / "ODD.DBF", 64 + 9, "TV");
   patchBytes(dir_ / "ODD.DBF", 96 + 1, "-");
@@ -82,10 +83,10 @@ TEST_F(Areas, FieldNamesAreReadToElevenBytesAndFoundByTheTenAnExpressionKeeps) {
   EXPECT_EQ(t.fields()[0].name, "KLMNOPQRSTU");
   EXPECT_EQ(t.fields()[1].name, "KLMNOPQRSTV");
   const std::pair<const char*, int> lookups[] = {
-      {"KLMNOPQRSTU", 0}, {"klmnopqrstv", 1}, {"E-MAIL", 2},
-      {"KLMNOPQRST", 0},    // the 10 characters an expression keeps: the first of the two
-      {"KLMNOPQRSTX", 0},   // an 11th character of its own counts no more than in an expression
-      {"KLMNOPQRS", -1}, {"E", -1},
+      {"KLMNOPQRSTU", 0}, {"klmnopqrstv", 1},
+      {"E-MAIL", 2},      {"KLMNOPQRST", 0},  // the 10 characters an expression keeps: the first of the two
+      {"KLMNOPQRSTX", 0},                     // an 11th character of its own counts no more than in an expression
+      {"KLMNOPQRS", -1},  {"E", -1},
   };
   for (const auto& [name, index] : lookups) EXPECT_EQ(t.fieldIndex(name), index) << name;
 }

@@ -36,7 +36,8 @@ TEST(Glyphs, UnderLatin1LinesComeFromTheAlternateSetAndNothingIsUtf8) {
     EXPECT_EQ(t[c.byte].ch, c.ch) << int(c.byte);
     EXPECT_EQ(t[c.byte].altCharset, c.alt) << int(c.byte);
   }
-  for (int b = 0; b < 256; ++b) EXPECT_LT(t[static_cast<std::size_t>(b)].ch, 0x100u) << b << ": not a Latin-1 character";
+  for (int b = 0; b < 256; ++b)
+    EXPECT_LT(t[static_cast<std::size_t>(b)].ch, 0x100u) << b << ": not a Latin-1 character";
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <curses.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <term.h>
 #include <pty.h>
+#include <term.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
+#include <deque>
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
-#include "terminal_key_sequences.h"
 #include "platform/term/escape_delay.h"
 #include "platform/term/key_decoder.h"
-#include <deque>
 #include "platform/term/ncurses_terminal.h"
 #include "platform/value/text.h"
 #include "support/case_table.h"
+#include "terminal_key_sequences.h"
 
 #undef lines
 #undef columns
@@ -35,10 +35,10 @@ struct CapCase {
   int key;
 };
 const CapCase kCapabilities[] = {
-    {"kf1", key::F1}, {"kf2", key::F2}, {"kf5", key::F5}, {"kf10", key::F10},
-    {"kcuu1", key::Up}, {"kcud1", key::Down}, {"kcub1", key::Left}, {"kcuf1", key::Right},
-    {"khome", key::Home}, {"kend", key::End}, {"kpp", key::PgUp}, {"knp", key::PgDn},
-    {"kich1", key::Ins}, {"kdch1", key::Del}, {"kbs", key::Backspace}, {"kcbt", key::ShiftTab},
+    {"kf1", key::F1},         {"kf2", key::F2},        {"kf5", key::F5},         {"kf10", key::F10},
+    {"kcuu1", key::Up},       {"kcud1", key::Down},    {"kcub1", key::Left},     {"kcuf1", key::Right},
+    {"khome", key::Home},     {"kend", key::End},      {"kpp", key::PgUp},       {"knp", key::PgDn},
+    {"kich1", key::Ins},      {"kdch1", key::Del},     {"kbs", key::Backspace},  {"kcbt", key::ShiftTab},
     {"kHOM5", key::CtrlHome}, {"kEND5", key::CtrlEnd}, {"kPRV5", key::CtrlPgUp}, {"kNXT5", key::CtrlPgDn},
 };
 
@@ -73,7 +73,10 @@ class KeyDecoding : public ::testing::TestWithParam<const char*> {
 
 std::string visible(const std::string& s) {
   std::string out;
-  for (const unsigned char c : textBytes(s)) out += c == 0x1b ? std::string("ESC") : c < 32 || c > 126 ? "\\x" + std::to_string(c) : std::string(1, static_cast<char>(c));
+  for (const unsigned char c : textBytes(s))
+    out += c == 0x1b           ? std::string("ESC")
+           : c < 32 || c > 126 ? "\\x" + std::to_string(c)
+                               : std::string(1, static_cast<char>(c));
   return out;
 }
 
@@ -114,7 +117,14 @@ TEST_P(KeyDecoding, StrayKeysGiveTheirOwnKeyOrNone) {
       {"keypad digits (application mode)", "\x1bOp\x1bOq\x1bOy", {'0', '1', '9'}},
       {"keypad . + - * / Enter", "\x1bOn\x1bOk\x1bOm\x1bOj\x1bOo\x1bOM", {'.', '+', '-', '*', '/', key::Enter}},
       {"keypad 5 without Num Lock", "\x1b[E\x1bOE\x1b[G", {}},
-      {"Alt-B, Alt-q, Alt-1, Alt-0", "\x1b" "b" "\x1bq\x1b" "1" "\x1b" "0", {304, 272, 376, 385}},
+      {"Alt-B, Alt-q, Alt-1, Alt-0",
+       "\x1b"
+       "b"
+       "\x1bq\x1b"
+       "1"
+       "\x1b"
+       "0",
+       {304, 272, 376, 385}},
       {"Alt-Backspace, Alt-Enter, Alt-.", "\x1b\x7f\x1b\x08\x1b\r\x1b.", {}},
       {"Alt-O then a key", "\x1bO", {280}},
       {"Shift-F3, Ctrl-F5, Alt-F10", "\x1b[1;2R\x1b[15;5~\x1b[21;3~", {-12, -24, -39}},
@@ -160,7 +170,8 @@ TEST_P(KeyDecoding, AnAnimationFrameEndsWhenAKeyComesAndLeavesItToBeRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, KeyDecoding,
-                         ::testing::Values("xterm-256color", "tmux-256color", "screen", "screen-256color", "linux", "vt220"),
+                         ::testing::Values("xterm-256color", "tmux-256color", "screen", "screen-256color", "linux",
+                                           "vt220"),
                          test::CaseName());
 
 // The pty goes away (the terminal window closed, ssh dropped) while SIGHUP
@@ -181,7 +192,8 @@ TEST(NcursesTerminal, AHungUpPtyEndsTheWaitForAKey) {
     const auto start = std::chrono::steady_clock::now();
     try {
       std::optional<int> k;
-      do k = t.readKey(-1); while (k);
+      do k = t.readKey(-1);
+      while (k);
       FAIL() << "the wait ended without a key";
     } catch (const TerminalClosed& e) {
       EXPECT_FALSE(e.message.empty());
@@ -230,8 +242,8 @@ TEST(KeyDecoder, WhatTheEscapeDelayDecides) {
   EXPECT_EQ(decode(d, "\x1b\x1bx"), (std::vector<int>{key::Esc, 301}));  // Esc, then Alt-X
   EXPECT_EQ(decode(d, "\x1b[1;5"), std::vector<int>{});                  // cut short: dropped whole
   EXPECT_EQ(decode(d, "\x1b[", false), std::vector<int>{});
-  EXPECT_EQ(decode(d, "A"), std::vector<int>{key::Up});                    // a sequence split across reads
-  EXPECT_EQ(decode(d, "\x1b[12\x03"), std::vector<int>{3});               // a control byte ends a sequence
+  EXPECT_EQ(decode(d, "A"), std::vector<int>{key::Up});      // a sequence split across reads
+  EXPECT_EQ(decode(d, "\x1b[12\x03"), std::vector<int>{3});  // a control byte ends a sequence
 }
 
 TEST(KeyDecoder, TypedCharactersComeAsTheBytesOfTheTablesCodePage) {
@@ -262,7 +274,12 @@ TEST(KeyDecoder, TextInUtf8AndIn8BitCharacterSets) {
   latin9.table[0xA4] = 0x20AC;  // ISO-8859-15: the euro sign
   term::KeyDecoder eight({}, latin9);
   EXPECT_EQ(decode(eight, "\xe9\xa4\xf5"), (std::vector<int>{130, 'E', 'U', 'R', 'o'}));
-  EXPECT_EQ(decode(eight, "\x9b" "A" "\x8f" "P"), (std::vector<int>{key::Up, key::F1}));  // 8-bit CSI, SS3
+  EXPECT_EQ(decode(eight,
+                   "\x9b"
+                   "A"
+                   "\x8f"
+                   "P"),
+            (std::vector<int>{key::Up, key::F1}));  // 8-bit CSI, SS3
 }
 
 // Replies a terminal sends to queries (colours, cursor, capabilities) are
@@ -305,7 +322,13 @@ TEST(KeyDecoder, TerminalReplyStringsAreSwallowedWhole) {
   term::InputCharset latin1{false, {}};
   for (int b = 0; b < 256; ++b) latin1.table[static_cast<std::size_t>(b)] = static_cast<char32_t>(b);
   term::KeyDecoder eight({}, latin1);
-  EXPECT_EQ(decode(eight, "\x9d" "11;rgb:0/0/0\x9c" "a\x90" "1$r0m\x07" "b"), (std::vector<int>{'a', 'b'}));
+  EXPECT_EQ(decode(eight,
+                   "\x9d"
+                   "11;rgb:0/0/0\x9c"
+                   "a\x90"
+                   "1$r0m\x07"
+                   "b"),
+            (std::vector<int>{'a', 'b'}));
 }
 
 TEST(KeyDecoder, EscdelayIsReadAsMillisecondsWithADefaultForEverythingElse) {
@@ -313,9 +336,16 @@ TEST(KeyDecoder, EscdelayIsReadAsMillisecondsWithADefaultForEverythingElse) {
     const char* value;
     int ms;
   } cases[] = {
-      {nullptr, term::kDefaultEscapeDelayMs}, {"", term::kDefaultEscapeDelayMs}, {"25", 25}, {"0", 0},
-      {"1000", 1000}, {"99999999999999999999", term::kMaxEscapeDelayMs}, {"20000", term::kMaxEscapeDelayMs},
-      {"-5", term::kDefaultEscapeDelayMs}, {"fast", term::kDefaultEscapeDelayMs}, {"100ms", term::kDefaultEscapeDelayMs},
+      {nullptr, term::kDefaultEscapeDelayMs},
+      {"", term::kDefaultEscapeDelayMs},
+      {"25", 25},
+      {"0", 0},
+      {"1000", 1000},
+      {"99999999999999999999", term::kMaxEscapeDelayMs},
+      {"20000", term::kMaxEscapeDelayMs},
+      {"-5", term::kDefaultEscapeDelayMs},
+      {"fast", term::kDefaultEscapeDelayMs},
+      {"100ms", term::kDefaultEscapeDelayMs},
   };
   for (const auto& c : cases) EXPECT_EQ(term::escapeDelayMs(c.value), c.ms) << (c.value ? c.value : "unset");
   // Long enough for a key split in transit; short enough for the Esc key.

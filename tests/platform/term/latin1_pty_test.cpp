@@ -86,7 +86,11 @@ TEST_F(Latin1Pty, TheScreenIsSentInLatin1WithLineDrawingForTheBoxes) {
 TEST_F(Latin1Pty, ALatin1KeyArrivesAsItsCp437Byte) {
   start("keys");
   ASSERT_TRUE(readUntil("READY"));
-  ASSERT_EQ(write(master_, "\xE9" "a", 2), 2);
+  ASSERT_EQ(write(master_,
+                  "\xE9"
+                  "a",
+                  2),
+            2);
   EXPECT_TRUE(readUntil("KEY 1 = 130.")) << out_;
   EXPECT_TRUE(readUntil("97.")) << "the next key, a (only what changed on the line is sent)";
 }

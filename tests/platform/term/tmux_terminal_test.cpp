@@ -6,16 +6,15 @@
 #include <signal.h>
 #include <unistd.h>
 
-
 #include "demo/demo_screen.h"
 #include "platform/print/printer.h"
 #include "platform/term/color_pairs.h"
 #include "platform/term/headless_terminal.h"
 #include "platform/term/viewport.h"
-#include "support/tmux_driver.h"
-#include "terminal_key_sequences.h"
 #include "support/case_table.h"
 #include "support/required_tool.h"
+#include "support/tmux_driver.h"
+#include "terminal_key_sequences.h"
 
 namespace qd {
 namespace {
@@ -26,8 +25,7 @@ using test::TmuxSession;
 
 std::vector<std::string> demo(const std::string& mode) { return {QD_TERM_DEMO, mode}; }
 
-#define REQUIRE_TMUX() \
-  QD_REQUIRE_TOOL(TmuxSession::tmuxAvailable(), "tmux")
+#define REQUIRE_TMUX() QD_REQUIRE_TOOL(TmuxSession::tmuxAvailable(), "tmux")
 
 // The demo screen as the headless backend holds it.
 ScreenBuffer headlessDemoScreen() {
@@ -87,8 +85,8 @@ TEST_P(DemoScreen, ReadsBackFromTmuxExactlyAsFromTheHeadlessBuffer) {
         if (++wrong <= 10)
           ADD_FAILURE() << term << " cell " << r << "," << c << " attr " << int(expected.attr(r, c)) << ": fg "
                         << got.fg << " bg " << got.bg << " bold " << got.bold << " blink " << got.blink
-                        << ", expected fg " << want.fg << " bg " << want.bg << " bold " << want.bold
-                        << " blink " << want.blink;
+                        << ", expected fg " << want.fg << " bg " << want.bg << " bold " << want.bold << " blink "
+                        << want.blink;
       }
     }
   }
@@ -152,12 +150,32 @@ TEST_P(DemoKeys, EveryKeyDecodesUnderThisTerm) {
     const char* name;
     int key;
   };
-  for (Named k : {Named{"F1", key::F1}, {"F2", key::F2}, {"F10", key::F10}, {"Home", key::Home}, {"End", key::End},
-                  {"PPage", key::PgUp}, {"NPage", key::PgDn}, {"C-PPage", key::CtrlPgUp}, {"C-NPage", key::CtrlPgDn},
-                  {"C-Home", key::CtrlHome}, {"C-End", key::CtrlEnd}, {"IC", key::Ins}, {"DC", key::Del},
-                  {"BSpace", key::Backspace}, {"BTab", key::ShiftTab}, {"Tab", key::Tab}, {"Enter", key::Enter},
-                  {"Up", key::Up}, {"Down", key::Down}, {"Left", key::Left}, {"Right", key::Right},
-                  {"C-w", key::CtrlW}, {"C-c", 3}, {"C-s", 19}, {"C-q", 17}, {"C-z", 26}}) {
+  for (Named k : {Named{"F1", key::F1},
+                  {"F2", key::F2},
+                  {"F10", key::F10},
+                  {"Home", key::Home},
+                  {"End", key::End},
+                  {"PPage", key::PgUp},
+                  {"NPage", key::PgDn},
+                  {"C-PPage", key::CtrlPgUp},
+                  {"C-NPage", key::CtrlPgDn},
+                  {"C-Home", key::CtrlHome},
+                  {"C-End", key::CtrlEnd},
+                  {"IC", key::Ins},
+                  {"DC", key::Del},
+                  {"BSpace", key::Backspace},
+                  {"BTab", key::ShiftTab},
+                  {"Tab", key::Tab},
+                  {"Enter", key::Enter},
+                  {"Up", key::Up},
+                  {"Down", key::Down},
+                  {"Left", key::Left},
+                  {"Right", key::Right},
+                  {"C-w", key::CtrlW},
+                  {"C-c", 3},
+                  {"C-s", 19},
+                  {"C-q", 17},
+                  {"C-z", 26}}) {
     s.key(k.name);
     ASSERT_TRUE(expectKey(s, n, k.key)) << k.name;
   }
@@ -176,7 +194,8 @@ TEST_P(DemoKeys, EveryKeyDecodesUnderThisTerm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, DemoKeys,
-                         ::testing::Values("xterm-256color", "tmux-256color", "screen", "screen-256color", "linux", "vt220"),
+                         ::testing::Values("xterm-256color", "tmux-256color", "screen", "screen-256color", "linux",
+                                           "vt220"),
                          test::CaseName());
 
 // ---- restoring the terminal ----
@@ -207,10 +226,8 @@ TEST_P(TerminalRestored, AfterTheProgramEnds) {
     ASSERT_EQ(kill(pid, w.signal), 0);
   }
   ASSERT_TRUE(s.waitForExit(std::chrono::seconds(20)));
-  if (w.status >= 0)
-    EXPECT_EQ(s.exitStatus(), w.status);
-  else
-    EXPECT_NE(s.exitStatus(), 0);
+  if (w.status >= 0) EXPECT_EQ(s.exitStatus(), w.status);
+  else EXPECT_NE(s.exitStatus(), 0);
   test::TtyModes modes = s.ttyModes();
   for (const char* flag : {"icanon", "echo", "isig", "icrnl", "ixon", "opost"})
     EXPECT_TRUE(modes.has(flag)) << flag << " in " << modes.text;
@@ -223,8 +240,8 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, TerminalRestored,
                          ::testing::Values(WayOut{"NormalEnd", 'e', 0, 0}, WayOut{"ProgramExit", 'x', 0, 3},
                                            WayOut{"Sigterm", 0, SIGTERM, 128 + SIGTERM},
                                            WayOut{"Sighup", 0, SIGHUP, 128 + SIGHUP},
-                                           WayOut{"Sigint", 0, SIGINT, 128 + SIGINT},
-                                           WayOut{"Crash", 'c', 0, -1}, WayOut{"Sigsegv", 0, SIGSEGV, -1}),
+                                           WayOut{"Sigint", 0, SIGINT, 128 + SIGINT}, WayOut{"Crash", 'c', 0, -1},
+                                           WayOut{"Sigsegv", 0, SIGSEGV, -1}),
                          test::CaseName());
 
 // ---- size ----
@@ -243,7 +260,8 @@ TEST(TmuxTerminal, ASmallTerminalAsksToBeEnlargedAndTheScreenFollowsResizes) {
     if (sc.size() != 24) return false;
     for (int h = 0; h < kRows; ++h) {
       bool same = term::rowWithoutText(expected, h);
-      for (int t = 0; same && t < 24; ++t) same = sc[static_cast<std::size_t>(t)] == expected.rowText(term::screenRowAt(t, h));
+      for (int t = 0; same && t < 24; ++t)
+        same = sc[static_cast<std::size_t>(t)] == expected.rowText(term::screenRowAt(t, h));
       if (same) return true;
     }
     return false;
@@ -253,8 +271,8 @@ TEST(TmuxTerminal, ASmallTerminalAsksToBeEnlargedAndTheScreenFollowsResizes) {
   ASSERT_TRUE(s.waitForRow(24, expected.rowText(24)));
   // Larger: the screen stays at the top-left corner, the rest is blank.
   s.resize(100, 30);
-  ASSERT_TRUE(s.waitFor([](const TmuxSession::Screen& sc) { return sc.size() == 30; }, std::chrono::seconds(10),
-                        "30 rows"));
+  ASSERT_TRUE(
+      s.waitFor([](const TmuxSession::Screen& sc) { return sc.size() == 30; }, std::chrono::seconds(10), "30 rows"));
   auto rtrim = [](std::string t) {
     while (!t.empty() && t.back() == ' ') t.pop_back();
     return t;

@@ -2,11 +2,11 @@
 // moving between fields, ending the read, VALID and hot keys inside it.
 #include <gtest/gtest.h>
 
-#include "platform/core/code_pages.h"
-#include "support/headless_runtime.h"
 #include "platform/console/keys.h"
+#include "platform/core/code_pages.h"
 #include "platform/ui/get_read.h"
 #include "platform/value/dates.h"
+#include "support/headless_runtime.h"
 
 namespace qd {
 namespace {
@@ -75,7 +75,9 @@ TEST(GetRead, CharacterPicturesAndEditing) {
 TEST(GetRead, CapitalsFollowTheRunsCodePage) {
   HeadlessRuntime h;
   h.con().screen.setTextCodePage(*CodePage::load(1251));
-  EXPECT_EQ(readOne(h, Value::chr("    "), "@!", {0xE8, 0xB8, 'a', key::Enter}).str(), "\xC8\xA8" "A ");
+  EXPECT_EQ(readOne(h, Value::chr("    "), "@!", {0xE8, 0xB8, 'a', key::Enter}).str(),
+            "\xC8\xA8"
+            "A ");
   EXPECT_EQ(readOne(h, Value::chr(" "), "!", {0xE8}).str(), "\xC8");
   h.con().screen.setTextCodePage(CodePage::cp437());
   EXPECT_EQ(readOne(h, Value::chr("  "), "@!", {0x82, key::Enter}).str(), "\x82 ");
@@ -95,17 +97,21 @@ TEST(GetRead, Utf8CharactersAreEditedWhole) {
   };
   const std::string ivan = "\u0418\u0412\u0410\u041D", ya = "\u042F";  // ИВАН, Я
   const TextCase cases[] = {
-      {"backspace deletes the last character", ivan + "  ", "", {key::End, key::Backspace, key::Enter},
+      {"backspace deletes the last character",
+       ivan + "  ",
+       "",
+       {key::End, key::Backspace, key::Enter},
        "\u0418\u0412\u0410    "},
       {"del deletes the character at the cursor", ivan, "", {key::Del, key::Enter}, "\u0412\u0410\u041D  "},
-      {"right steps over a character", ivan, "", {key::Right, 'X', key::Enter},
-       "\u0418X\u0410\u041D "},
+      {"right steps over a character", ivan, "", {key::Right, 'X', key::Enter}, "\u0418X\u0410\u041D "},
       {"end and left land on characters", "\u0418\u0412", "", {key::End, key::Left, 'X', key::Enter}, "X\u0412 "},
       {"typed over ASCII, the character cut at the end drops", "abc", "", keys({}, ya, {key::Enter}), ya + "b"},
-      {"inserted, the character pushed off the end drops whole", "\u0418\u0412", "", {key::Ins, 'A', key::Enter},
+      {"inserted, the character pushed off the end drops whole",
+       "\u0418\u0412",
+       "",
+       {key::Ins, 'A', key::Enter},
        "A\u0418 "},
-      {"a character with no room left is refused whole", "ab ", "", keys({key::End}, ya, {key::Enter}),
-       "ab "},
+      {"a character with no room left is refused whole", "ab ", "", keys({key::End}, ya, {key::Enter}), "ab "},
       {"filling the field ends the read after the whole character", "  ", "", keys({}, ya, {}), ya},
   };
   for (const TextCase& c : cases) {
@@ -176,8 +182,12 @@ TEST(GetRead, Numbers) {
       {"9999 short entry", Value::integer(1), "9999", text("15", {key::Enter}), 15, "  15"},
       {"no picture takes the STR() shape", Value::integer(7), "", text("42", {key::Enter}), 42, "        42"},
       {"unchanged keeps the value", Value::num(2.5, 10, 1), "", {key::Enter}, 2.5, "         2.5"},
-      {"backspace edits without clearing", Value::integer(0), "999", {key::End, key::Backspace, '7', key::Enter},
-       7, "  7"},
+      {"backspace edits without clearing",
+       Value::integer(0),
+       "999",
+       {key::End, key::Backspace, '7', key::Enter},
+       7,
+       "  7"},
   };
   for (const NumCase& c : cases) {
     HeadlessRuntime h;
@@ -205,20 +215,33 @@ TEST(GetRead, EditsStayBetweenTheLiterals) {
     std::string shownWhileEditing;
   } cases[] = {
       {"del in the integer part", Value::num(125.75, 3, 2), "999.99", false, {key::Home, key::Del}, "25 .75"},
-      {"backspace in the integer part", Value::num(125.75, 3, 2), "999.99", false,
-       {key::Right, key::Right, key::Backspace}, "15 .75"},
+      {"backspace in the integer part",
+       Value::num(125.75, 3, 2),
+       "999.99",
+       false,
+       {key::Right, key::Right, key::Backspace},
+       "15 .75"},
       {"insert in the integer part", Value::num(125.75, 3, 2), "999.99", true, {key::Right, '9'}, "192.75"},
       {"insert in a date", Value::date(julianDay(1989, 12, 31)), "", true, {key::Home, '0'}, "01/31/89"},
-      {"del in a date", Value::date(julianDay(1989, 12, 31)), "", false, {key::Right, key::Right, key::Right, key::Del},
+      {"del in a date",
+       Value::date(julianDay(1989, 12, 31)),
+       "",
+       false,
+       {key::Right, key::Right, key::Right, key::Del},
        "12/3 /89"},
-      {"del before a literal of @R", Value::chr("5551234567"), "@R (999) 999-9999", false, {key::Del},
+      {"del before a literal of @R",
+       Value::chr("5551234567"),
+       "@R (999) 999-9999",
+       false,
+       {key::Del},
        "(55 ) 123-4567"},
   };
   for (const auto& c : cases) {
     HeadlessRuntime h;
     h.con().keyboard.setInsertMode(c.insert);
     std::string seen;
-    h.con().keyboard.registerProcedure("LOOK", [&] { seen = h.text(5, 10, static_cast<int>(c.shownWhileEditing.size())); });
+    h.con().keyboard.registerProcedure("LOOK",
+                                       [&] { seen = h.text(5, 10, static_cast<int>(c.shownWhileEditing.size())); });
     h.con().keyboard.hotKeys().set(key::F9, "LOOK");
     std::vector<int> keys = c.keys;
     keys.push_back(key::F9);
@@ -330,13 +353,23 @@ struct NavCase {
 
 TEST(GetRead, MovingBetweenFields) {
   const NavCase cases[] = {
-      {"enter moves on, enter on the last ends", false, false, {'1', key::Enter, '2', key::Enter, '3', key::Enter}, "123"},
-      {"down and tab move on, up and shift-tab back", false, false,
-       {key::Down, key::Tab, '3', key::Up, '2', key::ShiftTab, '1', key::CtrlW}, "123"},
+      {"enter moves on, enter on the last ends",
+       false,
+       false,
+       {'1', key::Enter, '2', key::Enter, '3', key::Enter},
+       "123"},
+      {"down and tab move on, up and shift-tab back",
+       false,
+       false,
+       {key::Down, key::Tab, '3', key::Up, '2', key::ShiftTab, '1', key::CtrlW},
+       "123"},
       {"up on the first stays without READEXIT", false, false, {key::Up, '1', key::CtrlW}, "1bc"},
       {"up on the first ends with READEXIT", true, false, {key::Up}, "abc"},
-      {"down on the last stays without READEXIT", false, false,
-       {key::Down, key::Down, key::Down, '3', key::CtrlW}, "ab3"},
+      {"down on the last stays without READEXIT",
+       false,
+       false,
+       {key::Down, key::Down, key::Down, '3', key::CtrlW},
+       "ab3"},
       {"down on the last ends with READEXIT", true, false, {key::Down, key::Down, key::Down}, "abc"},
       {"ctrl-home goes to the first", false, false, {key::Down, key::Down, key::CtrlHome, '1', key::CtrlW}, "1bc"},
       {"filling a field moves on (CONFIRM OFF)", false, false, {'1', 'x', '2', 'y', '3', 'z'}, "123"},
@@ -409,7 +442,7 @@ TEST(GetRead, HotKeysSeeTheBufferAndReloadIt) {
   EXPECT_EQ(seenByProc, "Xbcd");
   EXPECT_TRUE(highlighted);
   EXPECT_EQ(shownAfter, "wxyz");  // shown as soon as the procedure returns
-  EXPECT_EQ(v.str(), "wxQz");  // reloaded, cursor kept at its column
+  EXPECT_EQ(v.str(), "wxQz");     // reloaded, cursor kept at its column
   EXPECT_TRUE(h.attrs(5, 10, 4, kStd));
 }
 

@@ -4,9 +4,9 @@
 
 #include <tuple>
 
-#include "support/headless_runtime.h"
 #include "platform/console/keys.h"
 #include "platform/ui/list_picker.h"
+#include "support/headless_runtime.h"
 
 namespace qd {
 namespace {
@@ -121,7 +121,7 @@ TEST(ListPicker, UnselectableItems) {
 struct Recorder {
   HeadlessRuntime& h;
   std::vector<int> answers;
-  std::vector<int> drip;  // one key fed per call
+  std::vector<int> drip;                              // one key fed per call
   std::vector<std::tuple<int, int, int, int>> calls;  // mode, item, row, last key
   PickerHandler handler() {
     return [this](int mode, int cur, int row) {
@@ -146,8 +146,8 @@ TEST(ListPicker, HandlerModes) {
   h.keys({key::Down});
   EXPECT_EQ(listPick(h.rt, 5, 10, 7, 20, greek(), r.handler()), 1);
   using C = std::tuple<int, int, int, int>;
-  EXPECT_EQ(r.calls, (std::vector<C>{{0, 2, 1, key::Down}, {0, 1, 0, key::Up}, {1, 1, 0, key::Up},
-                                     {3, 1, 0, key::Enter}}));
+  EXPECT_EQ(r.calls,
+            (std::vector<C>{{0, 2, 1, key::Down}, {0, 1, 0, key::Up}, {1, 1, 0, key::Up}, {3, 1, 0, key::Enter}}));
 }
 
 TEST(ListPicker, NoIdleCallWhileKeysAreWaiting) {

@@ -23,14 +23,14 @@ struct WrapCase {
 
 TEST(MemoDocument, WrapRules) {
   const WrapCase cases[] = {
-      {"hello world", 5, {"hello ", "world"}},           // a blank at the break stays on the line
-      {"hello world", 8, {"hello ", "world"}},           // after the last blank that fits
-      {"abcdefghij", 4, {"abcd", "efgh", "ij"}},         // no blank: cut at the length
-      {" abcdefgh", 4, {" abc", "defg", "h"}},           // a blank in the first column does not count
-      {"ab  cd", 2, {"ab ", " c", "d"}},                  // only the one blank is taken
-      {"one\r\ntwo", 10, {"one", "two"}},                 // hard returns end paragraphs
+      {"hello world", 5, {"hello ", "world"}},    // a blank at the break stays on the line
+      {"hello world", 8, {"hello ", "world"}},    // after the last blank that fits
+      {"abcdefghij", 4, {"abcd", "efgh", "ij"}},  // no blank: cut at the length
+      {" abcdefgh", 4, {" abc", "defg", "h"}},    // a blank in the first column does not count
+      {"ab  cd", 2, {"ab ", " c", "d"}},          // only the one blank is taken
+      {"one\r\ntwo", 10, {"one", "two"}},         // hard returns end paragraphs
       {"one\r\n\r\n", 10, {"one", "", ""}},
-      {"soft \x8D\nreturn", 20, {"soft return"}},        // soft returns re-flow
+      {"soft \x8D\nreturn", 20, {"soft return"}},  // soft returns re-flow
       {"lf\nonly", 10, {"lf", "only"}},
       {"a\tb", 10, {"a   b"}},
       {"", 10, {""}},

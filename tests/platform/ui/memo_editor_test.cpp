@@ -7,10 +7,10 @@
 #include <random>
 #include <tuple>
 
-#include "support/headless_runtime.h"
 #include "platform/console/keys.h"
 #include "platform/ui/memo_document.h"
 #include "platform/ui/memo_editor.h"
+#include "support/headless_runtime.h"
 
 namespace qd {
 namespace {
@@ -61,22 +61,20 @@ TEST(MemoEditor, EscAsksWithScoreboardOnAfterChanges) {
   h.con().keyboard.setInsertMode(true);
   EXPECT_EQ(memoEdit(h.rt, "abc", 1, 1, 23, 78), "abc");
   EXPECT_EQ(h.text(0, 60, 17), std::string(17, ' '));  // the question is gone
-  EXPECT_EQ(h.text(0, 60, 8), std::string(8, ' '));     // and so is <insert>
+  EXPECT_EQ(h.text(0, 60, 8), std::string(8, ' '));    // and so is <insert>
   EXPECT_EQ(h.term.pending(), 0u);
 }
 
 TEST(MemoEditor, WrapsAtTheLineLengthInAWiderWindow) {
   Editor e;
-  const std::string words =
-      "Please find enclosed the statement of your account for the last quarter of the year.";
+  const std::string words = "Please find enclosed the statement of your account for the last quarter of the year.";
   e.type(words);
   e.keys({key::CtrlW});
   MemoOptions opt;
   opt.lineLength = 60;
   std::string out = e.run("", opt);
   // The soft return comes after the last word that fits, its blank kept.
-  EXPECT_EQ(out, "Please find enclosed the statement of your account for the " + kSoft +
-                     "last quarter of the year.");
+  EXPECT_EQ(out, "Please find enclosed the statement of your account for the " + kSoft + "last quarter of the year.");
   EXPECT_EQ(e.text(1, 1, 62), "Please find enclosed the statement of your account for the" + std::string(4, ' '));
   EXPECT_EQ(e.text(2, 1, 25), "last quarter of the year.");
 }
@@ -115,14 +113,23 @@ TEST(MemoEditor, EditingKeys) {
       {"ctrl-t at a line end joins", true, "ab\r\ncd", {key::End, key::CtrlT}, "abcd"},
       {"ctrl-b leaves a wrapped paragraph as it is", true, "abc", {key::CtrlB}, "abc"},
       {"arrows", true, "abc\r\ndef", {key::Down, key::Right, 'X'}, "abc\r\ndXef"},
-      {"left and right cross lines", true, "ab\r\ncd", {key::End, key::Right, 'X', key::Left, key::Left, 'Y'},
+      {"left and right cross lines",
+       true,
+       "ab\r\ncd",
+       {key::End, key::Right, 'X', key::Left, key::Left, 'Y'},
        "abY\r\nXcd"},
-      {"up and down keep the column", true, "abcdef\r\nxy\r\nmnopqr", {key::CtrlPgDn, key::Up, key::Up, 'X'},
+      {"up and down keep the column",
+       true,
+       "abcdef\r\nxy\r\nmnopqr",
+       {key::CtrlPgDn, key::Up, key::Up, 'X'},
        "abcdefX\r\nxy\r\nmnopqr"},
       {"home and end", true, "abc", {key::End, 'X', key::Home, 'Y'}, "YabcX"},
       {"ctrl-pgdn and ctrl-pgup", true, "abc\r\ndef", {key::CtrlPgDn, 'X', key::CtrlPgUp, 'Y'}, "Yabc\r\ndefX"},
       {"ctrl-left goes a word left", true, "abc def", {key::End, key::CtrlLeft, 'X'}, "abc Xdef"},
-      {"ctrl-home goes to the window's top", true, "a\r\nb\r\nc", {key::Down, key::Down, key::CtrlHome, 'X'},
+      {"ctrl-home goes to the window's top",
+       true,
+       "a\r\nb\r\nc",
+       {key::Down, key::Down, key::CtrlHome, 'X'},
        "Xa\r\nb\r\nc"},
       {"typed bytes of the code page", true, "", {174, 221, 175}, "\xAE\xDD\xAF"},
   };
@@ -141,9 +148,9 @@ TEST(MemoEditor, PageKeysMoveAWindowAtATime) {
   for (int i = 1; i <= 30; ++i) text += (i > 1 ? "\r\n" : "") + std::string("line ") + std::to_string(i);
   e.con().keyboard.setInsertMode(true);
   e.keys({key::PgDn, 'X', key::PgDn, key::PgUp, 'Y', key::CtrlW});
-  std::string out = memoEdit(e.rt, text, 1, 1, 5, 78);  // five rows
+  std::string out = memoEdit(e.rt, text, 1, 1, 5, 78);         // five rows
   EXPECT_NE(out.find("\r\nXYline 6\r\n"), std::string::npos);  // back at the column left
-  EXPECT_EQ(e.text(1, 1, 8), "XYline 6");  // the window moved with the cursor
+  EXPECT_EQ(e.text(1, 1, 8), "XYline 6");                      // the window moved with the cursor
 }
 
 // Near the end PgDn shows the last full window rather than scrolling the
@@ -275,8 +282,7 @@ TEST(MemoEditor, HandlerModesAndPositions) {
   using C = std::tuple<int, int, int, int>;
   // Start-up 3; F2 with the text unchanged 1; typed keys with more waiting
   // get no idle call; F2 after changes 2; Ctrl-W offered too.
-  EXPECT_EQ(u.calls, (std::vector<C>{{3, 1, 0, 0}, {1, 1, 0, key::F2}, {2, 1, 2, key::F2},
-                                     {2, 1, 2, key::CtrlW}}));
+  EXPECT_EQ(u.calls, (std::vector<C>{{3, 1, 0, 0}, {1, 1, 0, key::F2}, {2, 1, 2, key::F2}, {2, 1, 2, key::CtrlW}}));
 }
 
 TEST(MemoEditor, HandlerIdleAfterOwnKeysWhenNoKeyWaits) {
@@ -320,7 +326,7 @@ TEST(MemoEditor, HandlerIdleAfterOfferedKeysTheEditorActedOn) {
     e.run("one\r\ntwo\r\nthree", opt);
     using C = std::tuple<int, int, int>;
     std::vector<C> expected{{3, 1, 0}, {0, 2, 3}, {1, 2, 3}};
-    if (answer == 0) expected.push_back({0, 2, 0});  // on "three", at its start
+    if (answer == 0) expected.push_back({0, 2, 0});                     // on "three", at its start
     expected.push_back({answer == 0 ? 2 : 1, 2, answer == 0 ? 0 : 3});  // Esc
     EXPECT_EQ(calls, expected) << answer;
   }
@@ -340,7 +346,12 @@ TEST(MemoEditor, HandlerAnswers) {
       {"0 on esc leaves", {'x', key::Esc}, {0}, "abc", key::Esc},
       {"23 for a function key saves", {'x', key::F5}, {23}, "xabc", key::CtrlW},
       {"27 for a function key aborts", {'x', key::F5}, {27}, "abc", key::Esc},
-      {"33 inserts the key as data", {key::CtrlB, key::CtrlW}, {33, 0}, "\x02" "abc", key::CtrlW},
+      {"33 inserts the key as data",
+       {key::CtrlB, key::CtrlW},
+       {33, 0},
+       "\x02"
+       "abc",
+       key::CtrlW},
       {"a key code acts as that key", {key::F5, 'x', key::CtrlW}, {key::End, 0}, "abcx", key::CtrlW},
   };
   for (const AnswerCase& c : cases) {
@@ -370,7 +381,10 @@ TEST(MemoEditor, StartUpRepeatsWhileToggling) {
 TEST(MemoEditor, KeysStuffedByTheHandlerAreTyped) {
   Editor e;
   e.con().keyboard.setInsertMode(true);
-  const std::string placeholder = "\xAE" "DTOC(date())" "\xAF";
+  const std::string placeholder =
+      "\xAE"
+      "DTOC(date())"
+      "\xAF";
   MemoOptions opt;
   int idleCalls = 0;
   opt.handler = [&](int mode, int, int) {
@@ -381,7 +395,10 @@ TEST(MemoEditor, KeysStuffedByTheHandlerAreTyped) {
       return 0;
     }
     if (e.con().keyboard.lastKey() == key::F2) {
-      e.con().keyboard.stuff("\xAE" "NAME" "\xAF");
+      e.con().keyboard.stuff(
+          "\xAE"
+          "NAME"
+          "\xAF");
       return 32;
     }
     return 0;
@@ -389,7 +406,11 @@ TEST(MemoEditor, KeysStuffedByTheHandlerAreTyped) {
   e.keys({key::F3, key::F2});
   e.type("!");
   e.keys({key::CtrlW});
-  EXPECT_EQ(e.run("Dear ", opt), placeholder + "\xAE" "NAME" "\xAF" "!Dear ");
+  EXPECT_EQ(e.run("Dear ", opt), placeholder +
+                                     "\xAE"
+                                     "NAME"
+                                     "\xAF"
+                                     "!Dear ");
 }
 
 TEST(MemoEditor, HotKeyF10SavesThroughCtrlW) {
@@ -418,9 +439,9 @@ TEST(MemoEditor, HotKeyF10SavesThroughCtrlW) {
 // returns dropped). Random key runs over narrow windows and line lengths
 // that scroll sideways, in both insert modes.
 TEST(MemoEditor, EditedTextWrapsAsIfWrappedAfresh) {
-  const int editKeys[] = {key::Enter, key::Backspace, key::Del, key::Up, key::Down, key::Left, key::Right,
-                          key::Home, key::End, key::PgUp, key::PgDn, key::CtrlY, key::CtrlT, key::CtrlB,
-                          key::Tab, key::CtrlPgUp, key::CtrlPgDn, key::Ins, key::CtrlHome, key::CtrlLeft};
+  const int editKeys[] = {key::Enter, key::Backspace, key::Del,      key::Up,   key::Down,     key::Left,    key::Right,
+                          key::Home,  key::End,       key::PgUp,     key::PgDn, key::CtrlY,    key::CtrlT,   key::CtrlB,
+                          key::Tab,   key::CtrlPgUp,  key::CtrlPgDn, key::Ins,  key::CtrlHome, key::CtrlLeft};
   for (unsigned seed = 1; seed <= 40; ++seed) {
     std::mt19937 rng(seed);
     Editor e;

@@ -1,9 +1,9 @@
 // Light-bar menu: keys to choices, the highlight, messages, hot keys.
 #include <gtest/gtest.h>
 
-#include "support/headless_runtime.h"
 #include "platform/console/keys.h"
 #include "platform/ui/menu.h"
+#include "support/headless_runtime.h"
 
 namespace qd {
 namespace {

@@ -41,8 +41,8 @@ struct FieldPickEditor {
       Value answer = Value::chr("Y");
       std::vector<GetField> f{{9, 64, &answer, "!", yesNo, "ANSWER"}};
       readGets(h.rt, f);
-      con.keyboard.stuff("\xAE" + std::string(answer.str() == "Y" ? "\xDD" : "") + names[static_cast<std::size_t>(n - 1)] +
-                   "\xAF");
+      con.keyboard.stuff("\xAE" + std::string(answer.str() == "Y" ? "\xDD" : "") +
+                         names[static_cast<std::size_t>(n - 1)] + "\xAF");
     }
     return 32;
   }
@@ -60,9 +60,18 @@ struct FieldPickEditor {
 };
 
 TEST(NestedScreens, FieldPlaceholderFromTheEditorsHandler) {
-  EXPECT_EQ(FieldPickEditor().run({key::F2, key::Down, key::Enter, 'x', 'n'}), "\xAE" "CITY\xAF" "Dear ");
-  EXPECT_EQ(FieldPickEditor().run({key::F2, key::Enter, 'y'}), "\xAE\xDD" "NAME\xAF" "Dear ");
-  EXPECT_EQ(FieldPickEditor().run({key::F2, key::Enter, key::Esc}), "\xAE\xDD" "NAME\xAF" "Dear ");
+  EXPECT_EQ(FieldPickEditor().run({key::F2, key::Down, key::Enter, 'x', 'n'}),
+            "\xAE"
+            "CITY\xAF"
+            "Dear ");
+  EXPECT_EQ(FieldPickEditor().run({key::F2, key::Enter, 'y'}),
+            "\xAE\xDD"
+            "NAME\xAF"
+            "Dear ");
+  EXPECT_EQ(FieldPickEditor().run({key::F2, key::Enter, key::Esc}),
+            "\xAE\xDD"
+            "NAME\xAF"
+            "Dear ");
   EXPECT_EQ(FieldPickEditor().run({key::F2, key::Esc}), "Dear ");
 }
 
@@ -104,8 +113,8 @@ TEST(NestedScreens, HotKeysOfAValueEntry) {
 
   // A one-letter logical entry still wants T or F after the F2 pick.
   Value logical = Value::chr(" ");
-  std::vector<GetField> tf{{11, 28, &logical, "", [](const Value& v) { return v.str() == "T" || v.str() == "F"; },
-                            "COMPARE_TO"}};
+  std::vector<GetField> tf{
+      {11, 28, &logical, "", [](const Value& v) { return v.str() == "T" || v.str() == "F"; }, "COMPARE_TO"}};
   h.keys({key::F2, key::Down, key::Enter, 'T'});
   readGets(h.rt, tf);
   EXPECT_EQ(tempVal, "SENT");

@@ -11,11 +11,11 @@
 
 #include <unistd.h>
 
-#include "support/headless_runtime.h"
-#include "support/scratch_dir.h"
 #include "platform/console/keys.h"
 #include "platform/table/work_areas.h"
 #include "platform/ui/table_browser.h"
+#include "support/headless_runtime.h"
+#include "support/scratch_dir.h"
 
 namespace qd {
 namespace {
@@ -51,8 +51,10 @@ void writeCounting(const std::string& path, std::uint32_t n) {
   unsigned char h[32] = {0x03, 90, 1, 1};
   for (int i = 0; i < 4; ++i) h[4 + i] = static_cast<unsigned char>(n >> (8 * i));
   const int headerLen = 32 + 32 + 1, recordLen = 1 + 7;
-  h[8] = headerLen & 0xFF; h[9] = headerLen >> 8;
-  h[10] = recordLen & 0xFF; h[11] = recordLen >> 8;
+  h[8] = headerLen & 0xFF;
+  h[9] = headerLen >> 8;
+  h[10] = recordLen & 0xFF;
+  h[11] = recordLen >> 8;
   f.write(reinterpret_cast<char*>(h), 32);
   unsigned char fd[32] = {'N', 'U', 'M'};
   fd[11] = 'N';
@@ -233,14 +235,14 @@ TEST(TableBrowser, HandlerProtocol) {
   browseTable(h.rt, 2, 5, 10, 40, o);
   using C = std::tuple<int, int, int, std::uint32_t>;
   EXPECT_EQ(u.calls, (std::vector<C>{
-                         {0, 1, 0, 1},                 // idle after the first draw
-                         {1, 1, key::Up, 1},           // Up on the first record
+                         {0, 1, 0, 1},        // idle after the first draw
+                         {1, 1, key::Up, 1},  // Up on the first record
                          {0, 1, key::Down, 2},
-                         {0, 2, key::Right, 2},        // the column index is 1-based
+                         {0, 2, key::Right, 2},  // the column index is 1-based
                          {0, 2, key::CtrlPgDn, 3},
-                         {2, 2, key::Down, 3},         // Down on the last record
-                         {4, 2, ' ', 3},               // a key the browser leaves alone
-                         {4, 2, key::Esc, 3},          // no idle call: Esc was waiting
+                         {2, 2, key::Down, 3},  // Down on the last record
+                         {4, 2, ' ', 3},        // a key the browser leaves alone
+                         {4, 2, key::Esc, 3},   // no idle call: Esc was waiting
                      }));
 }
 

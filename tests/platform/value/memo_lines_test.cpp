@@ -9,7 +9,12 @@ namespace {
 using Lines = std::vector<std::string>;
 
 TEST(MemoLines, Breaking) {
-  struct Case { const char* text; int len; bool wrap; Lines want; } cases[] = {
+  struct Case {
+    const char* text;
+    int len;
+    bool wrap;
+    Lines want;
+  } cases[] = {
       {"", 79, true, {}},
       {"abc\r\n", 79, true, {"abc"}},
       {"abc\r\n\r\n", 79, true, {"abc", ""}},

@@ -20,7 +20,10 @@ Value lit(const char* text) {
 }
 
 TEST(Numbers, StrOfLiteralsAndFields) {
-  struct Case { Value v; const char* want; } cases[] = {
+  struct Case {
+    Value v;
+    const char* want;
+  } cases[] = {
       {lit("25000"), "     25000"},
       {lit("12.5"), "        12.5"},
       {lit("5000000000"), " 5000000000"},
@@ -39,16 +42,14 @@ TEST(Numbers, StrOfLiteralsAndFields) {
 }
 
 TEST(Numbers, StrWithLengthAndDecimals) {
-  struct Case { double n; int len, dec; const char* want; } cases[] = {
-      {100000, 5, -1, "*****"},
-      {-100000, 8, 1, "********"},
-      {8.995, 6, 2, "  9.00"},
-      {2.5, 3, -1, "  3"},
-      {-2.5, 3, -1, " -3"},
-      {3.14159, 0, -1, "         3"},  // len <= 0 is 10
-      {-0.4, 4, -1, "   0"},
-      {1234.5, 7, 1, " 1234.5"},
-      {0.5, 2, 1, ".5"},
+  struct Case {
+    double n;
+    int len, dec;
+    const char* want;
+  } cases[] = {
+      {100000, 5, -1, "*****"}, {-100000, 8, 1, "********"}, {8.995, 6, 2, "  9.00"},
+      {2.5, 3, -1, "  3"},      {-2.5, 3, -1, " -3"},        {3.14159, 0, -1, "         3"},  // len <= 0 is 10
+      {-0.4, 4, -1, "   0"},    {1234.5, 7, 1, " 1234.5"},   {0.5, 2, 1, ".5"},
   };
   for (const auto& c : cases) EXPECT_EQ(strOf(c.n, c.len, c.dec), c.want) << c.n << " " << c.len;
 }
@@ -63,7 +64,8 @@ TEST(Numbers, DecimalsOfFifteenDigitsReadBackAsWritten) {
     const unsigned long long q = gen() % (i % 2 ? 1000000ull : 1000000000000000ull);
     std::string text = std::to_string(q);
     if (dec > 0) {
-      if (text.size() <= static_cast<std::size_t>(dec)) text.insert(0, static_cast<std::size_t>(dec) + 1 - text.size(), '0');
+      if (text.size() <= static_cast<std::size_t>(dec))
+        text.insert(0, static_cast<std::size_t>(dec) + 1 - text.size(), '0');
       text.insert(text.size() - static_cast<std::size_t>(dec), 1, '.');
     }
     const bool negative = i % 3 == 0 && q != 0;
@@ -75,10 +77,19 @@ TEST(Numbers, DecimalsOfFifteenDigitsReadBackAsWritten) {
     int dec;
     const char* want;
   } cases[] = {
-      {0.05, 2, "0.05"},   {0.05, 1, "0.1"},     {-0.0, 2, "0.00"},   {-0.004, 2, "0.00"},
-      {0.125, 2, "0.13"},  {2.675, 2, "2.68"},   {-12.34, 2, "-12.34"}, {0.5, 0, "1"},
-      {7, 0, "7"},         {1e15, 0, "1000000000000000"}, {123456789012345.0, 0, "123456789012345"},
-      {1e-20, 2, "0.00"},  {12.5, 3, "12.500"},
+      {0.05, 2, "0.05"},
+      {0.05, 1, "0.1"},
+      {-0.0, 2, "0.00"},
+      {-0.004, 2, "0.00"},
+      {0.125, 2, "0.13"},
+      {2.675, 2, "2.68"},
+      {-12.34, 2, "-12.34"},
+      {0.5, 0, "1"},
+      {7, 0, "7"},
+      {1e15, 0, "1000000000000000"},
+      {123456789012345.0, 0, "123456789012345"},
+      {1e-20, 2, "0.00"},
+      {12.5, 3, "12.500"},
   };
   for (const auto& c : cases) EXPECT_EQ(formatFixed(c.x, c.dec), c.want) << c.x << " at " << c.dec;
 }
@@ -95,9 +106,13 @@ TEST(Numbers, RoundingIsHalfAwayFromZeroOnDecimalDigits) {
 }
 
 TEST(Numbers, ValStopsWhereTheNumberEnds) {
-  struct Case { const char* text; double n; int dec; } cases[] = {
-      {"12A12", 12, 0}, {"A1212", 0, 0}, {" - 12", 0, 0}, {" \t-12.5x", -12.5, 1},
-      {"1.2.3", 1.2, 1}, {"+7", 7, 0}, {"", 0, 0},
+  struct Case {
+    const char* text;
+    double n;
+    int dec;
+  } cases[] = {
+      {"12A12", 12, 0},  {"A1212", 0, 0}, {" - 12", 0, 0}, {" \t-12.5x", -12.5, 1},
+      {"1.2.3", 1.2, 1}, {"+7", 7, 0},    {"", 0, 0},
   };
   for (const auto& c : cases) {
     Value v = valOf(c.text);

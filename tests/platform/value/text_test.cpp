@@ -23,15 +23,18 @@ bool rel(Rel r, std::string_view a, std::string_view b, bool exact) {
 }
 
 TEST(Text, ComparisonsWithExactOff) {
-  struct Case { const char* a; Rel r; const char* b; bool want; } cases[] = {
-      {"12345", Rel::Eq, "123", true}, {"123", Rel::Eq, "12345", false},
-      {"123", Rel::Eq, "", true},      {"", Rel::Eq, "123", false},
-      {"123", Rel::Eq, "123  ", false}, {"abc  ", Rel::Eq, "abc", true},
-      {"AAA", Rel::Lt, "AA", false},   {"AAA", Rel::Le, "AA", true},
-      {"AAA", Rel::Ge, "AA", true},    {"AAA", Rel::Gt, "AA", false},
-      {"J", Rel::Le, "", true},        {"J", Rel::Gt, "", false},
-      {"", Rel::Lt, "AAA", true},      {"", Rel::Ge, "AAA", false},
-      {"abc", Rel::Eq, "ABC", false},  {"\xAE", Rel::Gt, "z", true},  // unsigned bytes
+  struct Case {
+    const char* a;
+    Rel r;
+    const char* b;
+    bool want;
+  } cases[] = {
+      {"12345", Rel::Eq, "123", true},     {"123", Rel::Eq, "12345", false}, {"123", Rel::Eq, "", true},
+      {"", Rel::Eq, "123", false},         {"123", Rel::Eq, "123  ", false}, {"abc  ", Rel::Eq, "abc", true},
+      {"AAA", Rel::Lt, "AA", false},       {"AAA", Rel::Le, "AA", true},     {"AAA", Rel::Ge, "AA", true},
+      {"AAA", Rel::Gt, "AA", false},       {"J", Rel::Le, "", true},         {"J", Rel::Gt, "", false},
+      {"", Rel::Lt, "AAA", true},          {"", Rel::Ge, "AAA", false},      {"abc", Rel::Eq, "ABC", false},
+      {"\xAE", Rel::Gt, "z", true},  // unsigned bytes
       {"EDWARD    ", Rel::Eq, "ED", true},
   };
   for (const auto& c : cases) EXPECT_EQ(rel(c.r, c.a, c.b, false), c.want) << c.a << " vs " << c.b;
@@ -39,10 +42,14 @@ TEST(Text, ComparisonsWithExactOff) {
 }
 
 TEST(Text, ComparisonsWithExactOn) {
-  struct Case { const char* a; Rel r; const char* b; bool want; } cases[] = {
-      {"12345", Rel::Eq, "123", false}, {"abc  ", Rel::Eq, "abc", true},
-      {"abc", Rel::Eq, "abc   ", true}, {"123", Rel::Eq, "", false},
-      {"AAA", Rel::Gt, "AA", true},    {"abc  ", Rel::Eq, "abc ", true},
+  struct Case {
+    const char* a;
+    Rel r;
+    const char* b;
+    bool want;
+  } cases[] = {
+      {"12345", Rel::Eq, "123", false}, {"abc  ", Rel::Eq, "abc", true}, {"abc", Rel::Eq, "abc   ", true},
+      {"123", Rel::Eq, "", false},      {"AAA", Rel::Gt, "AA", true},    {"abc  ", Rel::Eq, "abc ", true},
   };
   for (const auto& c : cases) EXPECT_EQ(rel(c.r, c.a, c.b, true), c.want) << c.a << " vs " << c.b;
 }
@@ -83,7 +90,7 @@ TEST(Text, CaseChangesAsciiOnly) {
   EXPECT_EQ(upperText("abc\x84z"), "ABC\x84Z");
   EXPECT_EQ(lowerText("ABC\x8E"), "abc\x8E");
   EXPECT_EQ(upperKey('q'), 'Q');
-  EXPECT_EQ(upperKey(-9), -9);    // F10
+  EXPECT_EQ(upperKey(-9), -9);        // F10
   EXPECT_EQ(upperKey(0x161), 0x161);  // a code past the byte range
   EXPECT_TRUE(equalIgnoringCase("Queries.dbf", "QUERIES.DBF"));
   EXPECT_FALSE(equalIgnoringCase("\x84", "\x8E"));  // only ASCII letters fold
@@ -91,10 +98,13 @@ TEST(Text, CaseChangesAsciiOnly) {
 }
 
 TEST(Text, Soundex) {
-  struct Case { const char* in; const char* want; } cases[] = {
-      {"Smith", "S530"},  {"Harbour", "H616"}, {"Hello", "H400"}, {"Aardwaark", "A636"},
-      {"Ashcraft", "A226"}, {"", "0000"},     {"1234", "0000"},   {"  smith  ", "S530"},
-      {"S-m-i-t-h", "S530"}, {"Lee", "L000"}, {"Pfister", "P236"},
+  struct Case {
+    const char* in;
+    const char* want;
+  } cases[] = {
+      {"Smith", "S530"},     {"Harbour", "H616"}, {"Hello", "H400"},   {"Aardwaark", "A636"},
+      {"Ashcraft", "A226"},  {"", "0000"},        {"1234", "0000"},    {"  smith  ", "S530"},
+      {"S-m-i-t-h", "S530"}, {"Lee", "L000"},     {"Pfister", "P236"},
   };
   for (const auto& c : cases) EXPECT_EQ(soundex(c.in), c.want) << c.in;
 }

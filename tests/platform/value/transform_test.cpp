@@ -9,7 +9,11 @@ namespace qd {
 namespace {
 
 TEST(Transform, NumericTemplates) {
-  struct Case { double n; const char* pic; const char* want; } cases[] = {
+  struct Case {
+    double n;
+    const char* pic;
+    const char* want;
+  } cases[] = {
       {15, "9999", "  15"},
       {1.5, "9999", "   2"},
       {-15, "9999", " -15"},
@@ -30,8 +34,7 @@ TEST(Transform, NumericTemplates) {
       {15, "@B 9999", "15  "},
       {-15, "@( 9999", "(15)"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(transform(Value::num(c.n, 10, 2), c.pic), c.want) << c.n << " " << c.pic;
+  for (const auto& c : cases) EXPECT_EQ(transform(Value::num(c.n, 10, 2), c.pic), c.want) << c.n << " " << c.pic;
 }
 
 TEST(Transform, NumberWithoutTemplateIsStr) {
@@ -40,7 +43,11 @@ TEST(Transform, NumberWithoutTemplateIsStr) {
 }
 
 TEST(Transform, TextPictures) {
-  struct Case { const char* s; const char* pic; const char* want; } cases[] = {
+  struct Case {
+    const char* s;
+    const char* pic;
+    const char* want;
+  } cases[] = {
       {"hello world", "@!", "HELLO WORLD"},
       {"Hallo   ", "!!!!!", "HALLO"},
       {"abc", "@R !!!!", "ABC "},

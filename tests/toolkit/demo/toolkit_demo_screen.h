@@ -35,8 +35,6 @@ inline void openDemoWindow(Runtime& rt) {
   rt.screen.say(kWinTop + 1, kWinLeft + 2, "WINDOW OPEN");
 }
 
-inline void closeDemoWindow(Runtime& rt) {
-  killwind(rt, "mm");
-}
+inline void closeDemoWindow(Runtime& rt) { killwind(rt, "mm"); }
 
 }  // namespace qd::demo

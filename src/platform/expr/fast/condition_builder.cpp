@@ -46,10 +46,8 @@ class Builder {
         std::int32_t right = emit(*n.kids[1], onTrue, onFalse);
         return emit(*n.kids[0], onTrue, right);
       }
-      case Op::Not:
-        return emit(*n.kids[0], onFalse, onTrue);
-      default:
-        break;
+      case Op::Not: return emit(*n.kids[0], onFalse, onTrue);
+      default: break;
     }
     FastStep s;
     if (!leaf(n, s)) {
@@ -165,8 +163,7 @@ class Builder {
     const auto& f = t_->fields().back();
     const auto recordLen = static_cast<std::uint32_t>(f.offset + f.len);
     const std::size_t n = s.text.size();
-    if (s.swapped || (s.op != Op::Eq && s.op != Op::Ne) || n == 0 || n > 8 || n > s.len ||
-        s.offset + 8 > recordLen)
+    if (s.swapped || (s.op != Op::Eq && s.op != Op::Ne) || n == 0 || n > 8 || n > s.len || s.offset + 8 > recordLen)
       return;
     s.code = Code::TextPrefix;
     // Laid out in memory as the field's bytes are, whatever the byte order.
@@ -215,7 +212,8 @@ class Builder {
       case Op::Ge: s.lo = atLeast, s.hi = kHigh; break;
       case Op::Gt: s.lo = above, s.hi = kHigh; break;
       case Op::Le: s.lo = kLow, s.hi = above; break;
-      case Op::Eq: case Op::ExactEq: s.lo = atLeast, s.hi = above; break;
+      case Op::Eq:
+      case Op::ExactEq: s.lo = atLeast, s.hi = above; break;
       case Op::Ne: s.lo = atLeast, s.hi = above, s.negate = true; break;
       default: return;
     }

@@ -154,7 +154,7 @@ void numFields(const FastStep& s, const KernelInput& in, RecordSplit& split) {
   if (dec == dec2) {
     // The same decimals: two fields that are not negative compare as their
     // digits in place (readDigitKey), the others as scaled integers.
-    split([end, end2, len, len2, dec, op](std::size_t at) __attribute__((always_inline)) {
+    split([ end, end2, len, len2, dec, op ](std::size_t at) __attribute__((always_inline)) {
       DigitKey ka, kb;
       if (__builtin_expect(readDigitKey(end + at, len, dec, ka) & readDigitKey(end2 + at, len2, dec, kb), 1))
         return orderedRelation(op, ka, kb);
@@ -250,7 +250,7 @@ struct PlainValueLeaf {
 // A piece of a text joined by "+": a constant, or a field's bytes with
 // its blanks trimmed off the right, the left, or both.
 struct TextPiece {
-  std::string_view lit;            // a constant when `field` is false
+  std::string_view lit;  // a constant when `field` is false
   bool field = false, right = false, left = false;
   std::uint32_t offset = 0, len = 0;
 };
@@ -387,7 +387,7 @@ void productOfFields(const FastStep& s, const KernelInput& in, RecordSplit& spli
   const int xDec = x.dec, yDec = y.dec;
   const Op op = s.op;
   const PlainValueLeaf plain{s, in};
-  split([xEnd, yEnd, xLen, yLen, xDec, yDec, bound, op, plain](std::size_t at) __attribute__((always_inline)) {
+  split([ xEnd, yEnd, xLen, yLen, xDec, yDec, bound, op, plain ](std::size_t at) __attribute__((always_inline)) {
     std::int64_t a = 0, b = 0;
     if (__builtin_expect(!(readScaledNumber(xEnd + at, xLen, xDec, a) & readScaledNumber(yEnd + at, yLen, yDec, b)), 0))
       return plain(at);
@@ -494,13 +494,18 @@ std::uint32_t splitByLeaf(const FastStep& s, const KernelInput& in, RecordSplit&
     case Code::NumFields: numFields(s, in, split); break;
     case Code::DateField: dateField(s, in, split); break;
     case Code::DateFields: dateFields(s, in, split); break;
-    case Code::LogicField: case Code::EmptyLogic: logicField(s, in, split); break;
+    case Code::LogicField:
+    case Code::EmptyLogic: logicField(s, in, split); break;
     case Code::EmptyText: emptyText(s, in, split); break;
     case Code::EmptyDate: emptyDateField(s, in, split); break;
     case Code::Values: values(s, in, split); break;
-    case Code::ValuesEmpty: case Code::SoundexIs: case Code::SoundexSame: valueLeaf(s, in, split); break;
+    case Code::ValuesEmpty:
+    case Code::SoundexIs:
+    case Code::SoundexSame: valueLeaf(s, in, split); break;
     case Code::TextIs: textIs(s, in, split); break;
-    case Code::TextFields: case Code::EmptyNum: case Code::Tree: anyLeaf(s, in, split); break;
+    case Code::TextFields:
+    case Code::EmptyNum:
+    case Code::Tree: anyLeaf(s, in, split); break;
   }
   return split.taken();
 }

@@ -27,15 +27,24 @@ class RecordSplit {
  public:
   RecordSplit(const std::uint32_t* in, bool everyRecord, std::uint32_t reaching, std::uint32_t* toTrue,
               std::uint32_t* toFalse, std::uint32_t recordLen) noexcept
-      : in_(in), everyRecord_(everyRecord), n_(reaching), tOut_(toTrue), fOut_(toFalse), tFirst_(toTrue),
+      : in_(in),
+        everyRecord_(everyRecord),
+        n_(reaching),
+        tOut_(toTrue),
+        fOut_(toFalse),
+        tFirst_(toTrue),
         recordLen_(recordLen) {}
 
   // Each record to the list its leaf says, without a branch; `leaf` is
   // given the record's byte offset from the first record.
   template <typename Leaf>
   void operator()(Leaf leaf) noexcept {
-    if (everyRecord_) records(leaf, [](std::uint32_t i) { return i; }, n_);
-    else records(leaf, [in = in_](std::uint32_t i) { return in[i]; }, n_);
+    if (everyRecord_)
+      records(
+          leaf, [](std::uint32_t i) { return i; }, n_);
+    else
+      records(
+          leaf, [in = in_](std::uint32_t i) { return in[i]; }, n_);
   }
 
   // `reaching` records, the i-th numbered recordAt(i), each to its list.

@@ -59,8 +59,7 @@ inline bool emptyDate(std::string_view raw) noexcept {
     const auto md = static_cast<std::uint32_t>(values >> 32);
     const std::uint32_t pairs = (md * 10 + (md >> 8)) & 0x00FF00FFu;
     const unsigned m = pairs & 0xFF, d = pairs >> 16;
-    const bool plainDate = digits & (static_cast<std::uint32_t>(values) != 0) & (m < 16) &
-                           (d - 1 < kPlainDays[m & 15]);
+    const bool plainDate = digits & (static_cast<std::uint32_t>(values) != 0) & (m < 16) & (d - 1 < kPlainDays[m & 15]);
     // One branch, taken for next to no record: the two outcomes are joined
     // into one value before it is tested (the empty asm keeps the compiler
     // from testing them one by one, a branch that would go either way).

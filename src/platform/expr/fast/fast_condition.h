@@ -32,15 +32,18 @@ enum class Op : std::uint8_t;
 
 struct FastStep {
   enum class Code : std::uint8_t {
-    TextField,    // field (C) op text literal; `swapped`: literal op field
-    TextPrefix,   // field = or # a literal of 1 to 8 bytes, read as one word
-    TextFields,   // field op field2 (both C)
-    NumField,     // field (N) op number literal (or swapped)
-    NumFields,    // both N
-    DateField,    // field (D) op date literal (or swapped)
-    DateFields,   // both D
-    LogicField,   // a logical field as the condition
-    EmptyText, EmptyNum, EmptyDate, EmptyLogic,  // EMPTY(field)
+    TextField,   // field (C) op text literal; `swapped`: literal op field
+    TextPrefix,  // field = or # a literal of 1 to 8 bytes, read as one word
+    TextFields,  // field op field2 (both C)
+    NumField,    // field (N) op number literal (or swapped)
+    NumFields,   // both N
+    DateField,   // field (D) op date literal (or swapped)
+    DateFields,  // both D
+    LogicField,  // a logical field as the condition
+    EmptyText,
+    EmptyNum,
+    EmptyDate,
+    EmptyLogic,  // EMPTY(field)
     // Leaves of values worked out from the record's bytes (fast_values.h):
     Values,       // value `va` op value `vb`, both of type `vtype`
     ValuesEmpty,  // EMPTY(value va)

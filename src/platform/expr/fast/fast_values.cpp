@@ -46,8 +46,7 @@ constexpr int kMaxStrText = 15;
 
 class ValueBuilder {
  public:
-  ValueBuilder(const Table& t, const KnownPrograms& programs, std::vector<ValueStep>& values,
-               std::uint32_t& scratch)
+  ValueBuilder(const Table& t, const KnownPrograms& programs, std::vector<ValueStep>& values, std::uint32_t& scratch)
       : t_(t), programs_(programs), values_(values), scratch_(scratch) {}
 
   // The step of n's value, or -1 when n is not a value these steps compute.
@@ -56,7 +55,12 @@ class ValueBuilder {
       case Op::Literal: return literal(n.lit);
       case Op::Name:
       case Op::Field: return field(n);
-      case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod: case Op::Pow: return arithmetic(n);
+      case Op::Add:
+      case Op::Sub:
+      case Op::Mul:
+      case Op::Div:
+      case Op::Mod:
+      case Op::Pow: return arithmetic(n);
       case Op::Neg: {
         const std::int32_t a = value(*n.kids[0]);
         if (a < 0 || type(a) != 'N') return -1;
@@ -88,18 +92,23 @@ class ValueBuilder {
   }
   static bool writes(VCode c) noexcept {
     switch (c) {
-      case VCode::Upper: case VCode::Lower: case VCode::Concat: case VCode::Dtoc: case VCode::Str:
-      case VCode::StrField: case VCode::Soundex:
-        return true;
-      default:
-        return false;
+      case VCode::Upper:
+      case VCode::Lower:
+      case VCode::Concat:
+      case VCode::Dtoc:
+      case VCode::Str:
+      case VCode::StrField:
+      case VCode::Soundex: return true;
+      default: return false;
     }
   }
 
   std::int32_t literal(const Value& v) {
     switch (v.kind()) {
       case Kind::Char:
-        return add({.code = VCode::TextLit, .type = 'C', .maxLen = static_cast<std::uint32_t>(v.str().size()),
+        return add({.code = VCode::TextLit,
+                    .type = 'C',
+                    .maxLen = static_cast<std::uint32_t>(v.str().size()),
                     .text = v.str()});
       case Kind::Num: return add({.code = VCode::NumLit, .type = 'N', .number = v.num()});
       case Kind::Date: return add({.code = VCode::DateLit, .type = 'D', .day = v.day()});
@@ -119,8 +128,15 @@ class ValueBuilder {
     s.len = static_cast<std::uint32_t>(f.len);
     s.type = inPlaceType(f);
     switch (s.type) {
-      case 'C': s.code = VCode::TextField; s.maxLen = s.len; break;
-      case 'N': s.code = VCode::NumField; s.width = f.len; s.dec = f.dec; break;
+      case 'C':
+        s.code = VCode::TextField;
+        s.maxLen = s.len;
+        break;
+      case 'N':
+        s.code = VCode::NumField;
+        s.width = f.len;
+        s.dec = f.dec;
+        break;
       case 'D': s.code = VCode::DateField; break;
       case 'L': s.code = VCode::LogicField; break;
       default: return -1;
@@ -164,7 +180,8 @@ class ValueBuilder {
       s.a = inner.a;
       s.maxLen = std::min(s.maxLen, step(inner.a).maxLen);
       const std::int32_t shaped = add(s);
-      return add({.code = inner.code, .type = 'C', .a = shaped, .maxLen = step(shaped).maxLen, .caseMap = inner.caseMap});
+      return add(
+          {.code = inner.code, .type = 'C', .a = shaped, .maxLen = step(shaped).maxLen, .caseMap = inner.caseMap});
     }
     return add(s);
   }
@@ -184,7 +201,10 @@ class ValueBuilder {
         // A second change of case undoes the first.
         const ValueStep& inner = step(a);
         if (inner.code == VCode::Upper || inner.code == VCode::Lower) a = inner.a;
-        return add({.code = c, .type = 'C', .a = a, .maxLen = aLen,
+        return add({.code = c,
+                    .type = 'C',
+                    .a = a,
+                    .maxLen = aLen,
                     .caseMap = c == VCode::Upper ? programs_.upperBytes : programs_.lowerBytes});
       }
       return reshape({.code = c, .type = 'C', .a = a, .maxLen = aLen});
@@ -235,8 +255,12 @@ class ValueBuilder {
       if (argc == 1) {
         const ValueStep& f = step(a);
         if (f.code != VCode::NumField || f.width > kMaxStrText) return -1;
-        return add({.code = VCode::StrField, .type = 'C', .a = a, .maxLen = static_cast<std::uint32_t>(f.width),
-                    .width = f.width, .dec = f.dec});
+        return add({.code = VCode::StrField,
+                    .type = 'C',
+                    .a = a,
+                    .maxLen = static_cast<std::uint32_t>(f.width),
+                    .width = f.width,
+                    .dec = f.dec});
       }
       long len = 0, dec = -1;
       if (!constantWhole(*n.kids[1], len)) return -1;
@@ -244,8 +268,12 @@ class ValueBuilder {
       if (len <= 0) len = 10;
       if (len > kMaxStrText) return -1;
       dec = std::clamp(dec, -1L, static_cast<long>(kMaxBuiltString));
-      return add({.code = VCode::Str, .type = 'C', .a = a, .maxLen = static_cast<std::uint32_t>(len),
-                  .width = static_cast<int>(len), .dec = static_cast<int>(dec)});
+      return add({.code = VCode::Str,
+                  .type = 'C',
+                  .a = a,
+                  .maxLen = static_cast<std::uint32_t>(len),
+                  .width = static_cast<int>(len),
+                  .dec = static_cast<int>(dec)});
     }
     if (name == "VAL") return ta == 'C' && argc == 1 ? add({.code = VCode::Val, .type = 'N', .a = a}) : -1;
     if (name == "LEN") return ta == 'C' && argc == 1 ? add({.code = VCode::Len, .type = 'N', .a = a}) : -1;
@@ -411,7 +439,9 @@ struct Run {
       }
       case VCode::Neg: return -number(s.a);
       case VCode::Val: return valOf(text(s.a, kWhole)).num();
-      case VCode::Year: case VCode::Month: case VCode::Day: {
+      case VCode::Year:
+      case VCode::Month:
+      case VCode::Day: {
         const ValueStep& d = at(s.a);
         if (d.code == VCode::DateField) {
           // A real date's parts are its field's digits; no date gives 0.

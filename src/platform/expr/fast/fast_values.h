@@ -34,16 +34,46 @@ struct FastStep;
 struct ValueStep {
   enum class Code : std::uint8_t {
     // texts
-    TextField, TextLit, Upper, Lower, Rtrim, Ltrim, Alltrim, Substr, Right, Concat, Dtos, Dtoc, Str, StrField,
+    TextField,
+    TextLit,
+    Upper,
+    Lower,
+    Rtrim,
+    Ltrim,
+    Alltrim,
+    Substr,
+    Right,
+    Concat,
+    Dtos,
+    Dtoc,
+    Str,
+    StrField,
     Soundex,
     // numbers
-    NumField, NumLit, Add, Sub, Mul, Div, Mod, Pow, Neg, Val, Year, Month, Day, Len, At,
+    NumField,
+    NumLit,
+    Add,
+    Sub,
+    Mul,
+    Div,
+    Mod,
+    Pow,
+    Neg,
+    Val,
+    Year,
+    Month,
+    Day,
+    Len,
+    At,
     // dates and logicals
-    DateField, DateLit, LogicField, LogicLit,
+    DateField,
+    DateLit,
+    LogicField,
+    LogicLit,
   };
   Code code = Code::TextLit;
-  char type = 0;                // the value's type: C N D L
-  std::int32_t a = -1, b = -1;  // the operands' steps
+  char type = 0;                      // the value's type: C N D L
+  std::int32_t a = -1, b = -1;        // the operands' steps
   std::uint32_t offset = 0, len = 0;  // a field's bytes in the record
   std::uint32_t maxLen = 0;           // a text's greatest length
   std::uint32_t out = 0;              // where a step that writes bytes writes them in the scratch

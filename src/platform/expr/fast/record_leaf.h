@@ -56,7 +56,8 @@ inline bool textStep(Op op, std::string_view a, std::string_view b, bool exact) 
       return s.swapped ? orderedRelation(s.op, s.number, f) : orderedRelation(s.op, f, s.number);
     }
     case Code::NumFields:
-      return orderedRelation(s.op, parseFieldNumber(bytes(s.offset, s.len)), parseFieldNumber(bytes(s.offset2, s.len2)));
+      return orderedRelation(s.op, parseFieldNumber(bytes(s.offset, s.len)),
+                             parseFieldNumber(bytes(s.offset2, s.len2)));
     case Code::DateField: {
       const std::int32_t f = dbf::decodeDate(bytes(s.offset, s.len));
       return s.swapped ? orderedRelation(s.op, s.day, f) : orderedRelation(s.op, f, s.day);
@@ -68,8 +69,11 @@ inline bool textStep(Op op, std::string_view a, std::string_view b, bool exact) 
     case Code::EmptyNum: return parseFieldNumber(bytes(s.offset, s.len)) == 0.0;
     case Code::EmptyDate: return emptyDate(bytes(s.offset, s.len));
     case Code::EmptyLogic: return !dbf::decodeLogical(bytes(s.offset, s.len));
-    case Code::Values: case Code::ValuesEmpty: case Code::SoundexIs: case Code::SoundexSame: case Code::TextIs:
-      return runValueLeaf(s, values, rec, text, exact);
+    case Code::Values:
+    case Code::ValuesEmpty:
+    case Code::SoundexIs:
+    case Code::SoundexSame:
+    case Code::TextIs: return runValueLeaf(s, values, rec, text, exact);
     default: return Evaluator(*ctx, false).cond(*s.node);
   }
 }

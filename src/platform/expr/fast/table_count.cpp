@@ -29,7 +29,10 @@ constexpr std::size_t kThreadChunkBytes = 256 * 1024;
 class SplitCount {
  public:
   SplitCount(const Table& t, const expr::FastCondition& fc, bool exact, std::uint32_t recordLen)
-      : t_(t), fc_(fc), exact_(exact), recordLen_(recordLen),
+      : t_(t),
+        fc_(fc),
+        exact_(exact),
+        recordLen_(recordLen),
         perChunk_(static_cast<std::uint32_t>(std::max<std::size_t>(1, kThreadChunkBytes / recordLen))),
         chunks_((t.recCount() + perChunk_ - 1) / perChunk_) {}
 

@@ -11,15 +11,17 @@
 namespace qd::demo {
 
 // Rows and columns of the glyph table and of the attribute grid.
-constexpr int kGlyphTop = 2, kGlyphLeft = 3;    // 8 rows of 32 glyphs, one column apart
-constexpr int kAttrTop = 12, kAttrLeft = 3;     // 8 rows of 32 attributes (0-255)
+constexpr int kGlyphTop = 2, kGlyphLeft = 3;  // 8 rows of 32 glyphs, one column apart
+constexpr int kAttrTop = 12, kAttrLeft = 3;   // 8 rows of 32 attributes (0-255)
 constexpr int kAttrBottom = kAttrTop + 7;
 
 inline void drawDemoScreen(Console& con) {
   con.screen.setColor("W/B,GR+/R,,,W/N");
   con.screen.clear();
   con.screen.box(0, 0, 24, 79);
-  con.screen.say(0, 3, " QUILLDOC terminal demo \xAE\xDD" "field\xAF ");
+  con.screen.say(0, 3,
+                 " QUILLDOC terminal demo \xAE\xDD"
+                 "field\xAF ");
   ScreenBuffer& s = con.screen.buffer();
   for (int b = 0; b < 256; ++b) {
     int r = kGlyphTop + b / 32, c = kGlyphLeft + (b % 32) * 2;
