@@ -17,15 +17,27 @@ using test::TmuxSession;
 
 const std::string kQuilldoc = QD_BINARY_DIR "/quilldoc";
 
-TEST(LanguagesTmuxE2E, TheTagBrowserShowsCyrillicAndATypedCyrillicValueSelectsItsRecord) {
-  QD_REQUIRE_TOOL(TmuxSession::tmuxAvailable(), "tmux");
-  QD_REQUIRE_TOOL(pythonHas("dbf"), "python3-dbf");
+// The tables of every code page python3-dbf writes, made in a folder of the
+// test's own where the program runs.
+class LanguagesTmuxE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QD_REQUIRE_TOOL(TmuxSession::tmuxAvailable(), "tmux");
+    QD_REQUIRE_TOOL(pythonHas("dbf"), "python3-dbf");
+    const RunResult made = run(std::string(kPython) + " " + QD_SOURCE_DIR + "/tests/support/language_tables.py .");
+    ASSERT_EQ(made.status, 0) << made.out;
+  }
+  TmuxOptions options() const {
+    TmuxOptions o;
+    o.cwd = dir.path();
+    return o;
+  }
+
   test::TempWorkDir dir;
-  const RunResult made = run(std::string(kPython) + " " + QD_SOURCE_DIR + "/tests/support/language_tables.py .");
-  ASSERT_EQ(made.status, 0) << made.out;
-  TmuxOptions o;
-  o.cwd = dir.path();
-  TmuxSession s({kQuilldoc, "ru"}, o);
+};
+
+TEST_F(LanguagesTmuxE2E, TheTagBrowserShowsCyrillicAndATypedCyrillicValueSelectsItsRecord) {
+  TmuxSession s({kQuilldoc, "ru"}, options());
   ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
 
   s.key("t");
@@ -48,15 +60,8 @@ TEST(LanguagesTmuxE2E, TheTagBrowserShowsCyrillicAndATypedCyrillicValueSelectsIt
 // A UTF-8 table (LibreOffice's way: language byte 0, UTF-8 in its .cpg):
 // its names show as characters, a cell each, in the tag browser, and a
 // value typed beyond ASCII selects its record.
-TEST(LanguagesTmuxE2E, AUtf8TableShowsItsCharactersInTheTagBrowser) {
-  QD_REQUIRE_TOOL(TmuxSession::tmuxAvailable(), "tmux");
-  QD_REQUIRE_TOOL(pythonHas("dbf"), "python3-dbf");
-  test::TempWorkDir dir;
-  const RunResult made = run(std::string(kPython) + " " + QD_SOURCE_DIR + "/tests/support/language_tables.py .");
-  ASSERT_EQ(made.status, 0) << made.out;
-  TmuxOptions o;
-  o.cwd = dir.path();
-  TmuxSession s({kQuilldoc, "lo_utf8"}, o);
+TEST_F(LanguagesTmuxE2E, AUtf8TableShowsItsCharactersInTheTagBrowser) {
+  TmuxSession s({kQuilldoc, "lo_utf8"}, options());
   ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
   s.key("t");
   ASSERT_TRUE(s.waitForText("SPACE to tag"));
@@ -77,15 +82,8 @@ TEST(LanguagesTmuxE2E, AUtf8TableShowsItsCharactersInTheTagBrowser) {
 // UTF-8: Russian and é typed into a letter are kept as typed (é is no
 // character of the table's code page), and the letter is edited again with
 // them on the screen.
-TEST(LanguagesTmuxE2E, TheEditorTypesAnyCharacterIntoAUtf8Library) {
-  QD_REQUIRE_TOOL(TmuxSession::tmuxAvailable(), "tmux");
-  QD_REQUIRE_TOOL(pythonHas("dbf"), "python3-dbf");
-  test::TempWorkDir dir;
-  const RunResult made = run(std::string(kPython) + " " + QD_SOURCE_DIR + "/tests/support/language_tables.py .");
-  ASSERT_EQ(made.status, 0) << made.out;
-  TmuxOptions o;
-  o.cwd = dir.path();
-  TmuxSession s({kQuilldoc, "ru"}, o);
+TEST_F(LanguagesTmuxE2E, TheEditorTypesAnyCharacterIntoAUtf8Library) {
+  TmuxSession s({kQuilldoc, "ru"}, options());
   ASSERT_TRUE(s.waitForText("[Form Letters Utility]"));
   ASSERT_NO_FATAL_FAILURE(test::openNewForm(s, "cafe"));
   s.type("Caf\xC3\xA9 Дорогой");
